@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The two everyday jobs, each from a fresh machine to its result:
+#   scripts/build.sh example   build, then run the example program
+#   scripts/build.sh test      build with warnings as errors, then run every test
+# BUILD_DIR (default build) and the usual CC/CXX choose where and with what.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+job=${1:-}
+build_dir=${BUILD_DIR:-build}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+scripts/install-dependencies.sh
+
+case "$job" in
+example)
+    cmake -S . -B "$build_dir" -G Ninja -DZULDT_BUILD_TESTS=OFF -DZULDT_BUILD_EXAMPLES=ON
+    cmake --build "$build_dir" --parallel "$jobs"
+    "$build_dir/examples/host_record"
+    ;;
+test)
+    cmake -S . -B "$build_dir" -G Ninja -DZULDT_BUILD_TESTS=ON -DZULDT_BUILD_EXAMPLES=ON \
+        -DZULDT_WARNINGS_AS_ERRORS=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+    cmake --build "$build_dir" --parallel "$jobs"
+    ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs"
+    ;;
+*)
+    echo "usage: $0 example|test" >&2
+    exit 2
+    ;;
+esac
