@@ -1,12 +1,16 @@
+#include "hex/hex_to_text.h"
+
 #include <cstdint>
 
 #include <zuldt.h>
 
 #include "frame/call_frame.h"
 
-namespace {
+namespace zuldt {
 
+namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+}  // namespace
 
 // The pointer walks in steps of two, so no character index is ever computed
 // as 2 x length.
@@ -21,10 +25,10 @@ DataTransformStatus WriteHexText(char* target, const unsigned char* source,
     return DT_OK;
 }
 
-}  // namespace
+}  // namespace zuldt
 
 extern "C" ZULDT_API DataTransformStatus zulDT_HexToASCII(char* target, const unsigned char* source,
                                                           std::uint32_t length) {
     return zuldt::RunCallFrame(zuldt::FunctionTraceId::HexToASCII, target, source,
-                               [&] { return WriteHexText(target, source, length); });
+                               [&] { return zuldt::WriteHexText(target, source, length); });
 }

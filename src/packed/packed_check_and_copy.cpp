@@ -6,6 +6,15 @@
 
 #include "frame/call_frame.h"
 
+namespace {
+
+constexpr unsigned HighNibble(unsigned char byte) noexcept {
+    return static_cast<unsigned>(byte) >> 4U;
+}
+constexpr unsigned LowNibble(unsigned char byte) noexcept { return byte & 0x0FU; }
+
+}  // namespace
+
 namespace zuldt {
 
 std::uint32_t CheckAndCopyPacked(unsigned char* target, const unsigned char* source,
@@ -16,13 +25,13 @@ std::uint32_t CheckAndCopyPacked(unsigned char* target, const unsigned char* sou
     const std::uint32_t last = length - 1U;
     for (std::uint32_t k = 0; k < last; ++k) {
         const unsigned char byte = source[k];
-        if ((byte >> 4U) > 9U || (byte & 0x0FU) > 9U) {
+        if (HighNibble(byte) > 9U || LowNibble(byte) > 9U) {
             return k + 1U;
         }
         target[k] = byte;
     }
     // The low nibble of the last byte is the sign, which any value may hold.
-    if ((source[last] >> 4U) > 9U) {
+    if (HighNibble(source[last]) > 9U) {
         return length;
     }
     target[last] = source[last];
@@ -43,7 +52,7 @@ DataTransformStatus CheckASCIIPacked(unsigned char* target, const unsigned char*
         return status;
     }
     // The copy stands as it is, sign included, even when the sign is refused.
-    const unsigned sign = source[length - 1U] & 0x0FU;
+    const unsigned sign = LowNibble(source[length - 1U]);
     return (sign == kPcNonNegative || sign == kPcNegative) ? DT_OK : length;
 }
 
@@ -54,7 +63,8 @@ DataTransformStatus CopyToASCIIPacked(unsigned char* target, const unsigned char
         return status;
     }
     unsigned char& last = target[length - 1U];
-    const unsigned sign = zuldt::IsNegativePackedSign(last & 0x0FU) ? kPcNegative : kPcNonNegative;
+    const unsigned sign =
+        zuldt::IsNegativePackedSign(LowNibble(last)) ? kPcNegative : kPcNonNegative;
     last = static_cast<unsigned char>((last & 0xF0U) | sign);
     return DT_OK;
 }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,14 +22,14 @@ extern char** environ;
 
 namespace zulcore_test {
 
-std::string ReadFile(const std::string& path) {
+inline std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
+inline std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
@@ -73,8 +74,8 @@ struct DriverResult {
 
 // The driver runs with this process's environment less ZULCORE_TRACE and
 // ZULCORE_LOG, plus `extra`.
-DriverResult RunDriver(const TempDir& dir, const std::vector<std::string>& args,
-                       const std::vector<std::pair<std::string, std::string>>& extra) {
+inline DriverResult RunDriver(const TempDir& dir, const std::vector<std::string>& args,
+                              const std::vector<std::pair<std::string, std::string>>& extra) {
     std::vector<std::string> environment;
     for (char** variable = environ; *variable != nullptr; ++variable) {
         if (std::strncmp(*variable, "ZULCORE_TRACE=", 14) != 0 &&

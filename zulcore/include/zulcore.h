@@ -85,10 +85,8 @@ ZULCORE_API uint32_t CoreTraceUnregister(uintptr_t handle);
    record costs one load and one branch and returns ZULCORE_OK without
    looking at the handle; with tracing on an unknown handle is
    ZULCORE_ERR_INVALID_HANDLE. */
-ZULCORE_API uint32_t CoreTraceEntry(uintptr_t handle, uint8_t id, const char* text,
-                                    uint32_t value);
-ZULCORE_API uint32_t CoreTraceExit(uintptr_t handle, uint8_t id, const char* text,
-                                   uint32_t value);
+ZULCORE_API uint32_t CoreTraceEntry(uintptr_t handle, uint8_t id, const char* text, uint32_t value);
+ZULCORE_API uint32_t CoreTraceExit(uintptr_t handle, uint8_t id, const char* text, uint32_t value);
 
 /* ---- Message report ----------------------------------------------------- */
 
@@ -115,10 +113,9 @@ ZULCORE_API extern const CoreMessageCatalogue CoreLogReference;
    them are 0. A null component or component name is
    ZULCORE_ERR_INVALID_ARGUMENT. */
 ZULCORE_API uint32_t CoreLogMessage(uint32_t severity, const CoreComponentDescriptor* component,
-                                    const void* reference, uint32_t message,
-                                    uint32_t insertCount, uintptr_t insert1, uintptr_t insert2,
-                                    uintptr_t insert3, uintptr_t insert4, uintptr_t insert5,
-                                    uint32_t flags);
+                                    const void* reference, uint32_t message, uint32_t insertCount,
+                                    uintptr_t insert1, uintptr_t insert2, uintptr_t insert3,
+                                    uintptr_t insert4, uintptr_t insert5, uint32_t flags);
 
 /* ---- Converter ---------------------------------------------------------- */
 
@@ -149,8 +146,8 @@ ZULCORE_API uint32_t CoreConverterCreate(uint32_t* handle, uint32_t options);
    code pages served are stateless and set it to 0. `reserved` must be null
    (as in the two conversions below). */
 ZULCORE_API uint32_t CoreNarrowToWide(uint32_t handle, const char* source, uint32_t sourceBytes,
-                                      CoreWideChar* target, uint32_t targetUnits,
-                                      uint32_t* state, void* reserved);
+                                      CoreWideChar* target, uint32_t targetUnits, uint32_t* state,
+                                      void* reserved);
 
 /* Converts sourceUnits UTF-16 units to narrow text in target, which holds
    targetBytes bytes. No terminator is written. */

@@ -102,8 +102,8 @@ ZULCORE_API uint32_t CoreConverterCreate(uint32_t* handle, uint32_t options) {
 }
 
 ZULCORE_API uint32_t CoreNarrowToWide(uint32_t handle, const char* source, uint32_t sourceBytes,
-                                      CoreWideChar* target, uint32_t targetUnits,
-                                      uint32_t* state, void* reserved) {
+                                      CoreWideChar* target, uint32_t targetUnits, uint32_t* state,
+                                      void* reserved) {
     const Slot* slot = Find(handle);
     if (slot == nullptr) {
         return ZULCORE_ERR_INVALID_HANDLE;

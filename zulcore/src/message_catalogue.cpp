@@ -9,8 +9,7 @@ constexpr CoreMessageEntry kEntries[] = {
 }  // namespace
 
 extern "C" {
-const CoreMessageCatalogue CoreLogReference = {kEntries,
-                                                           sizeof kEntries / sizeof kEntries[0]};
+const CoreMessageCatalogue CoreLogReference = {kEntries, sizeof kEntries / sizeof kEntries[0]};
 }
 
 namespace zulcore {

@@ -16,10 +16,9 @@ constexpr uint32_t kMaxInserts = 5;
 extern "C" {
 
 ZULCORE_API uint32_t CoreLogMessage(uint32_t severity, const CoreComponentDescriptor* component,
-                                    const void* reference, uint32_t message,
-                                    uint32_t insertCount, uintptr_t insert1, uintptr_t insert2,
-                                    uintptr_t insert3, uintptr_t insert4, uintptr_t insert5,
-                                    uint32_t flags) {
+                                    const void* reference, uint32_t message, uint32_t insertCount,
+                                    uintptr_t insert1, uintptr_t insert2, uintptr_t insert3,
+                                    uintptr_t insert4, uintptr_t insert5, uint32_t flags) {
     static_cast<void>(severity);
     static_cast<void>(flags);
     if (component == nullptr || component->name == nullptr) {

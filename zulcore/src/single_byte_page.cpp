@@ -81,8 +81,8 @@ std::uint32_t BuildSingleBytePage(const char* codeset, SingleBytePage& page) noe
 }
 
 std::uint32_t SingleByteToUtf16(const SingleBytePage& page, const unsigned char* source,
-                                std::size_t sourceBytes, char16_t* target,
-                                std::size_t targetUnits, std::size_t* written) noexcept {
+                                std::size_t sourceBytes, char16_t* target, std::size_t targetUnits,
+                                std::size_t* written) noexcept {
     for (std::size_t i = 0; i < sourceBytes; ++i) {
         const unsigned char byte = source[i];
         if (!page.mapped[byte]) {

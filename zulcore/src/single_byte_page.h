@@ -24,8 +24,8 @@ struct SingleBytePage {
 std::uint32_t BuildSingleBytePage(const char* codeset, SingleBytePage& page) noexcept;
 
 std::uint32_t SingleByteToUtf16(const SingleBytePage& page, const unsigned char* source,
-                                std::size_t sourceBytes, char16_t* target,
-                                std::size_t targetUnits, std::size_t* written) noexcept;
+                                std::size_t sourceBytes, char16_t* target, std::size_t targetUnits,
+                                std::size_t* written) noexcept;
 
 std::uint32_t SingleByteFromUtf16(const SingleBytePage& page, const char16_t* source,
                                   std::size_t sourceUnits, unsigned char* target,

@@ -153,8 +153,7 @@ ZULCORE_API uint32_t CoreTraceEntry(uintptr_t handle, uint8_t id, const char* te
     return Record(handle, "entry", id, text, value);
 }
 
-ZULCORE_API uint32_t CoreTraceExit(uintptr_t handle, uint8_t id, const char* text,
-                                   uint32_t value) {
+ZULCORE_API uint32_t CoreTraceExit(uintptr_t handle, uint8_t id, const char* text, uint32_t value) {
     return Record(handle, "exit", id, text, value);
 }
 

@@ -31,8 +31,8 @@ bool QueryUserCodeSet(char (&codeset)[kCodeSetBytes]) noexcept {
         return CopyName(kCLocaleCodeSet, codeset);
     }
     const char* name = nl_langinfo_l(CODESET, locale);
-    const bool copied = CopyName(name != nullptr && name[0] != '\0' ? name : kCLocaleCodeSet,
-                                 codeset);
+    const bool copied =
+        CopyName(name != nullptr && name[0] != '\0' ? name : kCLocaleCodeSet, codeset);
     freelocale(locale);
     return copied;
 }

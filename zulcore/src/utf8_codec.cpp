@@ -191,7 +191,8 @@ std::uint32_t FromUtf16(const char16_t* source, std::size_t sourceUnits, unsigne
             if (targetBytes - out < 4) {
                 return ZULCORE_ERR_DESTINATION_TOO_SMALL;
             }
-            const std::uint32_t codePoint = 0x10000U + ((unit - 0xD800U) << 10U) + (trail - 0xDC00U);
+            const std::uint32_t codePoint =
+                0x10000U + ((unit - 0xD800U) << 10U) + (trail - 0xDC00U);
             target[out++] = static_cast<unsigned char>(0xF0U | (codePoint >> 18U));
             target[out++] = static_cast<unsigned char>(0x80U | ((codePoint >> 12U) & 0x3FU));
             target[out++] = static_cast<unsigned char>(0x80U | ((codePoint >> 6U) & 0x3FU));
@@ -219,8 +220,10 @@ std::uint32_t FromUtf16Reference(const char16_t* source, std::size_t sourceUnits
             }
             codePoint = 0x10000U + ((codePoint & 0x3FFU) << 10U) + (source[in++] & 0x3FFU);
         }
-        const std::size_t length =
-            codePoint < 0x80U ? 1 : codePoint < 0x800U ? 2 : codePoint < 0x10000U ? 3 : 4;
+        const std::size_t length = codePoint < 0x80U      ? 1
+                                   : codePoint < 0x800U   ? 2
+                                   : codePoint < 0x10000U ? 3
+                                                          : 4;
         if (targetBytes - out < length) {
             return ZULCORE_ERR_DESTINATION_TOO_SMALL;
         }

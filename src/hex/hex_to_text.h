@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+
+#include <zuldt.h>
+
+namespace zuldt {
+
+// Writes the 2 x `length` hex characters of the `length` bytes at `source`.
+// The work of zulDT_HexToASCII without its frame, for the UTF-16 form that
+// runs the frame itself.
+DataTransformStatus WriteHexText(char* target, const unsigned char* source,
+                                 std::uint32_t length) noexcept;
+
+}  // namespace zuldt

@@ -1,0 +1,50 @@
+// The one grammar that every text-to-number conversion reads its text with: a
+// signed decimal number among blanks, checked in one pass and written out in
+// normalised form (an optional "-", the significant digits without leading
+// zeros and, in the separator form, the separator at its place among them).
+#pragma once
+
+#include <cstdint>
+
+#include <zuldt.h>
+
+namespace zuldt {
+
+// The integer form. Reads `text` up to its first NUL, or, with
+// `countEveryPosition` set, at most `width` characters, so that a
+// fixed-width field needs no terminator. Without it only significant digits
+// count toward `width`. Ends with DT_ERR_OVERFLOW as soon as the `width`-th
+// significant digit is read, and reads nothing after the character that
+// ends the scan. A separator is an offending character here.
+//
+// `out` receives the normalised text and needs `width` + 1 bytes; it gets its
+// NUL only on DT_OK. Zero normalises to the empty text, or to "-" alone.
+// Returns DT_OK, DT_ERR_OVERFLOW or the 1-based position of the offending
+// character. Callers pass a `width` of at least 2.
+DataTransformStatus ScanIntegerText(char* out, const char* text, std::int32_t width,
+                                    bool countEveryPosition) noexcept;
+
+// The separator form: `text` must carry `separator` followed by exactly
+// `decimalPosition` digits (none when it is negative); `decimalPosition` is
+// not 0. Significant digits and a sign count toward `digitLimit` + 1
+// positions; once they are reached, or at the NUL, the scan ends, with
+// DT_ERR_OVERFLOW when `digitLimit` or more significant digits were read.
+// Nothing after the character that ends the scan is read.
+//
+// `out` receives the normalised text and needs `digitLimit` + 2 bytes; it gets
+// its NUL only on DT_OK. The separator ends the leading zeros: 0,50 gives ,50.
+// Returns DT_OK, DT_ERR_OVERFLOW or the 1-based position of the offending
+// character. Callers pass a `digitLimit` of at least 2.
+DataTransformStatus ScanDecimalText(char* out, const char* text, std::int32_t digitLimit,
+                                    std::int32_t decimalPosition, char separator) noexcept;
+
+// The scanner's limit for a field whose digit limit (2 x length for packed,
+// length + 1 for zoned) may not fit its signed 32-bit parameter. Beyond
+// INT32_MAX it stays there: the field holds at least as many digits as the
+// scan can then accept.
+constexpr std::int32_t ScanLimitFor(std::uint64_t digitLimit) noexcept {
+    return digitLimit > static_cast<std::uint64_t>(INT32_MAX) ? INT32_MAX
+                                                              : static_cast<std::int32_t>(digitLimit);
+}
+
+}  // namespace zuldt

@@ -1,0 +1,82 @@
+// Signed decimal text to a zoned field: the scanner checks and normalises
+// the text, and its digits go right-aligned, one to a byte, into a field of
+// zoned zeros.
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+
+#include <zuldt.h>
+
+#include "frame/call_frame.h"
+#include "frame/scratch_buffer.h"
+#include "packed/decimal_text_scanner.h"
+
+namespace {
+
+// The digits are OR-ed into the low nibbles, so the zone stays F, or D in the
+// last byte of a negative value. The scanner's limit leaves at most `length`
+// digits; a `length` of 0 gets none, and no sign either.
+void PlaceZonedDigits(unsigned char* target, const char* normalised, std::uint32_t length,
+                      char separator) noexcept {
+    const bool negative = normalised[0] == '-';
+    if (negative && length != 0) {
+        target[length - 1U] = 0xD0;
+    }
+    const char* first = negative ? normalised + 1 : normalised;
+    const char* character = first + std::strlen(first);
+    unsigned char* byte = target + length;
+    while (character != first) {
+        --character;
+        if (*character == separator) {
+            continue;
+        }
+        --byte;
+        *byte = static_cast<unsigned char>(*byte | static_cast<unsigned>(*character - '0'));
+    }
+}
+
+// The scratch holds the longest normalised text at the digit limit
+// `length` + 1 in the form that `decimalPosition` selects: one byte more than
+// the limit for the integer form, two for the separator form. Its size is
+// computed in 64 bits; one that size_t cannot hold is an allocation that
+// failed.
+DataTransformStatus TextToZoned(unsigned char* target, const char* source, std::uint32_t length,
+                                std::int32_t decimalPosition) noexcept {
+    const std::uint64_t digitLimit = std::uint64_t{length} + 1U;
+    const std::uint64_t scratchBytes = digitLimit + (decimalPosition == 0 ? 1U : 2U);
+    std::optional<zuldt::ScratchBuffer> scratch;
+    if (scratchBytes <= std::numeric_limits<std::size_t>::max()) {
+        scratch.emplace(static_cast<std::size_t>(scratchBytes));
+    }
+    // The fill comes before the scratch is tested, so no failure leaves the
+    // caller's old bytes in the field.
+    std::memset(target, 0xF0, length);
+    if (!scratch.has_value() || scratch->data() == nullptr) {
+        return DT_ERR_NO_MEMORY;
+    }
+
+    const char separator = zuldt::g_moduleState.DecimalSeparator;
+    const std::int32_t limit = zuldt::ScanLimitFor(digitLimit);
+    char* normalised = scratch->data();
+    const DataTransformStatus status =
+        decimalPosition == 0
+            ? zuldt::ScanIntegerText(normalised, source, limit, false)
+            : zuldt::ScanDecimalText(normalised, source, limit, decimalPosition, separator);
+    if (status != DT_OK) {
+        return status;
+    }
+    PlaceZonedDigits(target, normalised, length, separator);
+    return DT_OK;
+}
+
+}  // namespace
+
+extern "C" ZULDT_API DataTransformStatus zulDT_ASCIIToZoned(unsigned char* target,
+                                                            const char* source,
+                                                            std::uint32_t length,
+                                                            std::int32_t decimalPosition) {
+    return zuldt::RunCallFrame(zuldt::FunctionTraceId::ASCIIToZoned, target, source, [&] {
+        return TextToZoned(target, source, length, decimalPosition);
+    });
+}
