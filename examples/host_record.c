@@ -18,14 +18,21 @@ enum {
     kKeySize = 6,
     kNameOffset = 12, /* EBCDIC text */
     kNameSize = 8,
-    kRecordSize = 20
+    kAmountOffset = 20, /* Packed: amount, two digits after the separator */
+    kAmountSize = 3,
+    kAmountDecimals = 2,
+    kStockOffset = 23, /* Zoned: stock change, may be negative */
+    kStockSize = 3,
+    kRecordSize = 26
 };
 
 static const unsigned char kHostRecord[kRecordSize] = {
-    0x00, 0x01, 0xE2, 0x40,                        /* 123456 */
-    0xFF, 0x85,                                    /* -123 */
-    0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F,            /* key */
-    0xE9, 0xE4, 0xD3, 0xC4, 0xE3, 0x40, 0xC3, 0xD6 /* "ZULDT CO" in EBCDIC */
+    0x00, 0x01, 0xE2, 0x40,                         /* 123456 */
+    0xFF, 0x85,                                     /* -123 */
+    0x0A, 0x1B, 0x2C, 0x3D, 0x4E, 0x5F,             /* key */
+    0xE9, 0xE4, 0xD3, 0xC4, 0xE3, 0x40, 0xC3, 0xD6, /* "ZULDT CO" in EBCDIC */
+    0x12, 0x34, 0x5D,                               /* -123.45 */
+    0xF1, 0xF2, 0xD3                                /* -123 */
 };
 
 static void PrintBytes(const char* label, const unsigned char* bytes, size_t count) {
@@ -76,6 +83,22 @@ int main(void) {
     /* Name: EBCDIC checked for control bytes and copied. */
     failures += Check("EBCDICToEBCDIC", zulDT_EBCDICToEBCDIC(back + kNameOffset,
                                                              kHostRecord + kNameOffset, kNameSize));
+
+    /* Amount: packed to text with the user's separator, and back. The text
+       carries no NUL, so one is added before it is read back. */
+    failures += Check("PackedToASCII", zulDT_PackedToASCII(text, kHostRecord + kAmountOffset,
+                                                           kAmountSize, kAmountDecimals));
+    text[2 * kAmountSize + 1] = '\0';
+    printf("%-28s%s\n", "amount (packed as text):", text);
+    failures += Check("ASCIIToPacked", zulDT_ASCIIToPacked(back + kAmountOffset, text, kAmountSize,
+                                                           kAmountDecimals));
+
+    /* Stock change: zoned to text and back. */
+    failures +=
+        Check("ZonedToASCII", zulDT_ZonedToASCII(text, kHostRecord + kStockOffset, kStockSize, 0));
+    text[kStockSize + 1] = '\0';
+    printf("%-28s%s\n", "stock (zoned as text):", text);
+    failures += Check("ASCIIToZoned", zulDT_ASCIIToZoned(back + kStockOffset, text, kStockSize, 0));
 
     PrintBytes("record rebuilt from text:", back, kRecordSize);
     if (memcmp(back, kHostRecord, kRecordSize) != 0) {

@@ -43,8 +43,9 @@ DataTransformStatus ScanDecimalText(char* out, const char* text, std::int32_t di
 // INT32_MAX it stays there: the field holds at least as many digits as the
 // scan can then accept.
 constexpr std::int32_t ScanLimitFor(std::uint64_t digitLimit) noexcept {
-    return digitLimit > static_cast<std::uint64_t>(INT32_MAX) ? INT32_MAX
-                                                              : static_cast<std::int32_t>(digitLimit);
+    return digitLimit > static_cast<std::uint64_t>(INT32_MAX)
+               ? INT32_MAX
+               : static_cast<std::int32_t>(digitLimit);
 }
 
 }  // namespace zuldt

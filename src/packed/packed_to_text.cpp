@@ -4,6 +4,7 @@
 
 #include "frame/call_frame.h"
 #include "packed/packed_check_and_copy.h"
+#include "packed/packed_text_length.h"
 
 namespace {
 
@@ -25,10 +26,9 @@ DataTransformStatus WritePackedText(char* target, const unsigned char* source, s
     }
     const std::uint32_t last = length - 1U;
     const std::uint64_t digits = 2U * std::uint64_t{length} - 1U;
-    const bool placesSeparator =
-        decimalPosition >= 1 && static_cast<std::uint64_t>(decimalPosition) <= digits;
-    const std::uint64_t separatorBefore =
-        placesSeparator ? digits - static_cast<std::uint64_t>(decimalPosition) : digits;
+    const std::uint64_t separatorBefore = zuldt::PackedTextHasSeparator(length, decimalPosition)
+                                              ? digits - static_cast<std::uint64_t>(decimalPosition)
+                                              : digits;
     const char separator = zuldt::g_moduleState.DecimalSeparator;
 
     char* out = target;

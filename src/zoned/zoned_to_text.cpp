@@ -4,6 +4,7 @@
 
 #include "frame/call_frame.h"
 #include "zoned/zoned_check_and_copy.h"
+#include "zoned/zoned_text_length.h"
 
 namespace {
 
@@ -19,10 +20,9 @@ DataTransformStatus WriteZonedText(char* target, const unsigned char* source, st
     if (status != 0 || length == 0) {
         return status;
     }
-    const bool placesSeparator =
-        decimalPosition >= 1 && static_cast<std::uint32_t>(decimalPosition) <= length;
-    const std::uint32_t separatorBefore =
-        placesSeparator ? length - static_cast<std::uint32_t>(decimalPosition) : length;
+    const std::uint32_t separatorBefore = zuldt::ZonedTextHasSeparator(length, decimalPosition)
+                                              ? length - static_cast<std::uint32_t>(decimalPosition)
+                                              : length;
     const char separator = zuldt::g_moduleState.DecimalSeparator;
 
     char* out = target;

@@ -66,7 +66,7 @@ TEST(ASCII6ToBin2, ReadsSixCharactersAndWritesOnlyAValueThatFits) {
                      {"-     ", DT_OK, "00 00"},
                      {"0 0 0 ", DT_OK, "00 00"},
                      {"00000012", DT_OK, "00 00"},
-                     {"12\0"s "345", DT_OK, "00 0C"},
+                     {"12\0"s + "345", DT_OK, "00 0C"},
                      {"32768", DT_ERR_OVERFLOW, "EE EE"},
                      {"-32769", DT_ERR_OVERFLOW, "EE EE"},
                      {"099999", DT_ERR_OVERFLOW, "EE EE"},
@@ -140,8 +140,8 @@ TEST(ASCII6ToBin2, EveryValueReadsBackFromItsText) {
 }
 
 TEST(ASCII11ToBin4, ExtremesAndAMillionRandomValuesReadBackFromTheirText) {
-    std::vector<std::uint32_t> values = {0x80000000U, 0x80000001U, 0xFFFFFFFFU, 0U, 1U,
-                                         0x7FFFFFFEU, 0x7FFFFFFFU, 999999999U, 1000000000U};
+    std::vector<std::uint32_t> values = {0x80000000U, 0x80000001U, 0xFFFFFFFFU, 0U,         1U,
+                                         0x7FFFFFFEU, 0x7FFFFFFFU, 999999999U,  1000000000U};
     std::mt19937 random(20240611U);
     for (int i = 0; i < 1000000; ++i) {
         values.push_back(static_cast<std::uint32_t>(random()));

@@ -67,18 +67,12 @@ TEST(ASCIIToPacked, IntegerTextGoesRightAlignedBehindSignFOrD) {
 
 TEST(ASCIIToPacked, SeparatorTextPlacesTheFractionInTheLastDigits) {
     const TextToFieldCase cases[] = {
-        {"12,50", 3, 2, DT_OK, "01 25 0F"},
-        {"9,99", 2, 2, DT_OK, "99 9F"},
-        {"-9,99", 2, 2, DT_OK, "99 9D"},
-        {"-123,45", 4, 2, DT_OK, "00 12 34 5D"},
-        {"1234,5", 3, 1, DT_OK, "12 34 5F"},
-        {",5", 3, 1, DT_OK, "00 00 5F"},
-        {"-,5", 3, 1, DT_OK, "00 00 5D"},
-        {"-0,0", 3, 1, DT_OK, "00 00 0D"},
-        {"  -  12,5  ", 3, 1, DT_OK, "00 12 5D"},
-        {"12,", 3, -1, DT_OK, "00 01 2F"},
-        {"12,", 3, INT32_MIN, DT_OK, "00 01 2F"},
-        {"-,123", 2, 3, DT_OK, "12 3D"},
+        {"12,50", 3, 2, DT_OK, "01 25 0F"},       {"9,99", 2, 2, DT_OK, "99 9F"},
+        {"-9,99", 2, 2, DT_OK, "99 9D"},          {"-123,45", 4, 2, DT_OK, "00 12 34 5D"},
+        {"1234,5", 3, 1, DT_OK, "12 34 5F"},      {",5", 3, 1, DT_OK, "00 00 5F"},
+        {"-,5", 3, 1, DT_OK, "00 00 5D"},         {"-0,0", 3, 1, DT_OK, "00 00 0D"},
+        {"  -  12,5  ", 3, 1, DT_OK, "00 12 5D"}, {"12,", 3, -1, DT_OK, "00 01 2F"},
+        {"12,", 3, INT32_MIN, DT_OK, "00 01 2F"}, {"-,123", 2, 3, DT_OK, "12 3D"},
     };
     for (const TextToFieldCase& c : cases) {
         ExpectPacked(c);

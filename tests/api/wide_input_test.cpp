@@ -97,8 +97,9 @@ TEST_P(WideInput, ConvertsACopyAndRunsTheCounterpartOnIt) {
     GuardedBuffer source(SourceBytes(c));
     GuardedBuffer target(c.fieldSize);
     target.Fill(0xEE);
-    EXPECT_EQ(c.call(target.bytes(), reinterpret_cast<const DataTransformWideChar*>(source.bytes())),
-              c.status);
+    EXPECT_EQ(
+        c.call(target.bytes(), reinterpret_cast<const DataTransformWideChar*>(source.bytes())),
+        c.status);
     EXPECT_EQ(Hex(target.contents()), c.target);
 
     const std::vector<zulcore_double::Call> calls = zulcore_double::Calls();
@@ -126,8 +127,9 @@ TEST_P(WideInput, PassesOnTheConvertersFailureWithoutRecords) {
     GuardedBuffer source(SourceBytes(c));
     GuardedBuffer target(c.fieldSize);
     target.Fill(0xEE);
-    EXPECT_EQ(c.call(target.bytes(), reinterpret_cast<const DataTransformWideChar*>(source.bytes())),
-              0x5A430002U);
+    EXPECT_EQ(
+        c.call(target.bytes(), reinterpret_cast<const DataTransformWideChar*>(source.bytes())),
+        0x5A430002U);
     EXPECT_TRUE(zulcore_double::TraceRecords().empty());
     for (const unsigned char byte : target.contents()) {
         EXPECT_EQ(byte, 0xEE);

@@ -6,8 +6,10 @@
 #   de_DE.ISO-8859-1  comma separator, single-byte code page
 #   en_US.ISO-8859-1  full stop separator, single-byte code page
 #   ps_AF.UTF-8       a separator of two bytes (U+066B)
+#   xx_MIDDOT.ISO-8859-1  a separator outside ASCII: the middle dot, byte B7
 set -eu
 out=$1
+here=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$out"
 make_locale() {
     # localedef exits 1 on warnings that do not stop it from writing the
@@ -22,4 +24,5 @@ make_locale de_DE UTF-8 de_DE.utf8
 make_locale de_DE ISO-8859-1 de_DE.iso88591
 make_locale en_US ISO-8859-1 en_US.iso88591
 make_locale ps_AF UTF-8 ps_AF.utf8
+make_locale "$here/locales/xx_MIDDOT" ISO-8859-1 xx_MIDDOT.iso88591
 touch "$out/.complete"

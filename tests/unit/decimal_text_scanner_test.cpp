@@ -79,7 +79,7 @@ TEST(ScanIntegerText, CountsOnlySignificantDigitsWhenNotEveryPositionCounts) {
         {"12a", 3, 3, nullptr},
         {"12\t", 3, 3, nullptr},
         {"12\x80", 3, 3, nullptr},
-        {"12\0"s "99", 3, DT_OK, "12"},
+        {"12\0"s + "99", 3, DT_OK, "12"},
         // A position is bare even where it equals a named status.
         {"      1x", 8, 8, nullptr},
     };
@@ -108,7 +108,7 @@ TEST(ScanIntegerText, ReadsAtMostWidthCharactersWhenEveryPositionCounts) {
         {"000000123", 6, DT_OK, ""},
         {"1     x", 6, DT_OK, "1"},
         {" 1 0  ", 4, 3, nullptr},
-        {"12\0"s "345", 3, DT_OK, "12"},
+        {"12\0"s + "345", 3, DT_OK, "12"},
         {"--", 2, 2, nullptr},
     };
     for (const ScanCase& c : cases) {

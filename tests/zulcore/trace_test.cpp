@@ -64,6 +64,12 @@ bool ParseTraceLine(const std::string& line, const std::string& source, TraceLin
     return true;
 }
 
+time_t RealTimeSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
 TEST(TraceRegistration, RefusesNullArguments) {
     uintptr_t handle = 77;
     EXPECT_EQ(CoreTraceRegister(nullptr, "c", &handle), ZULCORE_ERR_INVALID_ARGUMENT);
@@ -131,11 +137,12 @@ TEST(TraceFile, ManyThreadsWriteOneWholeLinePerRecord) {
     const std::string path = dir.File("trace.log");
     const int threads = 8;
     const int records = 1000;
-    const time_t before = time(nullptr);
+    // CLOCK_REALTIME, as the records use: time() may lag it by a tick.
+    const time_t before = RealTimeSeconds();
     const DriverResult result =
         RunDriver(dir, {"trace", std::to_string(threads), std::to_string(records)},
                   {{"ZULCORE_TRACE", path}});
-    const time_t after = time(nullptr);
+    const time_t after = RealTimeSeconds();
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* call : {"register", "entry", "exit", "entry-text", "worker", "unregister"}) {
         EXPECT_EQ(result.values.at(call), kOk) << call;
