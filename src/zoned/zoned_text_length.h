@@ -11,10 +11,13 @@ constexpr bool ZonedTextHasSeparator(std::uint32_t length, std::int32_t decimalP
 }
 
 // The characters that zoned text of a `length`-byte field takes: the sign,
-// every digit, and the separator where it is placed. 64-bit, so no `length`
-// makes it wrap.
+// every digit, and the separator where it is placed; none for an empty
+// field, of which no text is written. 64-bit, so no `length` makes it wrap.
 constexpr std::uint64_t ZonedTextLength(std::uint32_t length,
                                         std::int32_t decimalPosition) noexcept {
+    if (length == 0) {
+        return 0;
+    }
     return std::uint64_t{length} + 1 + (ZonedTextHasSeparator(length, decimalPosition) ? 1 : 0);
 }
 
