@@ -3,23 +3,18 @@
 // this registration states.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <string>
 
 #include "support/test_separator.h"
 
 namespace zuldt_test {
 
-// The table's comma becomes the expected separator and its full stop the
-// other of the two marks, so a refused "12.5" stays refused under either.
+// The table's comma becomes the expected separator, and its full stop the
+// mark that is not the separator: a comma under a full stop, otherwise a full
+// stop. So a refused "12.5" stays refused under any separator.
 inline std::string InRegistrationMarks(std::string text) {
     const char separator = ExpectedSeparator();
-    if (separator != ',' && separator != '.') {
-        ADD_FAILURE() << "the tables know only a comma or a full stop as the separator";
-        return text;
-    }
-    const char other = separator == ',' ? '.' : ',';
+    const char other = separator == '.' ? ',' : '.';
     for (char& c : text) {
         if (c == ',') {
             c = separator;

@@ -5,6 +5,7 @@
 // give, which ends at such a page too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -184,20 +185,32 @@ TEST(ScanDecimalText, NeedsTheSeparatorAndExactlyTheFractionDigits) {
     }
 }
 
-TEST(ScanDecimalText, TheSeparatorIsTheOneGivenAndTheOtherMarkIsOffending) {
+// The separator is whatever byte it is given, a byte above 7F included; the
+// comma is then an offending character like any other. The table writes the
+// separator as S.
+TEST(ScanDecimalText, TheSeparatorIsTheOneGivenAndTheCommaIsThenOffending) {
     const DecimalScanCase cases[] = {
-        {{"12.50", 6, DT_OK, "12.50"}, 2},
-        {{"-.5", 4, DT_OK, "-.5"}, 1},
+        {{"12S50", 6, DT_OK, "12S50"}, 2},
+        {{"-S5", 4, DT_OK, "-S5"}, 1},
         {{"12,50", 3, 3, nullptr}, 2},
-        {{"12.5.", 5, 5, nullptr}, 1},
+        {{"12S5S", 5, 5, nullptr}, 1},
     };
-    for (const DecimalScanCase& c : cases) {
-        SCOPED_TRACE("text \"" + c.scan.text + "\"");
-        GuardedBuffer text = ReadableText(c.scan);
-        GuardedBuffer out(6 + 2);
-        EXPECT_EQ(zuldt::ScanDecimalText(out.chars(), text.chars(), 6, c.decimalPosition, '.'),
-                  c.scan.status);
-        ExpectNormalised(c.scan, out);
+    for (const char separator : {'.', '\xB7'}) {
+        for (const DecimalScanCase& c : cases) {
+            DecimalScanCase withSeparator = c;
+            std::string normalised = c.scan.normalised == nullptr ? "" : c.scan.normalised;
+            for (std::string* text : {&withSeparator.scan.text, &normalised}) {
+                std::replace(text->begin(), text->end(), 'S', separator);
+            }
+            withSeparator.scan.normalised = normalised.c_str();
+            SCOPED_TRACE("text \"" + withSeparator.scan.text + "\"");
+            GuardedBuffer text = ReadableText(withSeparator.scan);
+            GuardedBuffer out(6 + 2);
+            EXPECT_EQ(
+                zuldt::ScanDecimalText(out.chars(), text.chars(), 6, c.decimalPosition, separator),
+                c.scan.status);
+            ExpectNormalised(withSeparator.scan, out);
+        }
     }
 }
 
