@@ -97,7 +97,8 @@ TEST_P(CallFrame, NullPointersAreRefusedWithBothRecordsAndNothingWritten) {
 
 std::string CaseName(const ::testing::TestParamInfo<FrameCase>& param) { return param.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(EveryNarrowFunction, CallFrame, ::testing::ValuesIn(kFrameCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryNarrowFunction, CallFrame, ::testing::ValuesIn(kFrameCases),
+                         CaseName);
 
 TEST(CallFrame, NullPointerComesBeforeALengthOfZero) {
     // With both pointers null and nothing to do, the null test still wins.
