@@ -9,18 +9,10 @@ namespace zuldt {
 
 class ScratchBuffer {
 public:
+    // Empty until Take; a routine that makes the scratch for its caller takes
+    // it into the caller's buffer.
     ScratchBuffer() noexcept = default;
-
-    // A zero-byte request always succeeds, whatever the allocator gives for
-    // it: the buffer then points at a byte of its own that nobody reads.
-    explicit ScratchBuffer(std::size_t bytes) noexcept
-        : bytes_(new (std::nothrow) char[bytes]), size_(bytes) {
-        if (bytes_ == nullptr && bytes == 0) {
-            data_ = &empty_;
-        } else {
-            data_ = bytes_;
-        }
-    }
+    explicit ScratchBuffer(std::size_t bytes) noexcept { Take(bytes); }
 
     ~ScratchBuffer() { delete[] bytes_; }
 
@@ -29,14 +21,21 @@ public:
     ScratchBuffer(ScratchBuffer&&) = delete;
     ScratchBuffer& operator=(ScratchBuffer&&) = delete;
 
-    // Null when the allocation failed.
+    // Allocates `bytes` once and returns the buffer, null when it cannot be
+    // had. A zero-byte request always succeeds, whatever the allocator gives
+    // for it: the buffer then points at a byte of its own that nobody reads.
+    char* Take(std::size_t bytes) noexcept {
+        bytes_ = new (std::nothrow) char[bytes];
+        data_ = (bytes_ == nullptr && bytes == 0) ? &empty_ : bytes_;
+        return data_;
+    }
+
+    // Null before Take and when the allocation failed.
     char* data() const noexcept { return data_; }
-    std::size_t size() const noexcept { return size_; }
 
 private:
     char* bytes_ = nullptr;
     char* data_ = nullptr;
-    std::size_t size_ = 0;
     char empty_ = 0;
 };
 

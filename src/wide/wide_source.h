@@ -2,8 +2,6 @@
 // in scratch, then the narrow counterpart on that copy.
 #pragma once
 
-#include <optional>
-
 #include <zuldt.h>
 
 #include "frame/scratch_buffer.h"
@@ -20,11 +18,11 @@ DataTransformStatus RunOnNarrowCopy(const DataTransformWideChar* source, MakeCop
     if (source == nullptr) {
         return counterpart(nullptr);
     }
-    std::optional<ScratchBuffer> scratch;
+    ScratchBuffer scratch;
     if (const DataTransformStatus status = makeCopy(scratch); status != DT_OK) {
         return status;
     }
-    return counterpart(scratch->data());
+    return counterpart(scratch.data());
 }
 
 }  // namespace zuldt

@@ -15,20 +15,18 @@ namespace {
 constexpr std::uint64_t kMostConverterBytes = std::numeric_limits<std::uint32_t>::max();
 
 // Takes the scratch, or reports why there is none.
-DataTransformStatus TakeScratch(std::uint64_t bytes,
-                                std::optional<ScratchBuffer>& scratch) noexcept {
+DataTransformStatus TakeScratch(std::uint64_t bytes, ScratchBuffer& scratch) noexcept {
     if (bytes > kMostConverterBytes) {
         return ReportOutOfMemory();
     }
-    scratch.emplace(static_cast<std::size_t>(bytes));
-    return scratch->data() == nullptr ? ReportOutOfMemory() : DT_OK;
+    return scratch.Take(static_cast<std::size_t>(bytes)) == nullptr ? ReportOutOfMemory() : DT_OK;
 }
 
 }  // namespace
 
 DataTransformStatus WideToNarrowScratchCounted(const DataTransformWideChar* source,
                                                std::uint64_t units,
-                                               std::optional<ScratchBuffer>& scratch) noexcept {
+                                               ScratchBuffer& scratch) noexcept {
     // At most 2^32 - 1 bytes, so the unit count fits 32 bits too.
     const std::uint64_t bytes = 2 * units;
     if (const DataTransformStatus status = TakeScratch(bytes, scratch); status != DT_OK) {
@@ -36,11 +34,11 @@ DataTransformStatus WideToNarrowScratchCounted(const DataTransformWideChar* sour
     }
     return CoreWideToNarrowCounted(g_moduleState.ConverterHandle, source,
                                    static_cast<std::uint32_t>(units),
-                                   static_cast<std::uint32_t>(bytes), scratch->data(), nullptr);
+                                   static_cast<std::uint32_t>(bytes), scratch.data(), nullptr);
 }
 
 DataTransformStatus WideToNarrowScratch(const DataTransformWideChar* source,
-                                        std::optional<ScratchBuffer>& scratch) noexcept {
+                                        ScratchBuffer& scratch) noexcept {
     std::uint64_t units = 0;
     while (source[units] != 0) {
         ++units;
@@ -50,7 +48,7 @@ DataTransformStatus WideToNarrowScratch(const DataTransformWideChar* source,
         return status;
     }
     return CoreWideToNarrow(g_moduleState.ConverterHandle, source,
-                            static_cast<std::uint32_t>(bytes), scratch->data(), nullptr);
+                            static_cast<std::uint32_t>(bytes), scratch.data(), nullptr);
 }
 
 }  // namespace zuldt

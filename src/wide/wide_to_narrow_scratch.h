@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include <zuldt.h>
 
@@ -10,7 +9,7 @@
 namespace zuldt {
 
 // Both routines make the narrow copy of a UTF-16 source in a scratch that
-// they hand to the caller through `scratch`, two bytes for each unit. They
+// they take into the caller's empty `scratch`, two bytes for each unit. They
 // return DT_OK, DT_ERR_NO_MEMORY after the out-of-memory report (the
 // converter is then not called), or the converter's own status.
 //
@@ -20,10 +19,10 @@ namespace zuldt {
 // `units` units, no terminator in the copy.
 DataTransformStatus WideToNarrowScratchCounted(const DataTransformWideChar* source,
                                                std::uint64_t units,
-                                               std::optional<ScratchBuffer>& scratch) noexcept;
+                                               ScratchBuffer& scratch) noexcept;
 
 // The units before the first NUL unit, and the NUL.
 DataTransformStatus WideToNarrowScratch(const DataTransformWideChar* source,
-                                        std::optional<ScratchBuffer>& scratch) noexcept;
+                                        ScratchBuffer& scratch) noexcept;
 
 }  // namespace zuldt

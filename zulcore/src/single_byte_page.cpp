@@ -44,7 +44,8 @@ ByteKind ConvertByte(iconv_t cd, unsigned char byte, char16_t& unit) noexcept {
 
 std::uint32_t BuildSingleBytePage(const char* codeset, SingleBytePage& page) noexcept {
     iconv_t cd = iconv_open("UTF-16LE", codeset);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
+    // iconv_open reports failure with this one cast value.
+    if (cd == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
         return ZULCORE_ERR_UNSUPPORTED_CODE_PAGE;
     }
     std::memset(&page, 0, sizeof page);
