@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <new>
 
 namespace zuldt {
@@ -12,7 +14,7 @@ public:
     // Empty until Take; a routine that makes the scratch for its caller takes
     // it into the caller's buffer.
     ScratchBuffer() noexcept = default;
-    explicit ScratchBuffer(std::size_t bytes) noexcept { Take(bytes); }
+    explicit ScratchBuffer(std::uint64_t bytes) noexcept { Take(bytes); }
 
     ~ScratchBuffer() { delete[] bytes_; }
 
@@ -22,10 +24,14 @@ public:
     ScratchBuffer& operator=(ScratchBuffer&&) = delete;
 
     // Allocates `bytes` once and returns the buffer, null when it cannot be
-    // had. A zero-byte request always succeeds, whatever the allocator gives
-    // for it: the buffer then points at a byte of its own that nobody reads.
-    char* Take(std::size_t bytes) noexcept {
-        bytes_ = new (std::nothrow) char[bytes];
+    // had (a size beyond size_t is one of those). A zero-byte request always
+    // succeeds, whatever the allocator gives for it: the buffer then points at
+    // a byte of its own that nobody reads.
+    char* Take(std::uint64_t bytes) noexcept {
+        if (bytes > std::numeric_limits<std::size_t>::max()) {
+            return nullptr;
+        }
+        bytes_ = new (std::nothrow) char[static_cast<std::size_t>(bytes)];
         data_ = (bytes_ == nullptr && bytes == 0) ? &empty_ : bytes_;
         return data_;
     }

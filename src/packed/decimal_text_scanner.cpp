@@ -150,4 +150,13 @@ DataTransformStatus ScanDecimalText(char* out, const char* text, std::int32_t di
     return DT_OK;
 }
 
+DataTransformStatus ScanFieldText(char* out, const char* text, std::uint64_t digitLimit,
+                                  std::int32_t decimalPosition, char separator) noexcept {
+    const std::int32_t limit = digitLimit > static_cast<std::uint64_t>(INT32_MAX)
+                                   ? INT32_MAX
+                                   : static_cast<std::int32_t>(digitLimit);
+    return decimalPosition == 0 ? ScanIntegerText(out, text, limit, false)
+                                : ScanDecimalText(out, text, limit, decimalPosition, separator);
+}
+
 }  // namespace zuldt

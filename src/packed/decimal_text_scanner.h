@@ -38,14 +38,13 @@ DataTransformStatus ScanIntegerText(char* out, const char* text, std::int32_t wi
 DataTransformStatus ScanDecimalText(char* out, const char* text, std::int32_t digitLimit,
                                     std::int32_t decimalPosition, char separator) noexcept;
 
-// The scanner's limit for a field whose digit limit (2 x length for packed,
-// length + 1 for zoned) may not fit its signed 32-bit parameter. Beyond
-// INT32_MAX it stays there: the field holds at least as many digits as the
-// scan can then accept.
-constexpr std::int32_t ScanLimitFor(std::uint64_t digitLimit) noexcept {
-    return digitLimit > static_cast<std::uint64_t>(INT32_MAX)
-               ? INT32_MAX
-               : static_cast<std::int32_t>(digitLimit);
-}
+// The form that a field writer's `decimalPosition` selects: the integer form
+// for 0, else the separator form, at the field's digit limit (2 x length for
+// packed, length + 1 for zoned). A limit beyond the scanner's signed 32-bit
+// parameter is held at INT32_MAX: the field then holds at least as many
+// digits as the scan can accept. `out` needs the bytes the selected form
+// needs at the full limit.
+DataTransformStatus ScanFieldText(char* out, const char* text, std::uint64_t digitLimit,
+                                  std::int32_t decimalPosition, char separator) noexcept;
 
 }  // namespace zuldt

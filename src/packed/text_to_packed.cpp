@@ -1,9 +1,7 @@
 // Signed decimal text to a packed field: the scanner checks and normalises
 // the text, and its digits are packed right-aligned behind a fresh sign.
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include <zuldt.h>
 
@@ -36,14 +34,12 @@ void PackDigits(unsigned char* target, const char* normalised, std::uint32_t len
 }
 
 // The scratch holds the longest normalised text of either form at the digit
-// limit 2 x `length`. Its size is computed in 64 bits; one that size_t cannot
-// hold becomes its largest value, which no allocation can satisfy.
+// limit 2 x `length`, its size computed in 64 bits.
 DataTransformStatus TextToPacked(unsigned char* target, const char* source, std::uint32_t length,
                                  std::int32_t decimalPosition) noexcept {
     const std::uint64_t digitLimit = 2U * std::uint64_t{length};
     const std::uint64_t scratchBytes = digitLimit + 2U;
-    const zuldt::ScratchBuffer scratch(static_cast<std::size_t>(
-        std::min<std::uint64_t>(scratchBytes, std::numeric_limits<std::size_t>::max())));
+    const zuldt::ScratchBuffer scratch(scratchBytes);
     // The fill comes before the scratch is tested, so no failure leaves the
     // caller's old bytes in the field.
     std::memset(target, 0x00, length);
@@ -52,12 +48,9 @@ DataTransformStatus TextToPacked(unsigned char* target, const char* source, std:
     }
 
     const char separator = zuldt::g_moduleState.DecimalSeparator;
-    const std::int32_t limit = zuldt::ScanLimitFor(digitLimit);
     char* normalised = scratch.data();
     const DataTransformStatus status =
-        decimalPosition == 0
-            ? zuldt::ScanIntegerText(normalised, source, limit, false)
-            : zuldt::ScanDecimalText(normalised, source, limit, decimalPosition, separator);
+        zuldt::ScanFieldText(normalised, source, digitLimit, decimalPosition, separator);
     if (status != DT_OK) {
         return status;
     }

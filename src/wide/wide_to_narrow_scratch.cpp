@@ -19,7 +19,7 @@ DataTransformStatus TakeScratch(std::uint64_t bytes, ScratchBuffer& scratch) noe
     if (bytes > kMostConverterBytes) {
         return ReportOutOfMemory();
     }
-    return scratch.Take(static_cast<std::size_t>(bytes)) == nullptr ? ReportOutOfMemory() : DT_OK;
+    return scratch.Take(bytes) == nullptr ? ReportOutOfMemory() : DT_OK;
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 // Signed decimal text to a zoned field: the scanner checks and normalises
 // the text, and its digits go right-aligned, one to a byte, into a field of
 // zoned zeros.
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include <zuldt.h>
 
@@ -38,15 +36,13 @@ void PlaceZonedDigits(unsigned char* target, const char* normalised, std::uint32
 
 // The scratch holds the longest normalised text at the digit limit
 // `length` + 1 in the form that `decimalPosition` selects: one byte more than
-// the limit for the integer form, two for the separator form. Its size is
-// computed in 64 bits; one that size_t cannot hold becomes its largest
-// value, which no allocation can satisfy.
+// the limit for the integer form, two for the separator form; its size is
+// computed in 64 bits.
 DataTransformStatus TextToZoned(unsigned char* target, const char* source, std::uint32_t length,
                                 std::int32_t decimalPosition) noexcept {
     const std::uint64_t digitLimit = std::uint64_t{length} + 1U;
     const std::uint64_t scratchBytes = digitLimit + (decimalPosition == 0 ? 1U : 2U);
-    const zuldt::ScratchBuffer scratch(static_cast<std::size_t>(
-        std::min<std::uint64_t>(scratchBytes, std::numeric_limits<std::size_t>::max())));
+    const zuldt::ScratchBuffer scratch(scratchBytes);
     // The fill comes before the scratch is tested, so no failure leaves the
     // caller's old bytes in the field.
     std::memset(target, 0xF0, length);
@@ -55,12 +51,9 @@ DataTransformStatus TextToZoned(unsigned char* target, const char* source, std::
     }
 
     const char separator = zuldt::g_moduleState.DecimalSeparator;
-    const std::int32_t limit = zuldt::ScanLimitFor(digitLimit);
     char* normalised = scratch.data();
     const DataTransformStatus status =
-        decimalPosition == 0
-            ? zuldt::ScanIntegerText(normalised, source, limit, false)
-            : zuldt::ScanDecimalText(normalised, source, limit, decimalPosition, separator);
+        zuldt::ScanFieldText(normalised, source, digitLimit, decimalPosition, separator);
     if (status != DT_OK) {
         return status;
     }

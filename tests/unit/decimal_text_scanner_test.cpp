@@ -214,19 +214,24 @@ TEST(ScanDecimalText, TheSeparatorIsTheOneGivenAndTheCommaIsThenOffending) {
     }
 }
 
-// Fields of a gigabyte or more have digit limits beyond 32 bits; the largest
-// limit the scanner takes must still admit the positions after it.
-TEST(ScanDecimalText, TheLargestLimitStillScans) {
-    EXPECT_EQ(zuldt::ScanLimitFor(2ULL * 0xFFFFFFFFULL), INT32_MAX);
-    EXPECT_EQ(zuldt::ScanLimitFor(std::uint64_t{INT32_MAX} + 1U), INT32_MAX);
-    EXPECT_EQ(zuldt::ScanLimitFor(std::uint64_t{INT32_MAX}), INT32_MAX);
-    EXPECT_EQ(zuldt::ScanLimitFor(8U), 8);
-
+// The field writers' entry: `decimalPosition` 0 selects the integer form,
+// any other value the separator form; fields of a gigabyte or more have digit
+// limits beyond the scanner's 32 bits and must still scan.
+TEST(ScanFieldText, SelectsTheFormAndTakesLimitsBeyond32Bits) {
     char out[16];
-    EXPECT_EQ(zuldt::ScanDecimalText(out, "-12,5", INT32_MAX, 1, ','), DT_OK);
-    EXPECT_STREQ(out, "-12,5");
-    EXPECT_EQ(zuldt::ScanIntegerText(out, "-125", INT32_MAX, false), DT_OK);
-    EXPECT_STREQ(out, "-125");
+    EXPECT_EQ(zuldt::ScanFieldText(out, "12,5", 4, 0, ','), 3U)
+        << "a separator in the integer form";
+    EXPECT_EQ(zuldt::ScanFieldText(out, "12,5", 4, 1, ','), DT_OK);
+    EXPECT_STREQ(out, "12,5");
+    EXPECT_EQ(zuldt::ScanFieldText(out, "1234", 4, 0, ','), DT_ERR_OVERFLOW);
+
+    for (const std::uint64_t limit : {std::uint64_t{INT32_MAX}, std::uint64_t{INT32_MAX} + 1U,
+                                      std::uint64_t{2} * 0xFFFFFFFFU}) {
+        EXPECT_EQ(zuldt::ScanFieldText(out, "-12,5", limit, 1, ','), DT_OK);
+        EXPECT_STREQ(out, "-12,5");
+        EXPECT_EQ(zuldt::ScanFieldText(out, "-125", limit, 0, ','), DT_OK);
+        EXPECT_STREQ(out, "-125");
+    }
 }
 
 }  // namespace
