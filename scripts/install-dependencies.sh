@@ -1,7 +1,19 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever this machine lacks to build and
 # test the project. Does nothing when everything is there.
+#   scripts/install-dependencies.sh           the Linux form
+#   scripts/install-dependencies.sh windows   also the Windows cross
+#       toolchain, Wine and the GoogleTest sources to build for Windows
 set -euo pipefail
+
+target=${1:-linux}
+case "$target" in
+linux | windows) ;;
+*)
+    echo "usage: $0 [linux|windows]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 have() { command -v "$1" >/dev/null 2>&1; }
@@ -16,6 +28,12 @@ have pkg-config || missing+=(pkg-config)
     missing+=(locales)
 [ -f /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake ] ||
     [ -f /usr/lib/cmake/GTest/GTestConfig.cmake ] || missing+=(libgtest-dev)
+if [ "$target" = windows ]; then
+    have x86_64-w64-mingw32-g++-posix || missing+=(g++-mingw-w64-x86-64-posix)
+    have x86_64-w64-mingw32-objdump || missing+=(binutils-mingw-w64-x86-64)
+    have wine || missing+=(wine wine64)
+    [ -f /usr/src/googletest/CMakeLists.txt ] || missing+=(googletest)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
     exit 0

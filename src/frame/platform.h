@@ -12,7 +12,10 @@ namespace zuldt {
 
 #if defined(_WIN32)
 struct PlatformLock {
-    CRITICAL_SECTION section;
+    // Zero-filled so that ModuleState stays constant-initialised: a dynamic
+    // initialiser would run in an unspecified order with the load step and
+    // could overwrite what it set.
+    CRITICAL_SECTION section{};
 };
 #else
 struct PlatformLock {

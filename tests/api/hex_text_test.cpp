@@ -131,7 +131,13 @@ void ExpectEveryByteClassifiedAsToupperDoes() {
 
 TEST(ASCIIToHex, EveryByteIsClassifiedAsToupperDoes) {
     ExpectEveryByteClassifiedAsToupperDoes();
-    for (const char* name : {"de_DE.ISO-8859-1", "de_DE.UTF-8"}) {
+#if defined(_WIN32)
+    // The C library of Windows names its locales in its own way.
+    const char* const locales[] = {"German_Germany.1252"};
+#else
+    const char* const locales[] = {"de_DE.ISO-8859-1", "de_DE.UTF-8"};
+#endif
+    for (const char* name : locales) {
         SCOPED_TRACE(name);
         ASSERT_NE(std::setlocale(LC_CTYPE, name), nullptr) << "test locale missing";
         ExpectEveryByteClassifiedAsToupperDoes();

@@ -34,11 +34,16 @@ unsigned char SeparatorByte() {
     return stated == nullptr ? '?' : static_cast<unsigned char>(std::strtoul(stated, nullptr, 16));
 }
 
-bool CodePageIsUtf8() {
+std::string CodePage() {
     const char* stated = std::getenv("ZULDT_TEST_CODE_PAGE");
     EXPECT_NE(stated, nullptr) << "ZULDT_TEST_CODE_PAGE must be set";
-    return stated != nullptr && std::string(stated) == "UTF-8";
+    return stated == nullptr ? "" : stated;
 }
+
+bool CodePageIsUtf8() { return CodePage() == "UTF-8"; }
+
+// Windows-1252 has the euro sign, at byte 80; ISO-8859-1 has not.
+bool CodePageIsWindows1252() { return CodePage() == "CP1252"; }
 
 // The separator as UTF-16: the separators of the test locales are single
 // bytes of ISO-8859-1 or ASCII, whose code point is the byte's value.
@@ -167,11 +172,11 @@ TEST(RealCore, CharactersOutsideAscii) {
     EXPECT_EQ(zulDT_WideToHex(target, umlaut.c_str(), 2), 3U);
     EXPECT_EQ(Hex({target, target + 2}), "12 EE");
 
-    // U+20AC: three bytes in UTF-8, none in ISO-8859-1.
+    // U+20AC: three bytes in UTF-8, one in Windows-1252, none in ISO-8859-1.
     const std::u16string euro = u"12\u20AC";
     target[0] = 0xEE;
     const DataTransformStatus status = zulDT_WideToPacked(target, euro.c_str(), 3, 0);
-    if (CodePageIsUtf8()) {
+    if (CodePageIsUtf8() || CodePageIsWindows1252()) {
         // Two bytes for each unit are room enough here: the narrow copy is
         // made, and the packed writer refuses its first byte.
         EXPECT_EQ(status, 3U);
@@ -186,6 +191,13 @@ TEST(RealCore, CharactersOutsideAscii) {
     // status and the narrow function is not called.
     const std::u16string lone = u"\u20AC";
     target[0] = 0xEE;
+    if (CodePageIsWindows1252()) {
+        // Byte 80 and its terminator fit: the zoned writer fills its field
+        // and refuses the byte.
+        EXPECT_EQ(zulDT_WideToZoned(target, lone.c_str(), 3, 0), 1U);
+        EXPECT_EQ(Hex({target, target + 3}), "F0 F0 F0");
+        return;
+    }
     EXPECT_EQ(zulDT_WideToZoned(target, lone.c_str(), 3, 0),
               CodePageIsUtf8() ? 0x5A430003U : 0x5A430002U);
     EXPECT_EQ(target[0], 0xEE);
@@ -197,12 +209,22 @@ TEST(RealCore, TraceLinesOfThisProcess) {
     if (path == nullptr) {
         GTEST_SKIP() << "this registration runs without tracing";
     }
+    // Only what is appended from here on: the file outlives the runs, and
+    // process numbers come round again (under Wine within seconds).
+    std::streamoff start = 0;
+    {
+        std::ifstream before(path, std::ios::binary | std::ios::ate);
+        if (before) {
+            start = before.tellg();
+        }
+    }
     const unsigned char source[2] = {1, 2};
     unsigned char target[2];
     ASSERT_EQ(zulDT_Bin2ToBin2(target, source), DT_OK);
     ASSERT_EQ(zulDT_Bin4ToWide11(nullptr, source), DT_ERR_NULL_POINTER);
 
-    std::ifstream file(path);
+    std::ifstream file(path, std::ios::binary);
+    file.seekg(start);
     const std::string pid = " pid=" + std::to_string(getpid()) + " ";
     std::vector<std::string> mine;
     for (std::string line; std::getline(file, line);) {

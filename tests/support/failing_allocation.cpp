@@ -15,6 +15,22 @@ std::atomic<bool> g_watching{false};
 std::atomic<std::size_t> g_count{0};
 std::atomic<std::size_t> g_sizes[kKeptSizes] = {};
 
+// This thread's armed failure: the allocations to let through before it,
+// or -1 when none is armed.
+thread_local int t_succeedingBeforeFailure = -1;
+
+bool TakeThreadFailure() noexcept {
+    if (t_succeedingBeforeFailure < 0) {
+        return false;
+    }
+    if (t_succeedingBeforeFailure == 0) {
+        t_succeedingBeforeFailure = -1;
+        return true;
+    }
+    --t_succeedingBeforeFailure;
+    return false;
+}
+
 // Takes one armed failure, if any is left.
 bool TakeFailure() noexcept {
     unsigned left = g_failuresLeft.load();
@@ -32,7 +48,7 @@ void* operator new[](std::size_t size, const std::nothrow_t& /*unused*/) noexcep
             g_sizes[index].store(size);
         }
     }
-    if (TakeFailure()) {
+    if (TakeFailure() || TakeThreadFailure()) {
         return nullptr;
     }
     try {
@@ -47,6 +63,16 @@ namespace zuldt_test {
 void FailNextScratchAllocations(unsigned count) { g_failuresLeft.store(count); }
 
 unsigned ScratchFailuresLeft() { return g_failuresLeft.load(); }
+
+void FailOneScratchAllocationOnThisThread(unsigned succeeding) {
+    t_succeedingBeforeFailure = static_cast<int>(succeeding);
+}
+
+bool DisarmScratchFailureOnThisThread() {
+    const bool unused = t_succeedingBeforeFailure >= 0;
+    t_succeedingBeforeFailure = -1;
+    return unused;
+}
 
 ScratchAllocationWatch::ScratchAllocationWatch() {
     g_count.store(0);

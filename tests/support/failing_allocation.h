@@ -17,6 +17,14 @@ void FailNextScratchAllocations(unsigned count);
 // How many of the armed failures have not been used yet.
 unsigned ScratchFailuresLeft();
 
+// The same for the calling thread alone, so that calls on other threads
+// keep their scratch: let the next `succeeding` nothrow array allocations
+// of this thread through, then fail one. Arming again replaces the last arming.
+void FailOneScratchAllocationOnThisThread(unsigned succeeding);
+
+// Disarms this thread's failure; true when it had not been used.
+bool DisarmScratchFailureOnThisThread();
+
 // Counts the nothrow array allocations made while it lives, failed ones
 // included, and keeps the sizes of the first few.
 class ScratchAllocationWatch {

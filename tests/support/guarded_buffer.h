@@ -3,8 +3,12 @@
 // unnoticed.
 #pragma once
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -18,19 +22,14 @@ namespace zuldt_test {
 class GuardedBuffer {
 public:
     explicit GuardedBuffer(std::size_t size) : size_(size) {
-        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t page = PageSize();
         const std::size_t dataPages = (size + page - 1) / page;
         mappedBytes_ = (dataPages + 1) * page;
-        void* mapped =
-            mmap(nullptr, mappedBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (mapped == MAP_FAILED) {
-            throw std::runtime_error("mmap failed");
-        }
-        mapping_ = static_cast<unsigned char*>(mapped);
+        mapping_ = Map(mappedBytes_);
         unsigned char* guard = mapping_ + dataPages * page;
-        if (mprotect(guard, page, PROT_NONE) != 0) {
-            munmap(mapping_, mappedBytes_);
-            throw std::runtime_error("mprotect failed");
+        if (!Protect(guard, page)) {
+            Unmap(mapping_, mappedBytes_);
+            throw std::runtime_error("cannot make the guard page inaccessible");
         }
         data_ = guard - size;
     }
@@ -47,7 +46,7 @@ public:
         }
     }
 
-    ~GuardedBuffer() { munmap(mapping_, mappedBytes_); }
+    ~GuardedBuffer() { Unmap(mapping_, mappedBytes_); }
     GuardedBuffer(const GuardedBuffer&) = delete;
     GuardedBuffer& operator=(const GuardedBuffer&) = delete;
 
@@ -59,6 +58,42 @@ public:
     void Fill(unsigned char value) { std::memset(data_, value, size_); }
 
 private:
+#if defined(_WIN32)
+    static std::size_t PageSize() {
+        SYSTEM_INFO info;
+        GetSystemInfo(&info);
+        return info.dwPageSize;
+    }
+    static unsigned char* Map(std::size_t bytes) {
+        void* mapped = VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+        if (mapped == nullptr) {
+            throw std::runtime_error("VirtualAlloc failed");
+        }
+        return static_cast<unsigned char*>(mapped);
+    }
+    static bool Protect(unsigned char* guard, std::size_t bytes) {
+        DWORD previous = 0;
+        return VirtualProtect(guard, bytes, PAGE_NOACCESS, &previous) != 0;
+    }
+    static void Unmap(unsigned char* mapping, std::size_t /*bytes*/) {
+        VirtualFree(mapping, 0, MEM_RELEASE);
+    }
+#else
+    static std::size_t PageSize() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
+    static unsigned char* Map(std::size_t bytes) {
+        void* mapped =
+            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapped == MAP_FAILED) {
+            throw std::runtime_error("mmap failed");
+        }
+        return static_cast<unsigned char*>(mapped);
+    }
+    static bool Protect(unsigned char* guard, std::size_t bytes) {
+        return mprotect(guard, bytes, PROT_NONE) == 0;
+    }
+    static void Unmap(unsigned char* mapping, std::size_t bytes) { munmap(mapping, bytes); }
+#endif
+
     std::size_t size_;
     std::size_t mappedBytes_ = 0;
     unsigned char* mapping_ = nullptr;

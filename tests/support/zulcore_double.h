@@ -7,6 +7,14 @@
 #include <string>
 #include <vector>
 
+// On Windows the double is a DLL whose exports a module-definition file
+// lists; these controls are exported beside them.
+#if defined(_WIN32) && defined(ZULCORE_DOUBLE_BUILDING)
+#define ZULCORE_DOUBLE_API __declspec(dllexport)
+#else
+#define ZULCORE_DOUBLE_API
+#endif
+
 namespace zulcore_double {
 
 enum class Operation {
@@ -48,29 +56,29 @@ struct Call {
 
 // Forgets every call and every result set; the handles go back to their
 // defaults (trace 0x7A71, converter 7).
-void Reset();
+ZULCORE_DOUBLE_API void Reset();
 
 // The calls since the last Reset, in the order they arrived.
-std::vector<Call> Calls();
+ZULCORE_DOUBLE_API std::vector<Call> Calls();
 
 // Only the trace records, as "entry 34", "exit 35", ...
-std::vector<std::string> TraceRecords();
+ZULCORE_DOUBLE_API std::vector<std::string> TraceRecords();
 
 // What the next calls of `operation` return. A conversion that returns
 // nonzero writes nothing.
-void SetResult(Operation operation, std::uint32_t result);
+ZULCORE_DOUBLE_API void SetResult(Operation operation, std::uint32_t result);
 
 // What TraceRegister and ConverterCreate write into the caller's handle.
-void SetHandlesToGive(std::uintptr_t traceHandle, std::uint32_t converterHandle);
+ZULCORE_DOUBLE_API void SetHandlesToGive(std::uintptr_t traceHandle, std::uint32_t converterHandle);
 
 // LogMessage holds each report for this long, so that overlapping reports
 // would show.
-void SetReportDelayMicroseconds(unsigned microseconds);
+ZULCORE_DOUBLE_API void SetReportDelayMicroseconds(unsigned microseconds);
 
 // The most reports that were ever inside LogMessage at one time.
-unsigned MaxConcurrentReports();
+ZULCORE_DOUBLE_API unsigned MaxConcurrentReports();
 
 // The address the double exports as CoreLogReference.
-const void* LogReferenceAddress();
+ZULCORE_DOUBLE_API const void* LogReferenceAddress();
 
 }  // namespace zulcore_double

@@ -55,7 +55,19 @@ TEST(ModuleState, LoadAndUnloadStepsRunInOrder) {
     zuldt::RunProcessAttach(zuldt::g_moduleState);
 }
 
+// CTest runs each test in a process of its own, where the steps above have
+// not run: the report lock must be initialised before it is taken (a Windows
+// critical section is not usable zero-filled). The double always gives a
+// converter, so its handle tells whether the attach step has run.
+void MakeReady() {
+    if (zuldt::g_moduleState.ConverterHandle == 0xFFFFU) {
+        zuldt::RunStaticInitialisation(zuldt::g_moduleState);
+        zuldt::RunProcessAttach(zuldt::g_moduleState);
+    }
+}
+
 TEST(ReportOutOfMemory, MakesOneReportWithItsElevenArguments) {
+    MakeReady();
     zulcore_double::Reset();
     EXPECT_EQ(zuldt::ReportOutOfMemory(), 8U);
     const std::vector<zulcore_double::Call> calls = zulcore_double::Calls();
@@ -76,6 +88,7 @@ TEST(ReportOutOfMemory, MakesOneReportWithItsElevenArguments) {
 }
 
 TEST(ReportOutOfMemory, ReportsFromManyThreadsReachTheCoreOneAtATime) {
+    MakeReady();
     zulcore_double::Reset();
     zulcore_double::SetReportDelayMicroseconds(2000);
     constexpr int kThreads = 8;

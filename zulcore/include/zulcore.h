@@ -125,11 +125,12 @@ ZULCORE_API uint32_t CoreLogMessage(uint32_t severity, const CoreComponentDescri
    counts as the C locale (ASCII). Served: UTF-8, and any stateless
    single-byte code page the C library's iconv knows (ISO-8859-1,
    ISO-8859-15, CP1252, ASCII, ...); other code pages are
-   ZULCORE_ERR_UNSUPPORTED_CODE_PAGE. Creating a converter for a code page
-   that has one already gives the same handle; at most 8 code pages are
-   served in a process, one more is ZULCORE_ERR_TABLE_FULL. A handle is
-   never 0 nor ZULCORE_INVALID_CONVERTER, and stays valid for the life of
-   the process. `options` must be 0. On failure *handle is left as it was.
+   ZULCORE_ERR_UNSUPPORTED_CODE_PAGE. On Windows the code page is the
+   process's ANSI code page (GetACP), any of them, multi-byte ones
+   included, converted by the system without best-fit replacements. Creating a converter for a code
+   page that has one already gives the same handle; at most 8 code pages are served in a process,
+   one more is ZULCORE_ERR_TABLE_FULL. A handle is never 0 nor ZULCORE_INVALID_CONVERTER, and stays
+   valid for the life of the process. `options` must be 0. On failure *handle is left as it was.
 
    The three conversions below may be called on one handle from any number
    of threads at once. In each, a null source or target is accepted only

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "single_byte_page.h"
+#include "narrow_page.h"
 #include "user_code_page.h"
 #include "utf8_codec.h"
 
@@ -19,13 +19,13 @@ namespace {
 constexpr std::size_t kSlotCount = 8;
 static_assert(kSlotCount < ZULCORE_INVALID_CONVERTER, "no slot may be named by 65535");
 
-enum class Kind { Utf8, SingleByte };
+enum class Kind { Utf8, NarrowPage };
 
 struct Slot {
     std::atomic<bool> ready;
     Kind kind;
     char codeset[zulcore::kCodeSetBytes];
-    zulcore::SingleBytePage page;
+    zulcore::NarrowPage page;
 };
 
 Slot g_slots[kSlotCount];
@@ -65,11 +65,11 @@ uint32_t Create(uint32_t* handle) noexcept {
     if (zulcore::IsUtf8CodeSet(codeset)) {
         free->kind = Kind::Utf8;
     } else {
-        const uint32_t status = zulcore::BuildSingleBytePage(codeset, free->page);
+        const uint32_t status = zulcore::BuildNarrowPage(codeset, free->page);
         if (status != ZULCORE_OK) {
             return status;
         }
-        free->kind = Kind::SingleByte;
+        free->kind = Kind::NarrowPage;
     }
     std::memcpy(free->codeset, codeset, sizeof codeset);
     free->ready.store(true, std::memory_order_release);
@@ -83,7 +83,7 @@ uint32_t ToNarrow(const Slot& slot, const CoreWideChar* source, std::size_t sour
     if (slot.kind == Kind::Utf8) {
         return zulcore::utf8::FromUtf16(source, sourceUnits, bytes, targetBytes, written);
     }
-    return zulcore::SingleByteFromUtf16(slot.page, source, sourceUnits, bytes, targetBytes,
+    return zulcore::NarrowPageFromUtf16(slot.page, source, sourceUnits, bytes, targetBytes,
                                         written);
 }
 
@@ -121,7 +121,7 @@ ZULCORE_API uint32_t CoreNarrowToWide(uint32_t handle, const char* source, uint3
     if (slot->kind == Kind::Utf8) {
         return zulcore::utf8::ToUtf16(bytes, sourceBytes, target, targetUnits, &written);
     }
-    return zulcore::SingleByteToUtf16(slot->page, bytes, sourceBytes, target, targetUnits,
+    return zulcore::NarrowPageToUtf16(slot->page, bytes, sourceBytes, target, targetUnits,
                                       &written);
 }
 

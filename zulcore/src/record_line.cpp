@@ -1,7 +1,6 @@
 #include "record_line.h"
 
-#include <unistd.h>
-
+#include "process_identity.h"
 #include "timestamp.h"
 
 namespace zulcore {
@@ -21,9 +20,9 @@ RecordLine::RecordLine() noexcept {
         Append(c);
     }
     Append(" pid=");
-    AppendDecimal(static_cast<std::uint64_t>(getpid()));
+    AppendDecimal(CurrentProcessId());
     Append(" tid=");
-    AppendDecimal(static_cast<std::uint64_t>(gettid()));
+    AppendDecimal(CurrentThreadId());
 }
 
 void RecordLine::Append(char c) noexcept {

@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zulcore {
 namespace {
 
@@ -78,12 +82,18 @@ std::uint32_t BuildSingleBytePage(const char* codeset, SingleBytePage& page) noe
             page.fromWide[page.toWide[b]] = static_cast<unsigned char>(b);
         }
     }
+    page.asciiIdentity = true;
+    for (unsigned b = 0; b < 0x80U; ++b) {
+        if (!page.mapped[b] || page.toWide[b] != b || page.fromWide[b] != b) {
+            page.asciiIdentity = false;
+        }
+    }
     return ZULCORE_OK;
 }
 
-std::uint32_t SingleByteToUtf16(const SingleBytePage& page, const unsigned char* source,
-                                std::size_t sourceBytes, char16_t* target, std::size_t targetUnits,
-                                std::size_t* written) noexcept {
+std::uint32_t SingleByteToUtf16Reference(const SingleBytePage& page, const unsigned char* source,
+                                         std::size_t sourceBytes, char16_t* target,
+                                         std::size_t targetUnits, std::size_t* written) noexcept {
     for (std::size_t i = 0; i < sourceBytes; ++i) {
         const unsigned char byte = source[i];
         if (!page.mapped[byte]) {
@@ -98,9 +108,9 @@ std::uint32_t SingleByteToUtf16(const SingleBytePage& page, const unsigned char*
     return ZULCORE_OK;
 }
 
-std::uint32_t SingleByteFromUtf16(const SingleBytePage& page, const char16_t* source,
-                                  std::size_t sourceUnits, unsigned char* target,
-                                  std::size_t targetBytes, std::size_t* written) noexcept {
+std::uint32_t SingleByteFromUtf16Reference(const SingleBytePage& page, const char16_t* source,
+                                           std::size_t sourceUnits, unsigned char* target,
+                                           std::size_t targetBytes, std::size_t* written) noexcept {
     for (std::size_t i = 0; i < sourceUnits; ++i) {
         const char16_t unit = source[i];
         // Surrogates, paired or not, have no form in a single-byte page.
@@ -115,6 +125,69 @@ std::uint32_t SingleByteFromUtf16(const SingleBytePage& page, const char16_t* so
     }
     *written = sourceUnits;
     return ZULCORE_OK;
+}
+
+// The fast paths take whole blocks of ASCII at once where the page maps it
+// to itself, and only blocks that the reference would convert whole: every
+// byte mapped and every unit within the target. The reference then goes on
+// from where they stop.
+std::uint32_t SingleByteToUtf16(const SingleBytePage& page, const unsigned char* source,
+                                std::size_t sourceBytes, char16_t* target, std::size_t targetUnits,
+                                std::size_t* written) noexcept {
+    std::size_t done = 0;
+#if defined(__SSE2__)
+    if (page.asciiIdentity) {
+        const std::size_t most = sourceBytes < targetUnits ? sourceBytes : targetUnits;
+        const __m128i zero = _mm_setzero_si128();
+        for (; most - done >= 16; done += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + done));
+            if (_mm_movemask_epi8(block) != 0) {
+                break;
+            }
+            auto* out = reinterpret_cast<__m128i*>(target + done);
+            _mm_storeu_si128(out, _mm_unpacklo_epi8(block, zero));
+            _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(block, zero));
+        }
+    }
+#endif
+    std::size_t rest = 0;
+    const std::uint32_t status = SingleByteToUtf16Reference(
+        page, source + done, sourceBytes - done, target + done, targetUnits - done, &rest);
+    if (status == ZULCORE_OK) {
+        *written = done + rest;
+    }
+    return status;
+}
+
+std::uint32_t SingleByteFromUtf16(const SingleBytePage& page, const char16_t* source,
+                                  std::size_t sourceUnits, unsigned char* target,
+                                  std::size_t targetBytes, std::size_t* written) noexcept {
+    std::size_t done = 0;
+#if defined(__SSE2__)
+    if (page.asciiIdentity) {
+        const std::size_t most = sourceUnits < targetBytes ? sourceUnits : targetBytes;
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        for (; most - done >= 16; done += 16) {
+            const auto* in = reinterpret_cast<const __m128i*>(source + done);
+            const __m128i first = _mm_loadu_si128(in);
+            const __m128i second = _mm_loadu_si128(in + 1);
+            const __m128i above = _mm_and_si128(_mm_or_si128(first, second), high);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, zero)) != 0xFFFF) {
+                break;
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + done),
+                             _mm_packus_epi16(first, second));
+        }
+    }
+#endif
+    std::size_t rest = 0;
+    const std::uint32_t status = SingleByteFromUtf16Reference(
+        page, source + done, sourceUnits - done, target + done, targetBytes - done, &rest);
+    if (status == ZULCORE_OK) {
+        *written = done + rest;
+    }
+    return status;
 }
 
 }  // namespace zulcore

@@ -15,6 +15,9 @@ struct SingleBytePage {
     // mapped[b] && toWide[b] == u for b = fromWide[u]; the table itself need
     // not mark the units that have no byte.
     unsigned char fromWide[65536];
+    // Bytes 00 to 7F are the units 0000 to 007F and back, as in nearly every
+    // page: runs of them are then converted a block at a time.
+    bool asciiIdentity;
 };
 
 // Fills page for codeset (a name iconv knows). ZULCORE_ERR_UNSUPPORTED_CODE_PAGE
@@ -30,5 +33,14 @@ std::uint32_t SingleByteToUtf16(const SingleBytePage& page, const unsigned char*
 std::uint32_t SingleByteFromUtf16(const SingleBytePage& page, const char16_t* source,
                                   std::size_t sourceUnits, unsigned char* target,
                                   std::size_t targetBytes, std::size_t* written) noexcept;
+
+// The same, one byte or unit at a time through the tables: the plain paths
+// that the fast ones must match in status and output.
+std::uint32_t SingleByteToUtf16Reference(const SingleBytePage& page, const unsigned char* source,
+                                         std::size_t sourceBytes, char16_t* target,
+                                         std::size_t targetUnits, std::size_t* written) noexcept;
+std::uint32_t SingleByteFromUtf16Reference(const SingleBytePage& page, const char16_t* source,
+                                           std::size_t sourceUnits, unsigned char* target,
+                                           std::size_t targetBytes, std::size_t* written) noexcept;
 
 }  // namespace zulcore

@@ -1,7 +1,5 @@
 #include "timestamp.h"
 
-#include <time.h>
-
 namespace zulcore {
 namespace {
 
@@ -62,16 +60,6 @@ void FormatUtcTimestamp(std::int64_t seconds, std::uint32_t microseconds,
     out[19] = '.';
     PutDigits(out + 20, microseconds, 6);
     out[26] = 'Z';
-}
-
-void FormatUtcTimestampNow(char (&out)[kTimestampLength]) noexcept {
-    timespec now{};
-    if (clock_gettime(CLOCK_REALTIME, &now) != 0) {
-        now.tv_sec = 0;
-        now.tv_nsec = 0;
-    }
-    FormatUtcTimestamp(static_cast<std::int64_t>(now.tv_sec),
-                       static_cast<std::uint32_t>(now.tv_nsec / 1000), out);
 }
 
 }  // namespace zulcore

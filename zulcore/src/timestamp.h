@@ -16,7 +16,7 @@ constexpr std::size_t kTimestampLength = 27;
 void FormatUtcTimestamp(std::int64_t seconds, std::uint32_t microseconds,
                         char (&out)[kTimestampLength]) noexcept;
 
-// The current time of CLOCK_REALTIME.
+// The current time of the system clock (one file per platform).
 void FormatUtcTimestampNow(char (&out)[kTimestampLength]) noexcept;
 
 }  // namespace zulcore

@@ -54,8 +54,8 @@ Decoded Decode(uintptr_t handle) noexcept {
     return {&g_slots[slotNumber - 1U], static_cast<std::uint32_t>(generation)};
 }
 
-uint32_t WriteRecord(int fd, uintptr_t handle, const char* kind, uint8_t id, const char* text,
-                     uint32_t value) noexcept {
+uint32_t WriteRecord(zulcore::SinkHandle fd, uintptr_t handle, const char* kind, uint8_t id,
+                     const char* text, uint32_t value) noexcept {
     if (fd == zulcore::EnvironmentSink::kUnconfigured) {
         fd = zulcore::g_traceSink.Configure();
     }
@@ -98,7 +98,7 @@ uint32_t WriteRecord(int fd, uintptr_t handle, const char* kind, uint8_t id, con
 
 uint32_t Record(uintptr_t handle, const char* kind, uint8_t id, const char* text,
                 uint32_t value) noexcept {
-    const int fd = zulcore::g_traceSink.Load();
+    const zulcore::SinkHandle fd = zulcore::g_traceSink.Load();
     if (fd == zulcore::EnvironmentSink::kOff) {
         return ZULCORE_OK;
     }

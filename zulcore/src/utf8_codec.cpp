@@ -4,11 +4,13 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zulcore {
 namespace utf8 {
 namespace {
-
-constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
 
 bool IsContinuation(unsigned char byte) noexcept { return (byte & 0xC0U) == 0x80U; }
 
@@ -31,6 +33,72 @@ bool PutUtf16(std::uint32_t codePoint, char16_t* target, std::size_t targetUnits
     return true;
 }
 
+// Runs of ASCII, which callers hand over far more often than anything else:
+// whole blocks of bytes below 80 become units, and back, at once. Each takes
+// only blocks that lie wholly in the source and fit wholly in the target,
+// and returns how many bytes or units it took; what follows is left to the
+// code after it.
+#if defined(__SSE2__)
+std::size_t WidenAsciiRun(const unsigned char* source, std::size_t bytes, char16_t* target,
+                          std::size_t units) noexcept {
+    const std::size_t most = bytes < units ? bytes : units;
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t k = 0;
+    for (; most - k >= 16; k += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + k));
+        if (_mm_movemask_epi8(block) != 0) {
+            break;
+        }
+        auto* out = reinterpret_cast<__m128i*>(target + k);
+        _mm_storeu_si128(out, _mm_unpacklo_epi8(block, zero));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(block, zero));
+    }
+    return k;
+}
+
+std::size_t NarrowAsciiRun(const char16_t* source, std::size_t units, unsigned char* target,
+                           std::size_t bytes) noexcept {
+    const std::size_t most = bytes < units ? bytes : units;
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t k = 0;
+    for (; most - k >= 16; k += 16) {
+        const auto* in = reinterpret_cast<const __m128i*>(source + k);
+        const __m128i first = _mm_loadu_si128(in);
+        const __m128i second = _mm_loadu_si128(in + 1);
+        const __m128i above = _mm_and_si128(_mm_or_si128(first, second), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, zero)) != 0xFFFF) {
+            break;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + k), _mm_packus_epi16(first, second));
+    }
+    return k;
+}
+#else
+constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+
+std::size_t WidenAsciiRun(const unsigned char* source, std::size_t bytes, char16_t* target,
+                          std::size_t units) noexcept {
+    std::size_t k = 0;
+    while (bytes - k >= 8 && units - k >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, source + k, sizeof word);
+        if ((word & kHighBits) != 0) {
+            break;
+        }
+        for (std::size_t j = 0; j < 8; ++j) {
+            target[k + j] = source[k + j];
+        }
+        k += 8;
+    }
+    return k;
+}
+
+std::size_t NarrowAsciiRun(const char16_t*, std::size_t, unsigned char*, std::size_t) noexcept {
+    return 0;
+}
+#endif
+
 }  // namespace
 
 // The fast decoder checks each lead byte against the exact range its second
@@ -41,18 +109,10 @@ std::uint32_t ToUtf16(const unsigned char* source, std::size_t sourceBytes, char
     std::size_t in = 0;
     std::size_t out = 0;
     while (in < sourceBytes) {
-        while (sourceBytes - in >= 8 && targetUnits - out >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, source + in, sizeof word);
-            if ((word & kHighBits) != 0) {
-                break;
-            }
-            for (std::size_t k = 0; k < 8; ++k) {
-                target[out + k] = source[in + k];
-            }
-            in += 8;
-            out += 8;
-        }
+        const std::size_t run =
+            WidenAsciiRun(source + in, sourceBytes - in, target + out, targetUnits - out);
+        in += run;
+        out += run;
         if (in == sourceBytes) {
             break;
         }
@@ -158,6 +218,13 @@ std::uint32_t FromUtf16(const char16_t* source, std::size_t sourceUnits, unsigne
     std::size_t in = 0;
     std::size_t out = 0;
     while (in < sourceUnits) {
+        const std::size_t run =
+            NarrowAsciiRun(source + in, sourceUnits - in, target + out, targetBytes - out);
+        in += run;
+        out += run;
+        if (in == sourceUnits) {
+            break;
+        }
         const std::uint32_t unit = source[in];
         if (unit < 0x80U) {
             if (out == targetBytes) {

@@ -2,7 +2,7 @@
 // UTF-8, code points above U+10FFFF, truncated sequences and unpaired
 // surrogates are all ZULCORE_ERR_UNMAPPABLE.
 //
-// Each direction has a fast path (runs of ASCII taken eight bytes at a time)
+// Each direction has a fast path (runs of ASCII taken a block at a time)
 // and a plain reference written independently of it. They must agree on
 // every input, status and output alike; the fuzzers compare them. The file
 // depends on nothing but the public header so that a test or fuzzer can

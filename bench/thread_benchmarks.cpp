@@ -1,0 +1,75 @@
+// Calls per second from one thread and from one thread per core, each on a
+// target of its own, with tracing off. The report compares the second with
+// N times the first.
+#include <benchmark/benchmark.h>
+
+#include <zuldt.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "inputs.h"
+#include "registry.h"
+
+namespace zuldt_bench {
+
+namespace {
+
+using Pool = std::shared_ptr<const FieldPool>;
+
+// Each thread writes a target of its own, a cache line apart from the others.
+struct alignas(64) ThreadTarget {
+    char bytes[8192];
+};
+
+template <typename Call>
+void RegisterScaling(const char* function, std::size_t size, Call call) {
+    const int cores = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    const std::string name = std::string("threads/") + function + "/" + std::to_string(size);
+    benchmark::RegisterBenchmark(
+        name.c_str(),
+        [call](benchmark::State& state) {
+            ThreadTarget target{};
+            std::size_t k = static_cast<std::size_t>(state.thread_index());
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(call(target.bytes, k));
+                benchmark::ClobberMemory();
+                k = (k + 1) & (kPoolSize - 1);
+            }
+            state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+        })
+        ->Threads(1)
+        ->Threads(cores)
+        ->UseRealTime();
+}
+
+}  // namespace
+
+void RegisterThreadBenchmarks() {
+    const Pool packed = std::make_shared<FieldPool>(MakePackedPool(8));
+    const auto texts = std::make_shared<TextPool>(MakePackedTextPool(*packed));
+    const Pool binary = std::make_shared<FieldPool>(MakeBinaryPool(4));
+    const auto hex = std::make_shared<std::vector<unsigned char>>(MakeEbcdicBytes(4096));
+    RegisterScaling("packed_to_text", 8, [=](char* target, std::size_t k) {
+        return zulDT_PackedToASCII(target, packed->Ours(k), 8, kScale);
+    });
+    RegisterScaling("text_to_packed", 8, [=](char* target, std::size_t k) {
+        return zulDT_ASCIIToPacked(reinterpret_cast<unsigned char*>(target), texts->Ours(k), 8,
+                                   kScale);
+    });
+    RegisterScaling("bin4_to_text", 4, [=](char* target, std::size_t k) {
+        return zulDT_Bin4ToASCII11(target, binary->Ours(k));
+    });
+    RegisterScaling("packed_to_wide", 8, [=](char* target, std::size_t k) {
+        return zulDT_PackedToWide(reinterpret_cast<DataTransformWideChar*>(target), packed->Ours(k),
+                                  8, kScale);
+    });
+    RegisterScaling("hex_to_text", 4096, [=](char* target, std::size_t) {
+        return zulDT_HexToASCII(target, hex->data(), 4096);
+    });
+}
+
+}  // namespace zuldt_bench

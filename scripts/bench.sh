@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The benchmarks, from a fresh machine to the table of ratios:
+#   scripts/bench.sh            build in Release, run, print the ratios
+#   scripts/bench.sh --record   the same, and keep the results in bench/results/
+#                               (the medians as JSON, the table, the plot)
+# BENCH_BUILD_DIR (default build-bench) chooses the build folder,
+# BENCH_REPETITIONS (default 5) the repetitions whose median each figure is,
+# BENCH_MIN_TIME (default 0.2) the seconds each repetition runs at least,
+# BENCH_FILTER a subset (a Google Benchmark regular expression).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+record=0
+[ "${1:-}" = "--record" ] && record=1
+build_dir=${BENCH_BUILD_DIR:-build-bench}
+repetitions=${BENCH_REPETITIONS:-5}
+min_time=${BENCH_MIN_TIME:-0.2}
+filter=${BENCH_FILTER:-.}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+scripts/install-dependencies.sh
+# Debian's interpreter, which Debian's matplotlib serves, ahead of any other.
+python=python3
+[ -x /usr/bin/python3 ] && python=/usr/bin/python3
+missing=()
+[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
+[ -f /usr/include/libcob.h ] || missing+=(libcob4-dev)
+"$python" -c 'import matplotlib' >/dev/null 2>&1 || missing+=(python3-matplotlib)
+if [ ${#missing[@]} -ne 0 ]; then
+    echo "installing: ${missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -qq
+    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZULDT_BUILD_BENCHMARKS=ON \
+    -DZULDT_BUILD_TESTS=OFF -DZULDT_BUILD_EXAMPLES=OFF -DZULDT_INSTALL=OFF
+cmake --build "$build_dir" --parallel "$jobs" --target zuldt_bench
+
+# Tracing off, a UTF-8 locale (full-stop separator) for the main run; the
+# UTF-16 pairs once more in the C locale, whose converter takes the
+# single-byte table path.
+run() {
+    env -u ZULCORE_TRACE LC_ALL="$1" "$build_dir/bench/zuldt_bench" \
+        --benchmark_filter="$2" --benchmark_repetitions="$repetitions" \
+        --benchmark_min_time="$min_time" \
+        --benchmark_report_aggregates_only=true \
+        --benchmark_out="$3" --benchmark_out_format=json
+}
+run C.UTF-8 "$filter" "$build_dir/bench-utf8.json"
+run C "^wide/" "$build_dir/bench-single-byte.json"
+
+report=("$python" bench/report.py "$build_dir/bench-utf8.json"
+        --single-byte "$build_dir/bench-single-byte.json")
+if [ "$record" -eq 1 ]; then
+    report+=(--medians bench/results/medians.json --table bench/results/ratios.md
+             --plot bench/results/bulk_throughput.png)
+fi
+"${report[@]}"

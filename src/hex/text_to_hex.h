@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include <zuldt.h>
+
+namespace zuldt {
+
+// The work of zulDT_ASCIIToHex: reads 2 x `length` hex characters and writes
+// the `length` bytes they spell, stopping at the first other character with
+// its 1-based position; the bytes before it stay, and a pair cut short
+// leaves its high nibble with a low nibble of 0.
+DataTransformStatus ReadHexText(unsigned char* target, const char* source,
+                                std::uint32_t length) noexcept;
+
+// The same, one character at a time: the plain path that the fast one must
+// match in status and in every byte written.
+DataTransformStatus ReadHexTextReference(unsigned char* target, const char* source,
+                                         std::uint32_t length) noexcept;
+
+}  // namespace zuldt

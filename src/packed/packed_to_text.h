@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include <zuldt.h>
+
+namespace zuldt {
+
+// The work of zulDT_PackedToASCII with `separator` as the decimal separator:
+// the checked field's text, or, at a bad byte, the raw copies of the bytes
+// before it and that byte's 1-based position.
+DataTransformStatus WritePackedText(char* target, const unsigned char* source, std::uint32_t length,
+                                    std::int32_t decimalPosition, char separator) noexcept;
+
+// The same as a check and copy followed by a nibble-by-nibble write: the
+// plain path that the fast one must match in status and in every byte
+// written.
+DataTransformStatus WritePackedTextReference(char* target, const unsigned char* source,
+                                             std::uint32_t length, std::int32_t decimalPosition,
+                                             char separator) noexcept;
+
+}  // namespace zuldt
