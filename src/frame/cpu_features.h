@@ -21,7 +21,7 @@ inline std::atomic<bool> g_widerVectorsAllowed{true};
 inline bool HasAvx2() noexcept {
     static const bool avx2 = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
+        return static_cast<bool>(__builtin_cpu_supports("avx2"));
     }();
     return avx2 && g_widerVectorsAllowed.load(std::memory_order_relaxed);
 }

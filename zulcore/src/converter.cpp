@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -19,7 +20,7 @@ namespace {
 constexpr std::size_t kSlotCount = 8;
 static_assert(kSlotCount < ZULCORE_INVALID_CONVERTER, "no slot may be named by 65535");
 
-enum class Kind { Utf8, NarrowPage };
+enum class Kind : std::uint8_t { Utf8, NarrowPage };
 
 struct Slot {
     std::atomic<bool> ready;
