@@ -70,6 +70,17 @@ void RegisterThreadBenchmarks() {
     RegisterScaling("hex_to_text", 4096, [=](char* target, std::size_t) {
         return zulDT_HexToASCII(target, hex->data(), 4096);
     });
+    // The machine's own limit: arithmetic on registers alone, no library and
+    // no memory, scaled the same way. A share below 85% here is the
+    // machine's (shared cores, a lower clock with every core busy).
+    RegisterScaling("machine_arithmetic", 0, [](char* target, std::size_t k) {
+        std::uint64_t x = k * 0x9E3779B97F4A7C15ULL;
+        for (int round = 0; round < 12; ++round) {
+            x = (x ^ (x >> 29U)) * 0xBF58476D1CE4E5B9ULL;
+        }
+        target[0] = static_cast<char>(x);
+        return static_cast<DataTransformStatus>(x >> 32U);
+    });
 }
 
 }  // namespace zuldt_bench
