@@ -28,6 +28,12 @@ have pkg-config || missing+=(pkg-config)
     missing+=(locales)
 [ -f /usr/lib/x86_64-linux-gnu/cmake/GTest/GTestConfig.cmake ] ||
     [ -f /usr/lib/cmake/GTest/GTestConfig.cmake ] || missing+=(libgtest-dev)
+# clang's sanitizer and libFuzzer runtimes come in a package that clang only
+# recommends.
+if have clang; then
+    [ -f "$(clang -print-file-name=libclang_rt.fuzzer-x86_64.a)" ] ||
+        missing+=("libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev")
+fi
 if [ "$target" = windows ]; then
     have x86_64-w64-mingw32-g++-posix || missing+=(g++-mingw-w64-x86-64-posix)
     have x86_64-w64-mingw32-objdump || missing+=(binutils-mingw-w64-x86-64)
