@@ -5,7 +5,13 @@ include(CMakePackageConfigHelpers)
 
 set(ZULDT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zuldt)
 
-install(TARGETS zuldt zulcore
+set(ZULDT_INSTALLED_TARGETS zuldt zulcore)
+set(ZULDT_PC_FILES zuldt zulcore)
+if(ZULDT_BUILD_RECORDS)
+  list(APPEND ZULDT_INSTALLED_TARGETS zuldt_records)
+  list(APPEND ZULDT_PC_FILES zuldt_records)
+endif()
+install(TARGETS ${ZULDT_INSTALLED_TARGETS}
   EXPORT zuldtTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development
@@ -30,7 +36,7 @@ install(FILES ${PROJECT_BINARY_DIR}/zuldtConfig.cmake ${PROJECT_BINARY_DIR}/zuld
 # with `cmake --install --prefix` elsewhere is described correctly too.
 file(RELATIVE_PATH ZULDT_PC_PREFIX_FROM_PCFILEDIR "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
 string(REGEX REPLACE "/$" "" ZULDT_PC_PREFIX_FROM_PCFILEDIR "${ZULDT_PC_PREFIX_FROM_PCFILEDIR}")
-foreach(pc zuldt zulcore)
+foreach(pc ${ZULDT_PC_FILES})
   configure_file(${PROJECT_SOURCE_DIR}/cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc
     DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig

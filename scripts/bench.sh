@@ -7,6 +7,8 @@
 # BENCH_REPETITIONS (default 5) the repetitions whose median each figure is,
 # BENCH_MIN_TIME (default 0.2) the seconds each repetition runs at least,
 # BENCH_FILTER a subset (a Google Benchmark regular expression).
+# The record benchmark (scripts/bench-records.sh: the zuldt command on a host
+# file beside GnuCOBOL) follows, unless BENCH_RECORDS=0.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -59,3 +61,9 @@ if [ "$record" -eq 1 ]; then
              --plot bench/results/bulk_throughput.png)
 fi
 "${report[@]}"
+
+if [ "${BENCH_RECORDS:-1}" != 0 ]; then
+    records_args=()
+    [ "$record" -eq 1 ] && records_args+=(--record)
+    scripts/bench-records.sh "${records_args[@]}"
+fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The two everyday jobs, each from a fresh machine to its result:
-#   scripts/build.sh example   build, then run the example program
+#   scripts/build.sh example   build, then decode the sample host file in examples/
 #   scripts/build.sh test      build with warnings as errors, then run every test
 # BUILD_DIR (default build) and the usual CC/CXX choose where and with what.
 set -euo pipefail
@@ -16,11 +16,12 @@ case "$job" in
 example)
     cmake -S . -B "$build_dir" -G Ninja -DZULDT_BUILD_TESTS=OFF -DZULDT_BUILD_EXAMPLES=ON
     cmake --build "$build_dir" --parallel "$jobs"
-    "$build_dir/examples/host_record"
+    "$build_dir/src/cli/zuldt" decode examples/customers.cpy examples/customers.dat
     ;;
 test)
     cmake -S . -B "$build_dir" -G Ninja -DZULDT_BUILD_TESTS=ON -DZULDT_BUILD_EXAMPLES=ON \
-        -DZULDT_WARNINGS_AS_ERRORS=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
+        -DZULDT_WARNINGS_AS_ERRORS=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+        -DZULDT_BUILD_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3
     cmake --build "$build_dir" --parallel "$jobs"
     ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs"
     ;;

@@ -20,7 +20,7 @@ fi
 
 build_dir=${FUZZ_BUILD_DIR:-build-ci-asan}
 seconds=${FUZZ_SECONDS:-45}
-targets=(binary hex packed zoned wide)
+targets=(binary hex packed zoned wide copybook record)
 
 scripts/sanitizer-build.sh "$build_dir" address,undefined -DZULDT_BUILD_FUZZERS=ON
 

@@ -34,6 +34,23 @@ if have clang; then
     [ -f "$(clang -print-file-name=libclang_rt.fuzzer-x86_64.a)" ] ||
         missing+=("libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev")
 fi
+# The record layer's command and the Python package (Linux form only).
+if [ "$target" = linux ]; then
+    [ -f /usr/share/cmake/CLI11/CLI11Config.cmake ] || missing+=(libcli11-dev)
+    [ -f /usr/lib/x86_64-linux-gnu/cmake/fmt/fmt-config.cmake ] || missing+=(libfmt-dev)
+    [ -f /usr/lib/x86_64-linux-gnu/cmake/simdjson/simdjson-config.cmake ] ||
+        missing+=(libsimdjson-dev)
+    have help2man || missing+=(help2man)
+    [ -f /usr/lib/cmake/pybind11/pybind11Config.cmake ] || missing+=(pybind11-dev)
+    # Debian's own interpreter, which the Python package is built for and
+    # tested with (another python3 may come first on PATH).
+    [ -x /usr/bin/python3 ] && [ -n "$(ls /usr/include/python3*/Python.h 2>/dev/null)" ] ||
+        missing+=(python3 python3-dev)
+    for module in pandas:python3-pandas dask:python3-dask distributed:python3-distributed \
+        pytest:python3-pytest hypothesis:python3-hypothesis setuptools:python3-setuptools; do
+        /usr/bin/python3 -c "import ${module%%:*}" 2>/dev/null || missing+=("${module#*:}")
+    done
+fi
 if [ "$target" = windows ]; then
     have x86_64-w64-mingw32-g++-posix || missing+=(g++-mingw-w64-x86-64-posix)
     have x86_64-w64-mingw32-objdump || missing+=(binutils-mingw-w64-x86-64)

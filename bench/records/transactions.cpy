@@ -1,0 +1,14 @@
+000100* CARD TRANSACTIONS: 119 BYTES A RECORD, FOUR ITEMS EACH.
+000200 01  TXN-RECORD.
+000300     05  TXN-ID                  PIC S9(9) COMP.
+000400     05  TXN-CUSTOMER            PIC X(30).
+000500     05  TXN-AMOUNT              PIC S9(9)V99 COMP-3.
+000600     05  TXN-FEE                 PIC S9(5)V99 COMP-3.
+000700     05  TXN-BALANCE             PIC S9(11)V99 COMP-3.
+000800     05  TXN-QUANTITY            PIC S9(7).
+000900     05  TXN-BRANCH              PIC 9(5).
+001000     05  TXN-DATE                PIC 9(8).
+001100     05  TXN-ITEM                OCCURS 4 TIMES.
+001200         10  ITEM-CODE           PIC X(6).
+001300         10  ITEM-PRICE          PIC S9(5)V99 COMP-3.
+001400         10  ITEM-COUNT          PIC S9(3) COMP-3.

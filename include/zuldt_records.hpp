@@ -1,0 +1,320 @@
+// zuldt records: whole host records described by a COBOL copybook.
+//
+// A Layout is read once from a copybook; a RecordCodec built on it turns the
+// bytes of one record into UTF-8 text values (one per column) and back. The
+// fields are converted by the zuldt field functions (zuldt.h); this layer
+// adds the layout, the code page of text fields, the plain decimal form of
+// numbers ("-12.50", "0.5", whatever the locale) and errors that name the
+// record, the field and the byte.
+//
+// A Layout and a RecordCodec are read-only once built: any number of
+// threads may decode and encode with one codec at once, each with its own
+// DecodedRecord or output buffer.
+#ifndef ZULDT_RECORDS_HPP
+#define ZULDT_RECORDS_HPP
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#if defined(_WIN32)
+#if defined(ZULDT_RECORDS_BUILDING)
+#define ZULDT_RECORDS_API __declspec(dllexport)
+#else
+#define ZULDT_RECORDS_API __declspec(dllimport)
+#endif
+#else
+#define ZULDT_RECORDS_API __attribute__((visibility("default")))
+#endif
+
+namespace zuldt {
+
+// ---- Layouts ---------------------------------------------------------------
+
+enum class FieldKind : std::uint8_t {
+    Group,   // a group item: no data of its own
+    Text,    // PIC X / A: bytes in the code page
+    Zoned,   // USAGE DISPLAY numeric: one digit a byte
+    Packed,  // COMP-3 / PACKED-DECIMAL
+    Binary,  // COMP / COMP-4 / BINARY / COMP-5: big-endian, 2, 4 or 8 bytes
+};
+
+enum class SignMode : std::uint8_t {
+    Unsigned,           // no S in the picture
+    Trailing,           // zone of the last byte (zoned) or the sign nibble (packed)
+    Leading,            // zone of the first byte (zoned only)
+    TrailingSeparate,   // one more byte after the digits: "+" or "-" in the code page
+    LeadingSeparate,    // one more byte before the digits
+    TwosComplement,     // signed binary
+};
+
+struct SourcePosition {
+    std::string file;        // as given to read_copybook
+    std::uint32_t line = 0;  // from 1
+    std::uint32_t column = 0;// from 1, in the line as written (fixed format: columns 1-72)
+};
+
+// One data description entry of the copybook: a group or an elementary item.
+struct Item {
+    std::string name;             // "FILLER" for an unnamed or FILLER item
+    std::uint8_t level = 0;       // 1-49
+    bool filler = false;
+    FieldKind kind = FieldKind::Group;
+    SignMode sign = SignMode::Unsigned;
+    bool native_binary = false;   // COMP-5 (recorded; the bytes are read the same way)
+    std::uint16_t digits = 0;     // numeric: all digits of the picture; text: 0
+    std::uint16_t scale = 0;      // numeric: digits after V
+    std::uint32_t length = 0;     // bytes of one occurrence; a group with a
+                                  // variable table: its largest size
+    std::uint32_t offset = 0;     // from the start of the enclosing occurrence
+                                  // (the record for level 01), every variable
+                                  // table at its largest
+    std::uint32_t occurs_min = 1; // 1 and 1 when there is no OCCURS
+    std::uint32_t occurs_max = 1;
+    std::int32_t depending_on = -1;  // index in Layout::items of the counter, or -1
+    std::int32_t redefines = -1;     // index of the item this one redefines, or -1
+    std::int32_t parent = -1;        // index of the enclosing group, or -1
+    std::vector<std::uint32_t> children;  // indexes, in record order
+    bool active = true;           // false for a REDEFINES alternative not chosen
+    SourcePosition where;         // where the entry begins
+};
+
+// One column of the decoded output: one elementary item other than FILLER,
+// one occurrence of it.
+struct Column {
+    std::string name;   // CSV header and JSON key: "HIST-AMOUNT(2)", qualified
+                        // ("HISTORY.AMOUNT(2)") only where names would clash
+    std::string path;   // full path: "CUSTOMER.HISTORY(3).AMOUNT"
+    std::uint32_t item = 0;                // index in Layout::items
+    std::vector<std::uint32_t> indexes;    // OCCURS indexes from 1, outermost first
+    std::uint32_t offset = 0;  // in a record whose every variable table is at its largest
+};
+
+struct Layout {
+    std::vector<Item> items;        // in copybook order; items[0] is the record (level 01)
+    std::vector<Column> columns;    // in record order
+    std::uint32_t record_length = 0;      // largest record
+    std::uint32_t min_record_length = 0;  // every variable table at its smallest
+    bool variable_length = false;         // an OCCURS DEPENDING ON
+};
+
+struct LayoutOptions {
+    // Names of REDEFINES alternatives to decode in place of the first
+    // definition of the area they share.
+    std::vector<std::string> redefines;
+};
+
+// A copybook that cannot be read, or that uses something outside the subset.
+class ZULDT_RECORDS_API LayoutError : public std::runtime_error {
+   public:
+    LayoutError(SourcePosition where, std::string reason);
+    const SourcePosition& where() const noexcept { return where_; }
+    const std::string& reason() const noexcept { return reason_; }
+
+   private:
+    SourcePosition where_;
+    std::string reason_;
+};  // what(): "file:line:column: reason"
+
+// Reads a copybook, fixed or free format (told apart by its text). Throws
+// LayoutError.
+ZULDT_RECORDS_API Layout read_copybook(std::string_view text, std::string_view file_name,
+                                       const LayoutOptions& options = {});
+// The same from a file; a file that cannot be read is a LayoutError at line 0.
+ZULDT_RECORDS_API Layout read_copybook_file(const std::string& path,
+                                            const LayoutOptions& options = {});
+
+// The library function that converts an item to text, e.g. "zulDT_PackedToASCII";
+// "" for a group; the record layer's own code ("8-byte binary") where none does.
+ZULDT_RECORDS_API const char* converter_name(const Item& item);
+
+// ---- Statuses of the record layer ------------------------------------------
+
+enum class Status : std::uint16_t {
+    Ok = 0,
+    Position,        // a field function refused the byte or character at `position`
+    Overflow,        // DT_ERR_OVERFLOW: the value does not fit the field
+    NoMemory,        // DT_ERR_NO_MEMORY
+    BadSign,         // a sign nibble or zone the host rejects (0-9), or a separate sign byte not + or -
+    UnpreferredSign, // --strict: a valid sign other than the layout's, which would not re-encode the same
+    TooManyDigits,   // the field holds more digits than its picture (even-digit packed)
+    Unmappable,      // a byte or character with no counterpart in the code page
+    TextTooLong,     // text longer than its field
+    NotANumber,      // text that is no plain decimal number for this field (encode)
+    TooManyDecimals, // more fraction digits than the field's scale (encode)
+    MissingValue,    // no value for a numeric field that the record holds (encode)
+    UnexpectedValue, // a value for an occurrence beyond the counter (encode)
+    BadCounter,      // an OCCURS DEPENDING ON counter outside its range
+    ShortRecord,     // the data ends inside a record, or a record is shorter than its layout
+    LongRecord,      // a record longer than its layout: the bytes past it would be lost
+    BadDescriptor,   // an RDW that cannot be a record's length
+};
+
+// "POSITION", "DT_ERR_OVERFLOW", "BAD_SIGN", ... as shown to users.
+ZULDT_RECORDS_API const char* status_name(Status status);
+
+struct Refusal {
+    std::uint64_t record = 0;        // from 1
+    std::int32_t column = -1;        // index in Layout::columns, -1 for the record as a whole
+    std::uint64_t offset = 0;        // byte offset in the file of the field (or record), from 0
+    Status status = Status::Ok;
+    std::uint32_t library_status = 0;// the field function's raw status, 0 if none was called
+    std::uint32_t position = 0;      // from 1 inside the field (decode: byte; encode:
+                                     // character of the value), 0 if none
+    std::string message;             // one line: what was refused and why
+};
+
+// ---- Codec -----------------------------------------------------------------
+
+enum class PositiveSign : std::uint8_t {
+    Preferred,  // C for signed fields, F for unsigned, as host compilers write them
+    C,
+    F,
+};
+
+struct CodecOptions {
+    std::string codepage = "cp037";  // any single-byte page iconv knows, or "ascii"
+    bool keep_trailing_blanks = false;
+    PositiveSign positive_sign = PositiveSign::Preferred;
+    // Refuse what would not re-encode to the same bytes (a positive sign
+    // other than the layout's, B or A or E signs), so that decode then
+    // encode is the identity on everything that decodes.
+    bool strict = false;
+    // Fixed-format records of this length (0: the layout's). Bytes past the
+    // layout are then ignored on decode and written as blanks on encode;
+    // without it they are refused (Status::LongRecord).
+    std::uint32_t record_length = 0;
+};
+
+// The unknown code page, or iconv's failure to build its table.
+class ZULDT_RECORDS_API CodecError : public std::runtime_error {
+   public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class ValueState : std::uint8_t {
+    Present,  // text holds the value
+    Absent,   // an occurrence beyond its OCCURS DEPENDING ON counter
+    Refused,  // see DecodedRecord::refusals
+};
+
+struct DecodedValue {
+    std::uint32_t begin = 0;  // in DecodedRecord::text
+    std::uint32_t size = 0;
+    ValueState state = ValueState::Absent;
+};
+
+struct DecodedRecord {
+    std::string text;                   // every present value, back to back, UTF-8
+    std::vector<DecodedValue> values;   // one per column
+    std::vector<Refusal> refusals;      // in column order
+    std::string_view value(std::size_t column) const {
+        const DecodedValue& v = values[column];
+        return std::string_view(text).substr(v.begin, v.size);
+    }
+};
+
+class ZULDT_RECORDS_API RecordCodec {
+   public:
+    RecordCodec(const Layout& layout, const CodecOptions& options);  // throws CodecError
+    ~RecordCodec();
+    RecordCodec(RecordCodec&&) noexcept;
+    RecordCodec& operator=(RecordCodec&&) noexcept;
+    RecordCodec(const RecordCodec&) = delete;
+    RecordCodec& operator=(const RecordCodec&) = delete;
+
+    const Layout& layout() const noexcept;
+    const CodecOptions& options() const noexcept;
+
+    // The length of the record that starts at `bytes`, of which `available`
+    // are at hand: the layout's length, or, with a variable table, the length
+    // its counters give. Status::ShortRecord when `available` does not reach
+    // a counter; Status::BadCounter (with `refusal` filled in) for a counter
+    // outside its range.
+    Status measure(const unsigned char* bytes, std::size_t available, std::uint32_t& length,
+                   Refusal* refusal = nullptr) const;
+
+    // Decodes one record of `length` bytes into `out` (cleared first; its
+    // buffers are reused). `record_number` and `file_offset` (of the
+    // record's first byte) go into refusals. A refused field leaves the
+    // others decoded. Returns true when nothing was refused.
+    bool decode(const unsigned char* record, std::size_t length, std::uint64_t record_number,
+                std::uint64_t file_offset, DecodedRecord& out) const;
+
+    // Encodes one value per column (nullopt: none given) into `out`
+    // (replaced), FILLER as blanks of the code page. Appends a refusal for
+    // each value it cannot take and returns false then; `out` is complete
+    // only on true.
+    bool encode(const std::vector<std::optional<std::string_view>>& values,
+                std::uint64_t record_number, std::string& out,
+                std::vector<Refusal>& refusals) const;
+
+   private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// ---- Files of records ------------------------------------------------------
+
+enum class RecordFormat : std::uint8_t {
+    Fixed,  // records back to back; each the layout's length (or its counters')
+    Rdw,    // each after a 4-byte descriptor: big-endian length including itself, then 2 zero bytes
+};
+
+struct RecordSpan {
+    std::size_t begin = 0;      // in RecordBatch::bytes
+    std::uint32_t length = 0;
+    std::uint64_t number = 0;   // from 1
+    std::uint64_t offset = 0;   // of the record's first data byte in the file
+};
+
+struct RecordBatch {
+    std::vector<unsigned char> bytes;
+    std::vector<RecordSpan> records;
+};
+
+struct ReaderOptions {
+    RecordFormat format = RecordFormat::Fixed;
+    std::uint32_t record_length = 0;  // fixed format: 0 takes the layout's
+    std::uint64_t first_record = 1;   // the slice to read, from 1
+    std::uint64_t record_count = UINT64_MAX;
+    // A record boundary the caller already knows (from an earlier pass over
+    // the descriptors, say): reading starts at byte `start_offset` of the
+    // file, which must begin record `start_number` (its descriptor, for RDW).
+    // `first_record` is then at least `start_number`.
+    std::uint64_t start_offset = 0;
+    std::uint64_t start_number = 1;
+};
+
+// Streams records from a file descriptor in batches, never holding the
+// whole file. Single-threaded: one reader feeds any number of decoders.
+class ZULDT_RECORDS_API RecordReader {
+   public:
+    RecordReader(int fd, const RecordCodec& codec, const ReaderOptions& options);
+    ~RecordReader();
+    RecordReader(const RecordReader&) = delete;
+    RecordReader& operator=(const RecordReader&) = delete;
+
+    // Fills `batch` (cleared first) with whole records, up to about
+    // `target_bytes` of them. Returns false when no record is left; then
+    // error() tells whether the data ended cleanly.
+    bool next_batch(RecordBatch& batch, std::size_t target_bytes = std::size_t{1} << 20);
+
+    // A framing fault that ended the reading (a short last record, a bad
+    // descriptor, a read error), or nullopt.
+    const std::optional<Refusal>& error() const noexcept;
+    std::uint64_t bytes_read() const noexcept;
+
+   private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace zuldt
+
+#endif  // ZULDT_RECORDS_HPP

@@ -1,0 +1,17 @@
+// The parts of the extension module, each adding its functions to it.
+#ifndef ZULDT_PYTHON_BINDINGS_H
+#define ZULDT_PYTHON_BINDINGS_H
+
+#include <pybind11/pybind11.h>
+
+namespace zuldt_python {
+
+void bind_field_conversions(pybind11::module_& module);
+void bind_layout(pybind11::module_& module);
+void bind_read_frame(pybind11::module_& module);
+void bind_write_frame(pybind11::module_& module);
+void bind_record_boundaries(pybind11::module_& module);
+
+}  // namespace zuldt_python
+
+#endif

@@ -1,0 +1,196 @@
+// zuldt._zuldt.Layout: a copybook's layout, its columns, and single records
+// decoded and encoded through it.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "bindings.h"
+#include "layout_object.h"
+#include "output_columns.h"
+#include "python_errors.h"
+#include "python_values.h"
+
+namespace py = pybind11;
+
+namespace zuldt_python {
+
+std::unique_ptr<zuldt::RecordCodec> make_codec(const zuldt::Layout& layout,
+                                               const zuldt::CodecOptions& options) {
+    try {
+        return std::make_unique<zuldt::RecordCodec>(layout, options);
+    } catch (const zuldt::CodecError& error) {
+        raise_code_page_error(error);
+    }
+}
+
+const zuldt::RecordCodec& record_codec(LayoutObject& layout, const std::string& codepage) {
+    auto found = layout.codecs.find(codepage);
+    if (found != layout.codecs.end())
+        return *found->second;
+    zuldt::CodecOptions options;
+    options.codepage = codepage;
+    auto codec = make_codec(*layout.layout, options);
+    return *layout.codecs.emplace(codepage, std::move(codec)).first->second;
+}
+
+namespace {
+
+std::shared_ptr<LayoutObject> layout_from_text(const py::bytes& text, const std::string& file_name,
+                                               const std::vector<std::string>& redefines) {
+    auto object = std::make_shared<LayoutObject>();
+    object->text = std::string(text);
+    object->file_name = file_name;
+    object->redefines = redefines;
+    zuldt::LayoutOptions options;
+    options.redefines = redefines;
+    try {
+        object->layout = std::make_shared<const zuldt::Layout>(
+            zuldt::read_copybook(object->text, file_name, options));
+    } catch (const zuldt::LayoutError& error) {
+        raise_layout_error(error);
+    }
+    return object;
+}
+
+const char* kind_name(zuldt::FieldKind kind) {
+    switch (kind) {
+        case zuldt::FieldKind::Group:
+            return "group";
+        case zuldt::FieldKind::Text:
+            return "text";
+        case zuldt::FieldKind::Zoned:
+            return "zoned";
+        case zuldt::FieldKind::Packed:
+            return "packed";
+        case zuldt::FieldKind::Binary:
+            return "binary";
+    }
+    return "";
+}
+
+const char* sign_name(zuldt::SignMode sign) {
+    switch (sign) {
+        case zuldt::SignMode::Unsigned:
+            return "unsigned";
+        case zuldt::SignMode::Trailing:
+            return "trailing";
+        case zuldt::SignMode::Leading:
+            return "leading";
+        case zuldt::SignMode::TrailingSeparate:
+            return "trailing separate";
+        case zuldt::SignMode::LeadingSeparate:
+            return "leading separate";
+        case zuldt::SignMode::TwosComplement:
+            return "twos complement";
+    }
+    return "";
+}
+
+// (name, path, offset, length, kind, digits, scale, sign, indexes, converter)
+py::list column_descriptions(const LayoutObject& object) {
+    const zuldt::Layout& layout = *object.layout;
+    py::list columns;
+    for (const zuldt::Column& column : layout.columns) {
+        const zuldt::Item& item = layout.items[column.item];
+        columns.append(py::make_tuple(column.name, column.path, column.offset, item.length,
+                                      kind_name(item.kind), item.digits, item.scale,
+                                      sign_name(item.sign), py::tuple(py::cast(column.indexes)),
+                                      zuldt::converter_name(item)));
+    }
+    return columns;
+}
+
+py::bytes field_bytes(const std::string_view record, const zuldt::Refusal& refusal,
+                      const zuldt::Layout& layout) {
+    if (refusal.column < 0)
+        return py::bytes(std::string(record));
+    const zuldt::Item& item =
+        layout.items[layout.columns[static_cast<std::size_t>(refusal.column)].item];
+    const std::uint64_t at = refusal.offset;
+    if (at >= record.size())
+        return py::bytes("");
+    return py::bytes(std::string(record.substr(static_cast<std::size_t>(at), item.length)));
+}
+
+py::list decode_record(LayoutObject& object, const py::bytes& data, const std::string& codepage) {
+    const zuldt::RecordCodec& codec = record_codec(object, codepage);
+    const std::string_view bytes(data);
+    zuldt::DecodedRecord record;
+    codec.decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 1, 0, record);
+    const zuldt::Layout& layout = *object.layout;
+    if (!record.refusals.empty()) {
+        const zuldt::Refusal& refusal = record.refusals.front();
+        raise_refusal(refusal, layout, field_bytes(bytes, refusal, layout));
+    }
+    py::list values;
+    for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+        if (record.values[i].state != zuldt::ValueState::Present) {
+            values.append(py::none());
+            continue;
+        }
+        const zuldt::Item& item = layout.items[layout.columns[i].item];
+        ColumnType type = column_type(item, DecimalsAs::Decimal);
+        // Single records give Python's own integers, however wide.
+        if (type == ColumnType::Int64 || type == ColumnType::UInt64)
+            type = ColumnType::BigInt;
+        PyObject* value = python_value(type, record.value(i));
+        if (value == nullptr)
+            throw py::error_already_set();
+        values.append(py::reinterpret_steal<py::object>(value));
+    }
+    return values;
+}
+
+py::bytes encode_record(LayoutObject& object, const std::vector<std::optional<std::string>>& texts,
+                        const py::list& inputs, const std::string& codepage) {
+    const zuldt::RecordCodec& codec = record_codec(object, codepage);
+    const zuldt::Layout& layout = *object.layout;
+    if (texts.size() != layout.columns.size()) {
+        throw py::value_error("one value a column is needed");
+    }
+    std::vector<std::optional<std::string_view>> values;
+    values.reserve(texts.size());
+    for (const auto& text : texts) {
+        values.push_back(text ? std::optional<std::string_view>(*text) : std::nullopt);
+    }
+    std::string out;
+    std::vector<zuldt::Refusal> refusals;
+    if (!codec.encode(values, 1, out, refusals)) {
+        const zuldt::Refusal& refusal = refusals.front();
+        py::object input = py::none();
+        if (refusal.column >= 0)
+            input = inputs[static_cast<std::size_t>(refusal.column)];
+        raise_refusal(refusal, layout, input);
+    }
+    return py::bytes(out);
+}
+
+}  // namespace
+
+void bind_layout(py::module_& module) {
+    using namespace pybind11::literals;
+    py::class_<LayoutObject, std::shared_ptr<LayoutObject>>(module, "Layout")
+        .def_static("from_text", &layout_from_text, "text"_a, "file_name"_a, "redefines"_a)
+        .def_property_readonly("record_length",
+                               [](const LayoutObject& o) { return o.layout->record_length; })
+        .def_property_readonly("min_record_length",
+                               [](const LayoutObject& o) { return o.layout->min_record_length; })
+        .def_property_readonly("variable_length",
+                               [](const LayoutObject& o) { return o.layout->variable_length; })
+        .def_property_readonly("text", [](const LayoutObject& o) { return py::bytes(o.text); })
+        .def_readonly("file_name", &LayoutObject::file_name)
+        .def_readonly("redefines", &LayoutObject::redefines)
+        .def("columns", &column_descriptions)
+        .def("decode", &decode_record, "data"_a, "codepage"_a)
+        .def("encode", &encode_record, "texts"_a, "inputs"_a, "codepage"_a);
+}
+
+}  // namespace zuldt_python

@@ -1,0 +1,15 @@
+// The extension module zuldt._zuldt.
+#include <pybind11/pybind11.h>
+
+#include "bindings.h"
+#include "python_errors.h"
+
+PYBIND11_MODULE(_zuldt, module) {
+    module.doc() = "The zuldt record layer, for the package zuldt.";
+    zuldt_python::load_error_classes();
+    zuldt_python::bind_field_conversions(module);
+    zuldt_python::bind_layout(module);
+    zuldt_python::bind_read_frame(module);
+    zuldt_python::bind_write_frame(module);
+    zuldt_python::bind_record_boundaries(module);
+}

@@ -1,0 +1,162 @@
+#include "output_columns.h"
+
+#include <pybind11/pybind11.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace py = pybind11;
+
+namespace zuldt_python {
+
+namespace {
+
+// 18 digits always fit an int64; 19 do not always.
+constexpr std::uint16_t int64_digits = 18;
+
+std::string nearest_names(const zuldt::Layout& layout, const std::string& name) {
+    const py::object close = py::module_::import("difflib").attr("get_close_matches");
+    py::list names;
+    for (const zuldt::Column& column : layout.columns)
+        names.append(column.name);
+    const py::list matches = close(name, names, 3);
+    if (matches.empty())
+        return "";
+    std::string text = "; did you mean ";
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        if (i > 0)
+            text += ", ";
+        text += py::cast<std::string>(matches[i]);
+    }
+    return text + "?";
+}
+
+}  // namespace
+
+ColumnType column_type(const zuldt::Item& item, DecimalsAs decimals) {
+    if (item.kind == zuldt::FieldKind::Text || item.kind == zuldt::FieldKind::Group) {
+        return ColumnType::String;
+    }
+    if (item.scale > 0) {
+        switch (decimals) {
+            case DecimalsAs::Decimal:
+                return ColumnType::Decimal;
+            case DecimalsAs::Float:
+                return ColumnType::Float64;
+            case DecimalsAs::String:
+                return ColumnType::String;
+        }
+    }
+    if (item.kind == zuldt::FieldKind::Binary) {
+        const bool wide_unsigned = item.length == 8 && item.sign == zuldt::SignMode::Unsigned;
+        return wide_unsigned ? ColumnType::UInt64 : ColumnType::Int64;
+    }
+    return item.digits <= int64_digits ? ColumnType::Int64 : ColumnType::BigInt;
+}
+
+bool may_be_absent(const zuldt::Layout& layout, const zuldt::Column& column) {
+    for (std::int32_t at = static_cast<std::int32_t>(column.item); at >= 0;
+         at = layout.items[static_cast<std::size_t>(at)].parent) {
+        if (layout.items[static_cast<std::size_t>(at)].depending_on >= 0)
+            return true;
+    }
+    return false;
+}
+
+std::vector<OutputColumn> plan_output_columns(const zuldt::Layout& layout,
+                                              const std::vector<std::string>& names,
+                                              DecimalsAs decimals, bool missing_allowed) {
+    std::vector<std::uint32_t> chosen;
+    if (names.empty()) {
+        for (std::uint32_t i = 0; i < layout.columns.size(); ++i)
+            chosen.push_back(i);
+    }
+    for (const std::string& name : names) {
+        std::uint32_t found = 0;
+        while (found < layout.columns.size() && layout.columns[found].name != name)
+            ++found;
+        if (found == layout.columns.size()) {
+            throw py::key_error("no column " + name + " in the layout" +
+                                nearest_names(layout, name));
+        }
+        chosen.push_back(found);
+    }
+    std::vector<OutputColumn> plan;
+    plan.reserve(chosen.size());
+    for (const std::uint32_t index : chosen) {
+        const zuldt::Column& column = layout.columns[index];
+        OutputColumn out;
+        out.column = index;
+        out.type = column_type(layout.items[column.item], decimals);
+        out.nullable = missing_allowed || may_be_absent(layout, column);
+        plan.push_back(out);
+    }
+    return plan;
+}
+
+void ColumnChunk::clear() {
+    int64s.clear();
+    uint64s.clear();
+    float64s.clear();
+    missing.clear();
+    text.clear();
+    text_ends.clear();
+}
+
+bool append_value(const OutputColumn& column, bool present, std::string_view text,
+                  ColumnChunk& chunk) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    switch (column.type) {
+        case ColumnType::Int64: {
+            std::int64_t value = 0;
+            if (present) {
+                const auto result = std::from_chars(begin, end, value);
+                if (result.ec != std::errc() || result.ptr != end)
+                    return false;
+            }
+            chunk.int64s.push_back(value);
+            if (column.nullable)
+                chunk.missing.push_back(present ? 0 : 1);
+            return true;
+        }
+        case ColumnType::UInt64: {
+            std::uint64_t value = 0;
+            if (present) {
+                const auto result = std::from_chars(begin, end, value);
+                if (result.ec != std::errc() || result.ptr != end)
+                    return false;
+            }
+            chunk.uint64s.push_back(value);
+            if (column.nullable)
+                chunk.missing.push_back(present ? 0 : 1);
+            return true;
+        }
+        case ColumnType::Float64: {
+            double value = std::numeric_limits<double>::quiet_NaN();
+            if (present) {
+                const auto result = std::from_chars(begin, end, value);
+                if (result.ec != std::errc() || result.ptr != end)
+                    return false;
+            }
+            chunk.float64s.push_back(value);
+            return true;
+        }
+        case ColumnType::Decimal:
+        case ColumnType::BigInt:
+        case ColumnType::String:
+            if (present)
+                chunk.text.append(text);
+            // Records are at most 4 GiB and a batch holds about a MiB of
+            // them; the check keeps an absurd batch from wrapping.
+            if (chunk.text.size() > std::numeric_limits<std::uint32_t>::max())
+                return false;
+            chunk.text_ends.push_back(static_cast<std::uint32_t>(chunk.text.size()));
+            chunk.missing.push_back(present ? 0 : 1);
+            return true;
+    }
+    return false;
+}
+
+}  // namespace zuldt_python

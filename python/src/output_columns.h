@@ -1,0 +1,69 @@
+// What Python type each column of a layout becomes, and the typed buffers a
+// decoding thread fills for a batch of records without touching Python.
+#ifndef ZULDT_PYTHON_OUTPUT_COLUMNS_H
+#define ZULDT_PYTHON_OUTPUT_COLUMNS_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zuldt_records.hpp"
+
+namespace zuldt_python {
+
+enum class DecimalsAs : std::uint8_t { Decimal, Float, String };
+
+enum class ColumnType : std::uint8_t {
+    Int64,    // binaries, and decimals without a scale that int64 holds
+    UInt64,   // 8-byte unsigned binaries, which reach past int64
+    Float64,  // scaled decimals read as float
+    Decimal,  // scaled decimals as decimal.Decimal
+    BigInt,   // decimals without a scale of more than 18 digits, as Python int
+    String,   // text, and scaled decimals read as text
+};
+
+struct OutputColumn {
+    std::uint32_t column = 0;  // in Layout::columns
+    ColumnType type = ColumnType::String;
+    // Numbers that can be missing go into masked arrays: pandas' nullable
+    // integers. Fixed by the layout and the reading mode, not by the data,
+    // so that every partition of a Dask frame has the same dtypes.
+    bool nullable = false;
+};
+
+ColumnType column_type(const zuldt::Item& item, DecimalsAs decimals);
+
+// True when an occurrence of the column can be absent from a record: it
+// lies inside a table with OCCURS DEPENDING ON.
+bool may_be_absent(const zuldt::Layout& layout, const zuldt::Column& column);
+
+// The columns to read: `names` in their order, or every column when it is
+// empty. An unknown name raises KeyError naming the nearest ones.
+std::vector<OutputColumn> plan_output_columns(const zuldt::Layout& layout,
+                                              const std::vector<std::string>& names,
+                                              DecimalsAs decimals, bool missing_allowed);
+
+// One column of a batch of decoded records. Numbers land in their array;
+// text (for str, Decimal and big int columns) is kept back to back until the
+// Python objects are made.
+struct ColumnChunk {
+    std::vector<std::int64_t> int64s;
+    std::vector<std::uint64_t> uint64s;
+    std::vector<double> float64s;
+    std::vector<std::uint8_t> missing;  // 1 for a missing value; nullable and object columns
+    std::string text;
+    std::vector<std::uint32_t> text_ends;
+
+    void clear();
+};
+
+// Appends one value of the column to `chunk`; `present` false appends a
+// missing value. False when decoded text is no number of its type (which
+// the record layer never gives: the caller reports it).
+bool append_value(const OutputColumn& column, bool present, std::string_view text,
+                  ColumnChunk& chunk);
+
+}  // namespace zuldt_python
+
+#endif

@@ -1,0 +1,414 @@
+// zuldt._zuldt.read_frame: a file of records decoded into one typed array
+// per column, for pandas. The decoding runs on worker threads with the GIL
+// released; only the str, Decimal and big int objects are made with it held,
+// a batch at a time, while the workers go on with the next batches.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "bindings.h"
+#include "decode_pipeline.h"
+#include "layout_object.h"
+#include "output_columns.h"
+#include "python_errors.h"
+#include "python_values.h"
+
+namespace py = pybind11;
+
+namespace zuldt_python {
+
+namespace {
+
+enum class ErrorMode : std::uint8_t { Raise, Null, Collect };
+
+ErrorMode error_mode(const std::string& name) {
+    if (name == "raise")
+        return ErrorMode::Raise;
+    if (name == "null")
+        return ErrorMode::Null;
+    if (name == "collect")
+        return ErrorMode::Collect;
+    throw py::value_error("errors is 'raise', 'null' or 'collect', not '" + name + "'");
+}
+
+DecimalsAs decimals_as(const std::string& name) {
+    if (name == "decimal")
+        return DecimalsAs::Decimal;
+    if (name == "float")
+        return DecimalsAs::Float;
+    if (name == "string")
+        return DecimalsAs::String;
+    throw py::value_error("decimals is 'decimal', 'float' or 'string', not '" + name + "'");
+}
+
+zuldt::RecordFormat record_format(const std::string& name) {
+    if (name == "fixed")
+        return zuldt::RecordFormat::Fixed;
+    if (name == "rdw")
+        return zuldt::RecordFormat::Rdw;
+    throw py::value_error("record_format is 'fixed' or 'rdw', not '" + name + "'");
+}
+
+class OpenFile {
+public:
+    explicit OpenFile(const std::string& path) {
+        do {
+            fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        } while (fd_ < 0 && errno == EINTR);
+        if (fd_ < 0) {
+            PyErr_SetFromErrnoWithFilename(PyExc_OSError, path.c_str());
+            throw py::error_already_set();
+        }
+    }
+    ~OpenFile() { ::close(fd_); }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+    // The size of a regular file, 0 for anything else.
+    std::uint64_t size() const {
+        struct stat status {};
+        if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))
+            return 0;
+        return static_cast<std::uint64_t>(status.st_size);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+// The values of one column gathered over the whole file. Owns its object
+// references until they go into a numpy array.
+struct ColumnValues {
+    OutputColumn column;
+    std::vector<std::int64_t> int64s;
+    std::vector<std::uint64_t> uint64s;
+    std::vector<double> float64s;
+    std::vector<std::uint8_t> missing;
+    std::vector<PyObject*> objects;
+
+    ColumnValues() = default;
+    ColumnValues(const ColumnValues&) = delete;
+    ColumnValues& operator=(const ColumnValues&) = delete;
+    ColumnValues(ColumnValues&&) = default;
+    ColumnValues& operator=(ColumnValues&&) = default;
+    ~ColumnValues() {
+        for (PyObject* object : objects)
+            Py_DECREF(object);
+    }
+
+    void reserve(std::size_t rows) {
+        switch (column.type) {
+            case ColumnType::Int64:
+                int64s.reserve(rows);
+                break;
+            case ColumnType::UInt64:
+                uint64s.reserve(rows);
+                break;
+            case ColumnType::Float64:
+                float64s.reserve(rows);
+                break;
+            default:
+                objects.reserve(rows);
+                break;
+        }
+        if (column.nullable)
+            missing.reserve(rows);
+    }
+
+    // Needs the GIL.
+    void append(const ColumnChunk& chunk) {
+        switch (column.type) {
+            case ColumnType::Int64:
+                int64s.insert(int64s.end(), chunk.int64s.begin(), chunk.int64s.end());
+                break;
+            case ColumnType::UInt64:
+                uint64s.insert(uint64s.end(), chunk.uint64s.begin(), chunk.uint64s.end());
+                break;
+            case ColumnType::Float64:
+                float64s.insert(float64s.end(), chunk.float64s.begin(), chunk.float64s.end());
+                return;
+            default:
+                append_objects(chunk);
+                return;
+        }
+        if (column.nullable) {
+            missing.insert(missing.end(), chunk.missing.begin(), chunk.missing.end());
+        }
+    }
+
+    void append_objects(const ColumnChunk& chunk) {
+        std::uint32_t begin = 0;
+        for (std::size_t i = 0; i < chunk.text_ends.size(); ++i) {
+            const std::uint32_t end = chunk.text_ends[i];
+            PyObject* value = Py_None;
+            if (chunk.missing[i] != 0) {
+                Py_INCREF(value);
+            } else {
+                value = python_value(column.type,
+                                     std::string_view(chunk.text).substr(begin, end - begin));
+                if (value == nullptr)
+                    throw py::error_already_set();
+            }
+            objects.push_back(value);
+            begin = end;
+        }
+    }
+};
+
+template <typename T>
+py::array numpy_array(std::vector<T>&& values, const py::dtype& dtype) {
+    auto* owned = new std::vector<T>(std::move(values));
+    const py::capsule owner(owned, [](void* data) { delete static_cast<std::vector<T>*>(data); });
+    const auto size = static_cast<py::ssize_t>(owned->size());
+    return py::array(dtype, {size}, {static_cast<py::ssize_t>(sizeof(T))}, owned->data(), owner);
+}
+
+py::array object_array(std::vector<PyObject*>& objects) {
+    py::array array = py::module_::import("numpy").attr("empty")(objects.size(), "object");
+    auto** slots = static_cast<PyObject**>(array.mutable_data());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        Py_XDECREF(slots[i]);
+        slots[i] = objects[i];
+    }
+    objects.clear();  // the array owns them now
+    return array;
+}
+
+// (values, mask or None)
+py::tuple column_arrays(ColumnValues& values) {
+    py::object mask = py::none();
+    py::array array;
+    switch (values.column.type) {
+        case ColumnType::Int64:
+            array = numpy_array(std::move(values.int64s), py::dtype::of<std::int64_t>());
+            break;
+        case ColumnType::UInt64:
+            array = numpy_array(std::move(values.uint64s), py::dtype::of<std::uint64_t>());
+            break;
+        case ColumnType::Float64:
+            array = numpy_array(std::move(values.float64s), py::dtype::of<double>());
+            break;
+        default:
+            array = object_array(values.objects);
+            break;
+    }
+    const bool masked =
+        values.column.type == ColumnType::Int64 || values.column.type == ColumnType::UInt64;
+    if (masked && values.column.nullable) {
+        mask = numpy_array(std::move(values.missing), py::dtype("bool"));
+    }
+    return py::make_tuple(array, mask);
+}
+
+py::tuple refusal_row(const zuldt::Refusal& refusal, const zuldt::Layout& layout) {
+    py::object field = py::none();
+    if (refusal.column >= 0) {
+        field = py::str(layout.columns[static_cast<std::size_t>(refusal.column)].name);
+    }
+    return py::make_tuple(refusal.record, field, refusal.offset, zuldt::status_name(refusal.status),
+                          position_or_none(refusal.position), refusal.message);
+}
+
+py::bytes refused_bytes(const DecodedBatch& batch, const RefusalInBatch& at,
+                        const zuldt::Layout& layout) {
+    const zuldt::RecordSpan& span = batch.batch.records[at.record];
+    const zuldt::Refusal& refusal = at.refusal;
+    const auto* record = reinterpret_cast<const char*>(batch.batch.bytes.data()) + span.begin;
+    if (refusal.column < 0 || refusal.offset < span.offset) {
+        return py::bytes(record, span.length);
+    }
+    const std::uint64_t from = refusal.offset - span.offset;
+    if (from >= span.length)
+        return py::bytes("");
+    const std::uint32_t length =
+        layout.items[layout.columns[static_cast<std::size_t>(refusal.column)].item].length;
+    const std::uint64_t size = std::min<std::uint64_t>(length, span.length - from);
+    return py::bytes(record + from, static_cast<std::size_t>(size));
+}
+
+struct ReadArguments {
+    std::vector<std::string> columns;
+    std::string decimals = "decimal";
+    std::string record_format = "fixed";
+    std::string codepage = "cp037";
+    unsigned threads = 0;
+    std::string errors = "raise";
+    std::uint64_t first_record = 1;
+    std::optional<std::uint64_t> record_count;
+    std::uint64_t start_offset = 0;
+    std::uint64_t start_number = 1;
+    std::uint32_t record_length = 0;
+};
+
+unsigned worker_count(unsigned threads) {
+    if (threads > 0)
+        return threads;
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Batches small enough that a file of a few MiB still spreads over every
+// worker, large enough that the hand-over costs nothing.
+std::size_t batch_bytes(std::uint64_t file_size, unsigned workers) {
+    constexpr std::uint64_t smallest = std::uint64_t{64} << 10;
+    constexpr std::uint64_t largest = std::uint64_t{1} << 20;
+    const std::uint64_t share = file_size / (std::uint64_t{workers} * 4);
+    return static_cast<std::size_t>(std::clamp(share, smallest, largest));
+}
+
+std::size_t expected_rows(std::uint64_t file_size, const zuldt::Layout& layout,
+                          const ReadArguments& arguments) {
+    const std::uint32_t length =
+        arguments.record_length > 0 ? arguments.record_length : layout.record_length;
+    if (length == 0 || layout.variable_length || arguments.record_format != "fixed")
+        return 0;
+    std::uint64_t rows = file_size / length;
+    if (arguments.record_count)
+        rows = std::min(rows, *arguments.record_count);
+    return static_cast<std::size_t>(rows);
+}
+
+// (columns: [(name, values, mask)], first index, rows, refusals: [row])
+py::tuple read_frame(LayoutObject& object, const std::string& path,
+                     const ReadArguments& arguments) {
+    const zuldt::Layout& layout = *object.layout;
+    const ErrorMode errors = error_mode(arguments.errors);
+    const std::vector<OutputColumn> plan = plan_output_columns(
+        layout, arguments.columns, decimals_as(arguments.decimals), errors != ErrorMode::Raise);
+
+    zuldt::CodecOptions codec_options;
+    codec_options.codepage = arguments.codepage;
+    codec_options.record_length = arguments.record_length;
+    const std::unique_ptr<zuldt::RecordCodec> codec = make_codec(layout, codec_options);
+
+    zuldt::ReaderOptions reader_options;
+    reader_options.format = record_format(arguments.record_format);
+    reader_options.record_length = arguments.record_length;
+    reader_options.first_record = std::max(arguments.first_record, arguments.start_number);
+    reader_options.record_count = arguments.record_count.value_or(UINT64_MAX);
+    reader_options.start_offset = arguments.start_offset;
+    reader_options.start_number = arguments.start_number;
+
+    std::vector<ColumnValues> values(plan.size());
+    const OpenFile file(path);
+    const std::uint64_t file_size = file.size();
+    const std::size_t rows_expected = expected_rows(file_size, layout, arguments);
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        values[i].column = plan[i];
+        values[i].reserve(rows_expected);
+    }
+
+    PipelineOptions pipeline_options;
+    pipeline_options.workers = worker_count(arguments.threads);
+    pipeline_options.batch_bytes = batch_bytes(file_size, pipeline_options.workers);
+    pipeline_options.stop_at_refusal = errors == ErrorMode::Raise;
+
+    py::list refusals;
+    std::uint64_t first_number = reader_options.first_record;
+    std::uint64_t rows = 0;
+    {
+        zuldt::RecordReader reader(file.fd(), *codec, reader_options);
+        DecodePipeline pipeline(*codec, reader, plan, pipeline_options);
+        for (;;) {
+            DecodedBatch* batch = nullptr;
+            {
+                const py::gil_scoped_release unlocked;
+                batch = pipeline.next();
+            }
+            if (batch == nullptr)
+                break;
+            if (PyErr_CheckSignals() != 0)
+                throw py::error_already_set();
+            for (const RefusalInBatch& at : batch->refusals) {
+                const bool whole_record = at.refusal.column < 0;
+                if (errors == ErrorMode::Collect) {
+                    refusals.append(refusal_row(at.refusal, layout));
+                } else if (errors == ErrorMode::Raise || whole_record) {
+                    // A record-level fault has no value to make missing.
+                    raise_refusal(at.refusal, layout, refused_bytes(*batch, at, layout));
+                }
+            }
+            if (rows == 0 && !batch->batch.records.empty()) {
+                first_number = batch->batch.records.front().number;
+            }
+            rows += batch->batch.records.size();
+            for (std::size_t i = 0; i < plan.size(); ++i)
+                values[i].append(batch->chunks[i]);
+            pipeline.recycle(batch);
+        }
+        if (const auto& error = pipeline.reader_error()) {
+            if (errors != ErrorMode::Collect)
+                raise_refusal(*error, layout, py::none());
+            refusals.append(refusal_row(*error, layout));
+        }
+    }
+
+    py::list columns;
+    for (std::size_t i = 0; i < plan.size(); ++i) {
+        const py::tuple arrays = column_arrays(values[i]);
+        columns.append(py::make_tuple(layout.columns[plan[i].column].name, arrays[0], arrays[1]));
+    }
+    return py::make_tuple(columns, first_number - 1, rows, refusals);
+}
+
+}  // namespace
+
+void bind_read_frame(py::module_& module) {
+    using namespace pybind11::literals;
+    module.def(
+        "read_frame",
+        [](LayoutObject& layout, const std::string& path, const std::vector<std::string>& columns,
+           const std::string& decimals, const std::string& format, const std::string& codepage,
+           unsigned threads, const std::string& errors, std::uint64_t first_record,
+           std::optional<std::uint64_t> record_count, std::uint64_t start_offset,
+           std::uint64_t start_number, std::uint32_t record_length) {
+            ReadArguments arguments;
+            arguments.columns = columns;
+            arguments.decimals = decimals;
+            arguments.record_format = format;
+            arguments.codepage = codepage;
+            arguments.threads = threads;
+            arguments.errors = errors;
+            arguments.first_record = first_record;
+            arguments.record_count = record_count;
+            arguments.start_offset = start_offset;
+            arguments.start_number = start_number;
+            arguments.record_length = record_length;
+            return read_frame(layout, path, arguments);
+        },
+        "layout"_a, "path"_a, "columns"_a, "decimals"_a, "record_format"_a, "codepage"_a,
+        "threads"_a, "errors"_a, "first_record"_a, "record_count"_a, "start_offset"_a,
+        "start_number"_a, "record_length"_a);
+    module.def(
+        "column_types",
+        [](LayoutObject& layout, const std::vector<std::string>& columns,
+           const std::string& decimals, const std::string& errors) {
+            const std::vector<OutputColumn> plan =
+                plan_output_columns(*layout.layout, columns, decimals_as(decimals),
+                                    error_mode(errors) != ErrorMode::Raise);
+            py::list types;
+            for (const OutputColumn& column : plan) {
+                static const char* const names[] = {"int64",   "uint64", "float64",
+                                                    "decimal", "bigint", "str"};
+                types.append(py::make_tuple(layout.layout->columns[column.column].name,
+                                            names[static_cast<int>(column.type)], column.nullable));
+            }
+            return types;
+        },
+        "layout"_a, "columns"_a, "decimals"_a, "errors"_a);
+}
+
+}  // namespace zuldt_python

@@ -1,0 +1,274 @@
+// zuldt._zuldt.RecordWriter: rows of values encoded into host records and
+// written to a file descriptor, a chunk of rows at a time. The caller writes
+// to a temporary file and renames it only when every row went in.
+#include <unistd.h>
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "bindings.h"
+#include "layout_object.h"
+#include "python_errors.h"
+
+namespace py = pybind11;
+
+namespace zuldt_python {
+
+namespace {
+
+// The text of one input column for the rows of a chunk, back to back.
+struct ColumnTexts {
+    std::string text;
+    std::vector<std::uint32_t> ends;
+    std::vector<std::uint8_t> missing;
+
+    void add(std::string_view value) {
+        text.append(value);
+        ends.push_back(static_cast<std::uint32_t>(text.size()));
+        missing.push_back(0);
+    }
+    void add_missing() {
+        ends.push_back(static_cast<std::uint32_t>(text.size()));
+        missing.push_back(1);
+    }
+    std::optional<std::string_view> value(std::size_t row) const {
+        if (missing[row] != 0)
+            return std::nullopt;
+        const std::uint32_t begin = row == 0 ? 0 : ends[row - 1];
+        return std::string_view(text).substr(begin, ends[row] - begin);
+    }
+};
+
+template <typename T>
+void add_numbers(const py::array_t<T, py::array::forcecast>& numbers, ColumnTexts& texts) {
+    const auto view = numbers.template unchecked<1>();
+    std::array<char, 64> buffer{};
+    for (py::ssize_t i = 0; i < view.shape(0); ++i) {
+        const T value = view(i);
+        if constexpr (std::is_floating_point_v<T>) {
+            if (std::isnan(value)) {
+                texts.add_missing();
+                continue;
+            }
+            // The shortest text that reads back as the same double, in plain
+            // decimal form: the record layer takes no exponent.
+            const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                              std::chars_format::fixed);
+            if (result.ec != std::errc())
+                throw py::value_error("a float too large for a field");
+            texts.add(std::string_view(buffer.data(),
+                                       static_cast<std::size_t>(result.ptr - buffer.data())));
+        } else {
+            const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+            texts.add(std::string_view(buffer.data(),
+                                       static_cast<std::size_t>(result.ptr - buffer.data())));
+        }
+    }
+}
+
+void add_strings(const py::list& strings, ColumnTexts& texts) {
+    for (const py::handle& item : strings) {
+        if (item.is_none()) {
+            texts.add_missing();
+            continue;
+        }
+        Py_ssize_t size = 0;
+        const char* utf8 = PyUnicode_AsUTF8AndSize(item.ptr(), &size);
+        if (utf8 == nullptr)
+            throw py::error_already_set();
+        texts.add(std::string_view(utf8, static_cast<std::size_t>(size)));
+    }
+}
+
+// Thrown without the GIL; made an OSError once it is held again.
+struct WriteFailed {
+    int error = 0;
+};
+
+void write_all(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            throw WriteFailed{errno};
+        }
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+class RecordWriter {
+public:
+    RecordWriter(std::shared_ptr<LayoutObject> layout, const std::vector<std::string>& names,
+                 const std::string& format, const std::string& codepage,
+                 std::uint32_t record_length)
+        : layout_(std::move(layout)) {
+        if (format == "rdw") {
+            rdw_ = true;
+        } else if (format != "fixed") {
+            throw py::value_error("record_format is 'fixed' or 'rdw', not '" + format + "'");
+        }
+        zuldt::CodecOptions options;
+        options.codepage = codepage;
+        options.record_length = record_length;
+        codec_ = make_codec(*layout_->layout, options);
+        const std::vector<zuldt::Column>& columns = layout_->layout->columns;
+        for (const std::string& name : names) {
+            std::size_t found = 0;
+            while (found < columns.size() && columns[found].name != name)
+                ++found;
+            if (found == columns.size())
+                throw py::key_error("no column " + name + " in the layout");
+            targets_.push_back(found);
+        }
+    }
+
+    // `inputs` holds one entry per name given to the constructor: an int64,
+    // uint64 or float64 array, or a list of str and None.
+    void write(int fd, const py::list& inputs, std::uint64_t first_row) {
+        if (inputs.size() != targets_.size())
+            throw py::value_error("one input a column is needed");
+        std::vector<ColumnTexts> texts(targets_.size());
+        std::size_t rows = 0;
+        for (std::size_t c = 0; c < targets_.size(); ++c) {
+            const py::handle input = inputs[c];
+            if (py::isinstance<py::list>(input)) {
+                add_strings(py::reinterpret_borrow<py::list>(input), texts[c]);
+            } else {
+                const py::array array = py::reinterpret_borrow<py::array>(input);
+                const char kind = array.dtype().kind();
+                if (kind == 'f') {
+                    add_numbers<double>(array, texts[c]);
+                } else if (kind == 'u') {
+                    add_numbers<std::uint64_t>(array, texts[c]);
+                } else {
+                    add_numbers<std::int64_t>(array, texts[c]);
+                }
+            }
+            if (c == 0)
+                rows = texts[c].ends.size();
+            if (texts[c].ends.size() != rows)
+                throw py::value_error("columns of unequal length");
+        }
+        std::optional<zuldt::Refusal> refused;
+        int write_error = 0;
+        {
+            const py::gil_scoped_release unlocked;
+            try {
+                refused = encode_rows(fd, texts, rows, first_row);
+            } catch (const WriteFailed& failed) {
+                write_error = failed.error;
+            }
+        }
+        if (write_error != 0) {
+            errno = write_error;
+            PyErr_SetFromErrno(PyExc_OSError);
+            throw py::error_already_set();
+        }
+        if (refused) {
+            const std::uint64_t at = refused->record - first_row - 1;
+            py::object input = py::none();
+            if (refused->column >= 0) {
+                for (std::size_t c = 0; c < targets_.size(); ++c) {
+                    if (targets_[c] != static_cast<std::size_t>(refused->column))
+                        continue;
+                    if (auto text = texts[c].value(static_cast<std::size_t>(at))) {
+                        input = py::str(text->data(), text->size());
+                    }
+                }
+            }
+            raise_refusal(*refused, *layout_->layout, input);
+        }
+    }
+
+    std::uint64_t bytes_written() const { return bytes_written_; }
+
+private:
+    std::optional<zuldt::Refusal> encode_rows(int fd, const std::vector<ColumnTexts>& texts,
+                                              std::size_t rows, std::uint64_t first_row) {
+        const std::size_t column_count = layout_->layout->columns.size();
+        std::vector<std::optional<std::string_view>> values(column_count);
+        std::vector<zuldt::Refusal> refusals;
+        std::string record;
+        std::string out;
+        constexpr std::size_t flush_bytes = std::size_t{1} << 20;
+        for (std::size_t row = 0; row < rows; ++row) {
+            std::fill(values.begin(), values.end(), std::nullopt);
+            for (std::size_t c = 0; c < targets_.size(); ++c)
+                values[targets_[c]] = texts[c].value(row);
+            const std::uint64_t number = first_row + row + 1;
+            refusals.clear();
+            if (!codec_->encode(values, number, record, refusals)) {
+                // The caller drops the whole file: what is left unwritten
+                // does not matter.
+                zuldt::Refusal refusal = refusals.front();
+                refusal.offset += bytes_written_ + out.size() + (rdw_ ? 4 : 0);
+                return refusal;
+            }
+            if (rdw_) {
+                // The descriptor counts itself: its 2-byte length holds at
+                // most 65535.
+                constexpr std::size_t longest = 65535 - 4;
+                if (record.size() > longest) {
+                    zuldt::Refusal refusal;
+                    refusal.record = number;
+                    refusal.offset = bytes_written_ + out.size();
+                    refusal.status = zuldt::Status::BadDescriptor;
+                    refusal.message = "record " + std::to_string(number) + ": " +
+                                      std::to_string(record.size()) +
+                                      " bytes, too long for a record descriptor (at most " +
+                                      std::to_string(longest) + ")";
+                    return refusal;
+                }
+                const std::size_t length = record.size() + 4;
+                out.push_back(static_cast<char>(length >> 8));
+                out.push_back(static_cast<char>(length & 0xFF));
+                out.append(2, '\0');
+            }
+            out.append(record);
+            if (out.size() >= flush_bytes) {
+                write_all(fd, out);
+                bytes_written_ += out.size();
+                out.clear();
+            }
+        }
+        write_all(fd, out);
+        bytes_written_ += out.size();
+        return std::nullopt;
+    }
+
+    std::shared_ptr<LayoutObject> layout_;
+    std::unique_ptr<zuldt::RecordCodec> codec_;
+    std::vector<std::size_t> targets_;
+    bool rdw_ = false;
+    std::uint64_t bytes_written_ = 0;
+};
+
+}  // namespace
+
+void bind_write_frame(py::module_& module) {
+    using namespace pybind11::literals;
+    py::class_<RecordWriter>(module, "RecordWriter")
+        .def(py::init<std::shared_ptr<LayoutObject>, const std::vector<std::string>&,
+                      const std::string&, const std::string&, std::uint32_t>(),
+             "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a)
+        .def("write", &RecordWriter::write, "fd"_a, "inputs"_a, "first_row"_a)
+        .def_property_readonly("bytes_written", &RecordWriter::bytes_written);
+}
+
+}  // namespace zuldt_python

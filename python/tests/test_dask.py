@@ -1,0 +1,72 @@
+"""Dask frames read on a local cluster of two worker processes, compared
+with read_records of the same files."""
+
+import pandas
+import pytest
+from pandas.testing import assert_frame_equal
+
+import zuldt
+import zuldt.dask
+from conftest import CUSTOMER_LENGTH, customer_bytes, customer, write_customers
+
+COUNT = 60000  # 2.5 MB: about ten partitions of 256 KiB
+
+
+@pytest.fixture(scope="module")
+def client():
+    distributed = pytest.importorskip("distributed")
+    with distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1,
+                                  dashboard_address=None) as cluster:
+        with distributed.Client(cluster) as connected:
+            yield connected
+
+
+@pytest.fixture(scope="module")
+def data_folder(tmp_path_factory):
+    folder = tmp_path_factory.mktemp("dask")
+    write_customers(folder / "a.dat", COUNT)
+    write_customers(folder / "a.rdw", COUNT, rdw=True)
+    write_customers(folder / "b.dat", 1000, start=COUNT)
+    return folder
+
+
+@pytest.mark.parametrize("record_format, name", [("fixed", "a.dat"), ("rdw", "a.rdw")])
+def test_partitions_match_read_records(client, customer_layout, data_folder, record_format,
+                                       name):
+    path = data_folder / name
+    frame = zuldt.dask.read_records(customer_layout, str(path), blocksize="256KiB",
+                                    record_format=record_format)
+    assert frame.npartitions >= 8 and frame.known_divisions
+    whole = zuldt.read_records(customer_layout, path, record_format=record_format)
+    assert_frame_equal(frame.compute(), whole)
+    # Each partition begins where a record begins: partition 3 is the
+    # records its divisions name.
+    start, end = frame.divisions[3], frame.divisions[4]
+    assert_frame_equal(frame.get_partition(3).compute(), whole.loc[start:end - 1])
+    assert dict(frame.dtypes) == dict(whole.dtypes)
+
+
+def test_a_glob_reads_every_file_in_order(client, customer_layout, data_folder):
+    frame = zuldt.dask.read_records(customer_layout, str(data_folder / "*.dat"),
+                                    blocksize="1MiB", columns=["CUST-ID", "BALANCE"],
+                                    decimals="float")
+    expected = pandas.concat([
+        zuldt.read_records(customer_layout, data_folder / file, columns=["CUST-ID", "BALANCE"],
+                           decimals="float") for file in ("a.dat", "b.dat")])
+    assert_frame_equal(frame.compute(), expected)
+
+
+def test_a_refusal_on_a_worker_reaches_the_client_whole(client, customer_layout, tmp_path):
+    records = [bytearray(customer_bytes(*customer(number))) for number in range(20000)]
+    records[15000][15] = 0x0A
+    path = tmp_path / "bad.dat"
+    path.write_bytes(b"".join(records))
+    frame = zuldt.dask.read_records(customer_layout, str(path), blocksize="64KiB")
+    with pytest.raises(zuldt.FieldError) as refused:
+        frame.compute()
+    error = refused.value
+    assert (error.record, error.field, error.offset, error.status) == (
+        15001, "BALANCE", 15000 * CUSTOMER_LENGTH + 14, "POSITION")
+    nulled = zuldt.dask.read_records(customer_layout, str(path), blocksize="64KiB",
+                                     errors="null").compute()
+    assert nulled["BALANCE"].isna().sum() == 1 and pandas.isna(nulled["BALANCE"][15000])

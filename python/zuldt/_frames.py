@@ -1,0 +1,163 @@
+"""Whole files of host records as pandas frames, and frames back to files."""
+
+import os
+import tempfile
+
+import numpy
+import pandas
+
+from . import _zuldt
+from ._errors import FieldError
+from ._layout import unknown_column_message
+from ._values import value_text
+
+ERROR_COLUMNS = ["record", "field", "offset", "status", "position", "message"]
+
+# Rows encoded a call: bounds the text held for the values at once.
+_WRITE_CHUNK_ROWS = 65536
+
+
+def read_records(layout, path, columns=None, decimals="decimal", record_format="fixed",
+                 codepage="cp037", threads=None, errors="raise", *, record_length=None,
+                 first_record=1, record_count=None, start_offset=0, start_number=1):
+    """Reads a file of host records into a pandas DataFrame, one column per
+    field of `layout` (or those named in `columns`, in that order).
+
+    Column types: int64 for binaries and decimals without a scale; for
+    scaled decimals, by `decimals`: "decimal" (decimal.Decimal objects),
+    "float" (float64) or "string" (the plain text, "-12.50"); str for text.
+    Decimals without a scale of more than 18 digits are Python ints, and
+    8-byte unsigned binaries uint64. Integer columns that can miss a value
+    (with errors other than "raise", or inside an OCCURS DEPENDING ON table)
+    are pandas' nullable Int64.
+
+    `record_format`: "fixed" (records back to back) or "rdw" (each after a
+    4-byte record descriptor). `record_length`: fixed records of this length
+    when it is not the layout's (bytes past the layout are ignored).
+    `codepage`: the EBCDIC code page of text ("cp037", "cp1047", "cp273",
+    ...; "ascii" for data already in ASCII). `threads`: the decoding threads
+    (all cores when None).
+
+    A refused field: `errors="raise"` raises FieldError (record, field,
+    offset, status, position); "null" makes the value missing (None, NaN or
+    NA); "collect" does the same and returns a pair, the frame and a frame
+    of the refusals (record, field, offset, status, position, message).
+    A truncated last record or a bad record descriptor raises RecordError
+    after the records before it were read, except with "collect", where it
+    is one more row (field None).
+
+    The index is the record's number in the file less one (0 for the first
+    record). `first_record` (from 1) and `record_count` read a slice;
+    `start_offset` and `start_number` begin at a record boundary already
+    known (for RDW files cut into parts).
+    """
+    if columns is not None:
+        columns = [columns] if isinstance(columns, str) else list(columns)
+        if not columns:
+            raise ValueError("columns names no column")
+    native = layout._native
+    try:
+        arrays, first_index, rows, refusals = _zuldt.read_frame(
+            native, os.fspath(path), columns or [], decimals, record_format, codepage,
+            _thread_count(threads), errors, first_record, record_count, start_offset,
+            start_number, record_length or 0)
+    except KeyError as error:
+        raise KeyError(error.args[0]) from None
+    frame = _frame(arrays, first_index, rows)
+    if errors != "collect":
+        return frame
+    return frame, error_frame(refusals)
+
+
+def _thread_count(threads):
+    if threads is None:
+        try:
+            return len(os.sched_getaffinity(0))
+        except AttributeError:
+            return 0
+    if threads < 1:
+        raise ValueError("threads is at least 1")
+    return int(threads)
+
+
+def _frame(arrays, first_index, rows):
+    data = {}
+    for name, values, mask in arrays:
+        if mask is not None:
+            values = pandas.arrays.IntegerArray(values, mask)
+        data[name] = values
+    index = pandas.RangeIndex(first_index, first_index + rows)
+    return pandas.DataFrame(data, index=index, copy=False)
+
+
+def error_frame(rows):
+    frame = pandas.DataFrame(rows, columns=ERROR_COLUMNS)
+    return frame.astype({"record": "int64", "offset": "int64", "position": "Int64",
+                         "field": "object", "status": "object", "message": "object"})
+
+
+def write_records(layout, frame, path, record_format="fixed", codepage="cp037", *,
+                  record_length=None):
+    """Writes the rows of `frame` as host records to `path`: one record a
+    row, each column into the layout's column of its name. Columns the
+    frame lacks are missing values (blanks for text; an error for a number
+    the record holds). Values: ints, floats, Decimals or text for numbers,
+    str for text; None, NaN and NA are missing.
+
+    The file is written under a temporary name beside `path` and renamed
+    once every row went in: a refused value (FieldError naming the row from
+    1 and the field) leaves no file, nor a partial one.
+    """
+    names = [str(name) for name in frame.columns]
+    known = set(layout.columns)
+    for name in names:
+        if name not in known:
+            raise KeyError(unknown_column_message(name, layout.columns))
+    writer = _zuldt.RecordWriter(layout._native, names, record_format, codepage,
+                                 record_length or 0)
+    path = os.fspath(path)
+    folder, base = os.path.split(os.path.abspath(path))
+    fd, temporary = tempfile.mkstemp(prefix=f".{base}.", suffix=".zuldt-tmp", dir=folder)
+    try:
+        os.fchmod(fd, 0o666 & ~_umask())
+        with os.fdopen(fd, "wb", closefd=True) as file:
+            for start in range(0, len(frame), _WRITE_CHUNK_ROWS):
+                part = frame.iloc[start:start + _WRITE_CHUNK_ROWS]
+                inputs = [_column_input(part.iloc[:, i], name) for i, name in enumerate(names)]
+                try:
+                    writer.write(file.fileno(), inputs, start)
+                except FieldError as error:
+                    if error.field in names and error.record is not None:
+                        error.input = frame[error.field].iloc[error.record - 1]
+                    raise
+            file.flush()
+            os.fsync(file.fileno())
+        os.replace(temporary, path)
+    except BaseException:
+        os.unlink(temporary)
+        raise
+
+
+def _column_input(series, name):
+    dtype = series.dtype
+    if isinstance(dtype, numpy.dtype):
+        if dtype.kind == "i":
+            return series.to_numpy(dtype=numpy.int64)
+        if dtype.kind == "u":
+            return series.to_numpy(dtype=numpy.uint64)
+        if dtype.kind == "f":
+            return series.to_numpy(dtype=numpy.float64)
+    return [value_text(value, name) for value in series.to_numpy(dtype=object)]
+
+
+def _umask():
+    try:
+        with open("/proc/self/status") as status:
+            for line in status:
+                if line.startswith("Umask:"):
+                    return int(line.split()[1], 8)
+    except OSError:
+        pass
+    mask = os.umask(0o22)
+    os.umask(mask)
+    return mask

@@ -1,0 +1,120 @@
+"""Files of host records as Dask frames, read in parallel on a laptop's
+cores or a cluster's workers.
+
+    import dask.distributed, zuldt, zuldt.dask
+    client = dask.distributed.Client("tcp://scheduler:8786")
+    layout = zuldt.Layout.from_copybook("customers.cpy")
+    frame = zuldt.dask.read_records(layout, "/data/customers-*.dat")
+"""
+
+import glob
+import os
+
+import dask
+import dask.dataframe
+import numpy
+import pandas
+from dask.utils import parse_bytes
+
+from . import _frames, _zuldt
+
+_DTYPES = {"int64": (numpy.dtype("int64"), "Int64"), "uint64": (numpy.dtype("uint64"), "UInt64"),
+           "float64": (numpy.dtype("float64"), "float64")}
+
+
+def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
+                 decimals="decimal", record_format="fixed", codepage="cp037", threads=1,
+                 errors="raise", record_length=None):
+    """Reads host record files into a dask.dataframe.DataFrame, each file cut
+    into partitions of about `blocksize` bytes on record boundaries: fixed
+    length files by arithmetic, RDW files (and tables with OCCURS DEPENDING
+    ON) by a first pass over their records, run where the files are (on
+    the workers, under a distributed Client).
+
+    The keywords are those of zuldt.read_records; each partition is one
+    read_records call on a worker (`threads` decoding threads each). The
+    index is the record's number in its file less one, as read_records
+    gives it, so that a row can be traced back to its record. errors is
+    "raise" or "null" (a refusals frame does not fit a Dask frame).
+    """
+    if errors not in ("raise", "null"):
+        raise ValueError("errors is 'raise' or 'null' for Dask frames")
+    if columns is not None:
+        columns = [columns] if isinstance(columns, str) else list(columns)
+    if isinstance(blocksize, str):
+        blocksize = parse_bytes(blocksize)
+    if blocksize < 1:
+        raise ValueError("blocksize is at least 1 byte")
+    paths = _expand(paths_or_glob)
+    read_options = {"columns": columns, "decimals": decimals, "record_format": record_format,
+                    "codepage": codepage, "threads": threads, "errors": errors,
+                    "record_length": record_length}
+    meta = _meta(layout, columns, decimals, errors)
+
+    plans = dask.compute(*[
+        dask.delayed(_plan_file, pure=True)(layout, path, record_format, codepage,
+                                            record_length, blocksize)
+        for path in paths])
+    parts = [(path,) + part for path, plan in zip(paths, plans) for part in plan]
+    divisions = None
+    if len(paths) == 1:
+        starts = [part[1] - 1 for part in parts]
+        last = parts[-1]
+        end = last[1] - 1 + max(last[5] - 1, 0)
+        if all(a < b for a, b in zip(starts, starts[1:])) and end >= starts[-1]:
+            divisions = tuple(starts) + (end,)
+    return dask.dataframe.from_map(
+        _read_part, parts, args=(layout, read_options), meta=meta, divisions=divisions,
+        label="zuldt-read-records", enforce_metadata=False)
+
+
+def _expand(paths_or_glob):
+    if isinstance(paths_or_glob, (str, os.PathLike)):
+        paths_or_glob = [paths_or_glob]
+    paths = []
+    for entry in paths_or_glob:
+        entry = os.fspath(entry)
+        if glob.has_magic(entry):
+            found = sorted(glob.glob(entry))
+            if not found:
+                raise FileNotFoundError(f"no file matches {entry}")
+            paths.extend(found)
+        else:
+            paths.append(entry)
+    if not paths:
+        raise FileNotFoundError("no file to read")
+    return paths
+
+
+def _meta(layout, columns, decimals, errors):
+    data = {}
+    for name, kind, nullable in _zuldt.column_types(layout._native, columns or [], decimals,
+                                                    errors):
+        plain, masked = _DTYPES.get(kind, (numpy.dtype(object), None))
+        data[name] = pandas.Series([], dtype=masked if nullable and masked else plain)
+    return pandas.DataFrame(data, index=pandas.RangeIndex(0))
+
+
+def _plan_file(layout, path, record_format, codepage, record_length, blocksize):
+    """[(first_record, record_count, start_offset, start_number, records)]
+    for one file; the last part reads to the end of the file."""
+    length = record_length or layout.record_length
+    if record_format == "fixed" and not layout.variable_length:
+        size = os.path.getsize(path)
+        # A short last record counts: its part reports it.
+        records = -(-size // length)
+        per_part = max(1, blocksize // length)
+        firsts = list(range(1, records + 1, per_part)) or [1]
+        return [(first, per_part if first != firsts[-1] else None, 0, 1,
+                 min(per_part, records - first + 1)) for first in firsts]
+    slices = _zuldt.record_boundaries(layout._native, path, record_format, codepage,
+                                      record_length or 0, blocksize)
+    return [(number, count if i + 1 < len(slices) else None, offset, number, count)
+            for i, (offset, number, count) in enumerate(slices)]
+
+
+def _read_part(part, layout, options):
+    path, first_record, record_count, start_offset, start_number, _ = part
+    return _frames.read_records(layout, path, first_record=first_record,
+                                record_count=record_count, start_offset=start_offset,
+                                start_number=start_number, **options)

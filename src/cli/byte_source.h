@@ -1,0 +1,41 @@
+// Reads a file descriptor in large blocks, byte by byte or line by line,
+// never holding more than a block and the line at hand.
+#ifndef ZULDT_CLI_BYTE_SOURCE_H
+#define ZULDT_CLI_BYTE_SOURCE_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace zuldt::cli {
+
+class ByteSource {
+public:
+    ByteSource(int fd, std::string name);
+
+    // The next byte, or -1 at the end. Throws CommandError (exit 2) on a read error.
+    int get() {
+        if (next_ == end_ && !refill()) {
+            return -1;
+        }
+        return static_cast<unsigned char>(buffer_[next_++]);
+    }
+
+    // The next line without its LF (a CR before it stays); false at the end.
+    bool read_line(std::string& line);
+
+    const std::string& name() const noexcept { return name_; }
+
+private:
+    bool refill();
+
+    int fd_;
+    std::string name_;
+    std::vector<char> buffer_;
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
+};
+
+}  // namespace zuldt::cli
+
+#endif

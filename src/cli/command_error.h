@@ -1,0 +1,31 @@
+// How a subcommand ends when it cannot go on: the exit status and the one
+// line that tells the user why (main prints it after "zuldt: ").
+#ifndef ZULDT_CLI_COMMAND_ERROR_H
+#define ZULDT_CLI_COMMAND_ERROR_H
+
+#include <stdexcept>
+#include <string>
+
+namespace zuldt::cli {
+
+// The documented exit statuses.
+constexpr int exit_ok = 0;
+constexpr int exit_refused = 1;  // data refused, or a short last record
+constexpr int exit_usage = 2;    // usage, copybook, code page or file errors
+
+class CommandError : public std::runtime_error {
+public:
+    CommandError(int exit_status, const std::string& message)
+        : std::runtime_error(message), exit_status_(exit_status) {}
+    int exit_status() const noexcept { return exit_status_; }
+
+private:
+    int exit_status_;
+};
+
+// "No such file or directory": errno in words, without strerror's shared buffer.
+std::string system_reason(int error_number);
+
+}  // namespace zuldt::cli
+
+#endif

@@ -1,0 +1,80 @@
+#include "csv_reader.h"
+
+#include "command_error.h"
+
+namespace zuldt::cli {
+
+void CsvReader::fail(std::uint64_t line, const std::string& what) const {
+    throw CommandError(exit_refused, source_.name() + ":" + std::to_string(line) + ": " + what);
+}
+
+bool CsvReader::next_row(CsvRow& row) {
+    row.text.clear();
+    row.cells.clear();
+    row.line = line_;
+    int c = source_.get();
+    if (c < 0) {
+        return false;
+    }
+    for (;;) {
+        CsvCell cell;
+        cell.begin = row.text.size();
+        const std::size_t cell_number = row.cells.size() + 1;
+        if (c == '"') {
+            cell.quoted = true;
+            const std::uint64_t opened = line_;
+            for (;;) {
+                c = source_.get();
+                if (c < 0) {
+                    fail(opened, "cell " + std::to_string(cell_number) +
+                                     " opens a quote that never closes; close it, or double a "
+                                     "quote meant as text");
+                }
+                if (c == '"') {
+                    c = source_.get();
+                    if (c != '"') {
+                        break;
+                    }
+                } else if (c == '\n') {
+                    ++line_;
+                }
+                row.text.push_back(static_cast<char>(c));
+            }
+            if (c == '\r') {
+                c = source_.get();
+                if (c != '\n' && c >= 0) {
+                    fail(line_,
+                         "a CR not followed by LF after cell " + std::to_string(cell_number));
+                }
+            }
+            if (c != ',' && c != '\n' && c >= 0) {
+                fail(line_, "text after the closing quote of cell " + std::to_string(cell_number) +
+                                "; quote the whole cell and double the quotes inside it");
+            }
+        } else {
+            while (c >= 0 && c != ',' && c != '\n') {
+                if (c == '"') {
+                    fail(line_, "a quote inside unquoted cell " + std::to_string(cell_number) +
+                                    "; quote the whole cell and double the quotes inside it");
+                }
+                row.text.push_back(static_cast<char>(c));
+                c = source_.get();
+            }
+            if (c != ',' && row.text.size() > cell.begin && row.text.back() == '\r') {
+                row.text.pop_back();
+            }
+        }
+        cell.size = row.text.size() - cell.begin;
+        row.cells.push_back(cell);
+        if (c == ',') {
+            c = source_.get();
+            continue;
+        }
+        if (c == '\n') {
+            ++line_;
+        }
+        return true;
+    }
+}
+
+}  // namespace zuldt::cli

@@ -1,0 +1,47 @@
+// CSV rows as RFC 4180 writes them, read as a stream: LF or CRLF ends a
+// row, quoted cells may hold commas, quotes (doubled) and line ends.
+#ifndef ZULDT_CLI_CSV_READER_H
+#define ZULDT_CLI_CSV_READER_H
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "byte_source.h"
+
+namespace zuldt::cli {
+
+struct CsvCell {
+    std::size_t begin = 0;  // in CsvRow::text
+    std::size_t size = 0;
+    bool quoted = false;  // "" is an empty value; an empty unquoted cell is none
+};
+
+struct CsvRow {
+    std::string text;  // every cell's text, back to back
+    std::vector<CsvCell> cells;
+    std::uint64_t line = 0;  // where the row begins, from 1
+    std::string_view cell(std::size_t i) const {
+        return std::string_view(text).substr(cells[i].begin, cells[i].size);
+    }
+};
+
+class CsvReader {
+public:
+    explicit CsvReader(ByteSource& source) : source_(source) {}
+
+    // The next row (its buffers reused), false at the end. Throws
+    // CommandError (exit 1) naming the line for a malformed row.
+    bool next_row(CsvRow& row);
+
+private:
+    [[noreturn]] void fail(std::uint64_t line, const std::string& what) const;
+
+    ByteSource& source_;
+    std::uint64_t line_ = 1;
+};
+
+}  // namespace zuldt::cli
+
+#endif

@@ -1,0 +1,192 @@
+// zuldt decode: host records to CSV or JSON lines.
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "command.h"
+#include "command_error.h"
+#include "decode_pipeline.h"
+#include "input_file.h"
+#include "output_file.h"
+#include "progress_bar.h"
+#include "record_text.h"
+#include "refusal_report.h"
+#include "shared_options.h"
+
+namespace zuldt::cli {
+namespace {
+
+struct DecodeArguments {
+    LayoutArguments layout;
+    CodecArguments codec;
+    std::string data;
+    std::string output = "-";
+    std::string format = "csv";
+    std::string json_numbers = "number";
+    std::string records;
+    unsigned threads = 0;
+    std::uint64_t max_errors = 0;
+};
+
+// "FIRST:COUNT" or "FIRST:" (to the end), FIRST from 1.
+void parse_slice(const std::string& text, ReaderOptions& options) {
+    const std::size_t colon = text.find(':');
+    const auto bad = [&] {
+        return CommandError(exit_usage, "--records " + text +
+                                            ": give FIRST:COUNT, e.g. --records 101:50 for "
+                                            "records 101 to 150 (FIRST: reads to the end)");
+    };
+    if (colon == std::string::npos || colon == 0) {
+        throw bad();
+    }
+    const auto number = [&](const std::string& digits, std::uint64_t& value) {
+        if (digits.empty() || digits.size() > 19 ||
+            digits.find_first_not_of("0123456789") != std::string::npos) {
+            throw bad();
+        }
+        value = std::stoull(digits);
+    };
+    number(text.substr(0, colon), options.first_record);
+    if (options.first_record == 0) {
+        throw bad();
+    }
+    if (colon + 1 < text.size()) {
+        number(text.substr(colon + 1), options.record_count);
+    }
+}
+
+std::string short_record_line(const Layout& layout, const InputFile& data, const Refusal& error) {
+    return fmt::format("{}: record {}, byte {}: {}: {}", data.name(), error.record, error.offset,
+                       status_name(error.status), refusal_reason(layout, error));
+}
+
+int run_decode(const DecodeArguments& arguments) {
+    CodecArguments codec_arguments = arguments.codec;
+    const Layout layout = load_layout(arguments.layout);
+    const RecordCodec codec = make_codec(layout, codec_arguments);
+    ReaderOptions reader_options = make_reader_options(codec_arguments);
+    if (!arguments.records.empty()) {
+        parse_slice(arguments.records, reader_options);
+    }
+    const InputFile data(arguments.data);
+    RecordReader reader(data.fd(), codec, reader_options);
+
+    const RecordTextFormat format = make_record_text_format(
+        layout, arguments.format == "jsonl" ? TextFormat::JsonLines : TextFormat::Csv,
+        arguments.json_numbers == "string");
+    OutputFile output(arguments.output);
+    std::string header;
+    append_header(layout, format, header);
+    output.write(header);
+
+    // --strict stops at the first refusal, as --max-errors 1 does.
+    const std::uint64_t refusal_limit = arguments.codec.strict ? 1 : arguments.max_errors;
+    RefusalReport report(layout, data.name());
+    ProgressBar progress(data.size());
+    std::uint64_t records = 0;
+    bool stopped = false;
+    unsigned workers = arguments.threads;
+    if (workers == 0) {
+        workers = std::max(1U, std::thread::hardware_concurrency());
+    }
+    decode_in_order(reader, codec, format, workers, [&](const DecodedBatch& batch) {
+        output.write(batch.text);
+        records += batch.records.records.size();
+        if (!batch.refusals.empty()) {
+            progress.clear();
+        }
+        for (const Refusal& refusal : batch.refusals) {
+            report.add(refusal);
+            if (refusal_limit != 0 && report.refusals() >= refusal_limit) {
+                stopped = true;
+                return false;
+            }
+        }
+        if (!batch.records.records.empty()) {
+            const RecordSpan& last = batch.records.records.back();
+            progress.update(records, last.offset + last.length);
+        }
+        return true;
+    });
+    progress.clear();
+
+    if (stopped) {
+        output.abandon();
+        const std::string what = arguments.codec.strict
+                                     ? "--strict stops at the first refusal"
+                                     : fmt::format("--max-errors {} reached", refusal_limit);
+        fmt::print(stderr, "zuldt: {}: {}: {}; {}\n", data.name(), what, report.summary(),
+                   output.is_file() ? output.name() + " is not written"
+                                    : "the output above is incomplete");
+        return exit_refused;
+    }
+    const std::optional<Refusal>& framing = reader.error();
+    if (framing) {
+        fmt::print(stderr, "zuldt: {}\n", short_record_line(layout, data, *framing));
+    }
+    if (report.refusals() > 0) {
+        fmt::print(stderr,
+                   "zuldt: {}: {}; they are empty in the output. 'zuldt inspect {} {} --record "
+                   "{}{}' shows the first\n",
+                   data.name(), report.summary(), arguments.layout.copybook, arguments.data,
+                   report.first_record(), repeated_options(arguments.layout, arguments.codec));
+    }
+    output.commit();
+    return framing || report.refusals() > 0 ? exit_refused : exit_ok;
+}
+
+}  // namespace
+
+Command add_decode_command(CLI::App& zuldt) {
+    auto arguments = std::make_shared<DecodeArguments>();
+    CLI::App* command = zuldt.add_subcommand(
+        "decode", "Decode a file of host records to CSV (with a header row) or JSON lines");
+    add_layout_arguments(*command, arguments->layout);
+    command->add_option("DATA", arguments->data, "The file of records; - reads standard input")
+        ->required();
+    command
+        ->add_option("-o,--output", arguments->output,
+                     "Where the text goes (default: standard output); a file appears "
+                     "only when the run keeps its output")
+        ->type_name("OUT");
+    command->add_option("--format", arguments->format, "csv (the default) or jsonl")
+        ->type_name("csv|jsonl")
+        ->check(CLI::IsMember({"csv", "jsonl"}).description(""));
+    add_codec_arguments(*command, arguments->codec, CodecUse::Decoding);
+    command
+        ->add_option("--json-numbers", arguments->json_numbers,
+                     "number (the default): numbers as JSON numbers, written as in CSV "
+                     "(12.50); string: as JSON strings")
+        ->type_name("number|string")
+        ->check(CLI::IsMember({"number", "string"}).description(""));
+    command
+        ->add_option("--records", arguments->records,
+                     "Decode COUNT records from record FIRST (from 1); FIRST: to the end")
+        ->type_name("FIRST:COUNT");
+    command
+        ->add_option("--threads", arguments->threads,
+                     "Decoding threads (default: one per core); the output is in file order "
+                     "whatever the number")
+        ->type_name("N")
+        ->check(CLI::Range(1U, 1024U).description(""));
+    command
+        ->add_option("--max-errors", arguments->max_errors,
+                     "Stop after N refused fields; the output is then not kept")
+        ->type_name("N")
+        ->check(CLI::Range(std::uint64_t{1}, UINT64_MAX).description(""));
+    command->footer(
+        "A refused field is written empty (null in JSON), the run goes on and ends with exit "
+        "status 1.\nCSV rows end with LF; cells holding a comma, quote, CR or LF are "
+        "quoted.\n\nExamples:\n"
+        "  zuldt decode customer.cpy customer.dat -o customer.csv\n"
+        "  zuldt decode customer.cpy customer.dat --format jsonl --codepage cp1047 "
+        "--record-format rdw\n"
+        "  zuldt decode customer.cpy - --records 1:10 < customer.dat\n\n"
+        "Exit status: 0 all decoded, 1 data refused or a short last record, 2 usage, "
+        "copybook or file errors.");
+    return {command, [arguments] { return run_decode(*arguments); }};
+}
+
+}  // namespace zuldt::cli

@@ -1,0 +1,182 @@
+// zuldt inspect: one record field by field, for when a layout does not
+// match its data.
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+
+#include <fmt/format.h>
+
+#include "command.h"
+#include "command_error.h"
+#include "hex_text.h"
+#include "input_file.h"
+#include "item_facts.h"
+#include "json_string.h"
+#include "record_offsets.h"
+#include "record_text.h"
+#include "refusal_report.h"
+#include "shared_options.h"
+#include "standard_output.h"
+
+namespace zuldt::cli {
+namespace {
+
+struct InspectArguments {
+    LayoutArguments layout;
+    CodecArguments codec;
+    std::string data;
+    std::uint64_t record = 0;
+};
+
+struct FieldLine {
+    std::string offset;
+    std::string file_offset;
+    std::string path;
+    std::string hex;
+    std::string value;
+    std::optional<std::size_t> caret;  // in hex
+};
+
+std::string shown_value(const Layout& layout, const DecodedRecord& record, std::size_t column) {
+    const DecodedValue& value = record.values[column];
+    if (value.state == ValueState::Absent) {
+        return "(absent: beyond its OCCURS DEPENDING ON counter)";
+    }
+    if (is_numeric(layout.items[layout.columns[column].item].kind)) {
+        return std::string(record.value(column));
+    }
+    // Quoted, so that blanks and control characters show.
+    std::string text;
+    append_json_string(text, record.value(column));
+    return text;
+}
+
+std::string refusal_text(const Layout& layout, const Refusal& refusal) {
+    std::string text = fmt::format("refused: {}", status_name(refusal.status));
+    if (refusal.status == Status::Position) {
+        text += fmt::format(" {}", refusal.position);
+    }
+    return text + ": " + refusal_reason(layout, refusal);
+}
+
+int run_inspect(const InspectArguments& arguments) {
+    const Layout layout = load_layout(arguments.layout);
+    const RecordCodec codec = make_codec(layout, arguments.codec);
+    ReaderOptions options = make_reader_options(arguments.codec);
+    options.first_record = arguments.record;
+    options.record_count = 1;
+    const InputFile data(arguments.data);
+    RecordReader reader(data.fd(), codec, options);
+    RecordBatch batch;
+    if (!reader.next_batch(batch) || batch.records.empty()) {
+        if (const auto& error = reader.error()) {
+            throw CommandError(exit_refused,
+                               fmt::format("{}: record {}, byte {}: {}: {}", data.name(),
+                                           error->record, error->offset, status_name(error->status),
+                                           refusal_reason(layout, *error)));
+        }
+        throw CommandError(exit_usage, fmt::format("{}: the file ends before record {}",
+                                                   data.name(), arguments.record));
+    }
+    const RecordSpan& span = batch.records.front();
+    const unsigned char* bytes = batch.bytes.data() + span.begin;
+    DecodedRecord record;
+    const bool clean = codec.decode(bytes, span.length, span.number, span.offset, record);
+
+    std::string out = fmt::format("{}: record {}, {} bytes at byte {}\n", data.name(), span.number,
+                                  span.length, span.offset);
+    for (const Refusal& refusal : record.refusals) {
+        if (refusal.column < 0) {
+            out += fmt::format("record {}\n", refusal_text(layout, refusal));
+        }
+    }
+    out.push_back('\n');
+
+    const auto offsets = column_offsets(layout, record);
+    std::vector<FieldLine> lines;
+    for (std::size_t c = 0; c < layout.columns.size(); ++c) {
+        const Column& column = layout.columns[c];
+        const Item& item = layout.items[column.item];
+        FieldLine line;
+        line.path = column.path;
+        const Refusal* refusal = nullptr;
+        for (const Refusal& r : record.refusals) {
+            if (r.column == static_cast<std::int32_t>(c)) {
+                refusal = &r;
+                break;
+            }
+        }
+        std::optional<std::uint64_t> offset = offsets[c];
+        if (refusal != nullptr && refusal->offset >= span.offset) {
+            offset = refusal->offset - span.offset;
+        }
+        if (offset && *offset <= span.length) {
+            const std::uint64_t length =
+                std::min<std::uint64_t>(item.length, span.length - *offset);
+            line.offset = std::to_string(*offset);
+            line.file_offset = std::to_string(span.offset + *offset);
+            line.hex = hex_of(bytes + *offset, static_cast<std::size_t>(length));
+        }
+        if (refusal != nullptr) {
+            line.value = refusal_text(layout, *refusal);
+            if (refusal->position > 0 && !line.hex.empty()) {
+                line.caret = std::min<std::size_t>(2 * (std::size_t{refusal->position} - 1),
+                                                   line.hex.size() - 1);
+            }
+        } else {
+            line.value = shown_value(layout, record, c);
+        }
+        lines.push_back(std::move(line));
+    }
+
+    std::size_t offset_width = 6;
+    std::size_t file_width = 11;
+    std::size_t path_width = 5;
+    std::size_t hex_width = 3;
+    for (const FieldLine& line : lines) {
+        offset_width = std::max(offset_width, line.offset.size());
+        file_width = std::max(file_width, line.file_offset.size());
+        path_width = std::max(path_width, line.path.size());
+        hex_width = std::max(hex_width, line.hex.size());
+    }
+    out += fmt::format("{:>{}}  {:>{}}  {:<{}}  {:<{}}  VALUE\n", "OFFSET", offset_width,
+                       "FILE OFFSET", file_width, "FIELD", path_width, "HEX", hex_width);
+    for (const FieldLine& line : lines) {
+        out += fmt::format("{:>{}}  {:>{}}  {:<{}}  {:<{}}  {}\n", line.offset, offset_width,
+                           line.file_offset, file_width, line.path, path_width, line.hex, hex_width,
+                           line.value);
+        if (line.caret) {
+            out += std::string(offset_width + file_width + path_width + 6 + *line.caret, ' ');
+            out += "^\n";
+        }
+    }
+    print_to_standard_output(out);
+    return clean ? exit_ok : exit_refused;
+}
+
+}  // namespace
+
+Command add_inspect_command(CLI::App& zuldt) {
+    auto arguments = std::make_shared<InspectArguments>();
+    CLI::App* command = zuldt.add_subcommand(
+        "inspect", "Show one record field by field: offsets, bytes in hex, values, refusals");
+    add_layout_arguments(*command, arguments->layout);
+    command->add_option("DATA", arguments->data, "The file of records; - reads standard input")
+        ->required();
+    command->add_option("--record", arguments->record, "The record to show, from 1")
+        ->type_name("K")
+        ->required()
+        ->check(CLI::Range(std::uint64_t{1}, UINT64_MAX).description(""));
+    add_codec_arguments(*command, arguments->codec, CodecUse::Decoding);
+    command->footer(
+        "A refused field shows why, with a caret under the first hex digit of the byte it "
+        "stopped at.\n\nExamples:\n"
+        "  zuldt inspect customer.cpy customer.dat --record 3\n"
+        "  zuldt inspect customer.cpy customer.dat --record 120 --codepage cp1047 "
+        "--record-format rdw\n\n"
+        "Exit status: 0 the record decodes, 1 something in it is refused, 2 usage, copybook "
+        "or file errors, or no such record.");
+    return {command, [arguments] { return run_inspect(*arguments); }};
+}
+
+}  // namespace zuldt::cli

@@ -1,0 +1,118 @@
+#include "item_facts.h"
+
+#include <vector>
+
+namespace zuldt::cli {
+
+std::string item_path(const Layout& layout, std::uint32_t item) {
+    std::vector<std::uint32_t> chain;
+    for (std::int32_t at = static_cast<std::int32_t>(item); at >= 0;
+         at = layout.items[static_cast<std::size_t>(at)].parent) {
+        chain.push_back(static_cast<std::uint32_t>(at));
+    }
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!path.empty()) {
+            path.push_back('.');
+        }
+        path += layout.items[*it].name;
+    }
+    return path;
+}
+
+std::uint64_t first_offset(const Layout& layout, std::uint32_t item) {
+    std::uint64_t offset = 0;
+    for (std::int32_t at = static_cast<std::int32_t>(item); at >= 0;
+         at = layout.items[static_cast<std::size_t>(at)].parent) {
+        offset += layout.items[static_cast<std::size_t>(at)].offset;
+    }
+    return offset;
+}
+
+unsigned depth(const Layout& layout, std::uint32_t item) {
+    unsigned levels = 0;
+    for (std::int32_t at = layout.items[item].parent; at >= 0;
+         at = layout.items[static_cast<std::size_t>(at)].parent) {
+        ++levels;
+    }
+    return levels;
+}
+
+const char* kind_name(FieldKind kind) {
+    switch (kind) {
+        case FieldKind::Group:
+            return "group";
+        case FieldKind::Text:
+            return "text";
+        case FieldKind::Zoned:
+            return "zoned";
+        case FieldKind::Packed:
+            return "packed";
+        case FieldKind::Binary:
+            return "binary";
+    }
+    return "?";
+}
+
+const char* sign_name(SignMode sign) {
+    switch (sign) {
+        case SignMode::Unsigned:
+            return "unsigned";
+        case SignMode::Trailing:
+            return "trailing";
+        case SignMode::Leading:
+            return "leading";
+        case SignMode::TrailingSeparate:
+            return "trailing separate";
+        case SignMode::LeadingSeparate:
+            return "leading separate";
+        case SignMode::TwosComplement:
+            return "two's complement";
+    }
+    return "?";
+}
+
+const char* usage_name(const Item& item) {
+    switch (item.kind) {
+        case FieldKind::Group:
+            return "";
+        case FieldKind::Text:
+        case FieldKind::Zoned:
+            return "DISPLAY";
+        case FieldKind::Packed:
+            return "COMP-3";
+        case FieldKind::Binary:
+            return item.native_binary ? "COMP-5" : "COMP";
+    }
+    return "";
+}
+
+std::string kind_description(const Item& item) {
+    std::string text = kind_name(item.kind);
+    if (item.kind == FieldKind::Group || item.kind == FieldKind::Text) {
+        return text;
+    }
+    text += ' ';
+    text += usage_name(item);
+    switch (item.sign) {
+        case SignMode::Unsigned:
+            text += ", unsigned";
+            break;
+        case SignMode::Trailing:
+        case SignMode::TwosComplement:
+            text += ", signed";
+            break;
+        case SignMode::Leading:
+            text += ", sign leading";
+            break;
+        case SignMode::TrailingSeparate:
+            text += ", sign trailing separate";
+            break;
+        case SignMode::LeadingSeparate:
+            text += ", sign leading separate";
+            break;
+    }
+    return text;
+}
+
+}  // namespace zuldt::cli

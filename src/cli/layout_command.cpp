@@ -1,0 +1,162 @@
+// zuldt layout: what a copybook describes, field by field.
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "command.h"
+#include "command_error.h"
+#include "item_facts.h"
+#include "json_string.h"
+#include "shared_options.h"
+#include "standard_output.h"
+#include "text_table.h"
+
+namespace zuldt::cli {
+namespace {
+
+struct LayoutCommandArguments {
+    LayoutArguments layout;
+    bool json = false;
+};
+
+std::string occurs_text(const Layout& layout, const Item& item) {
+    if (item.depending_on >= 0) {
+        return fmt::format("{} TO {} DEPENDING ON {}", item.occurs_min, item.occurs_max,
+                           layout.items[static_cast<std::size_t>(item.depending_on)].name);
+    }
+    if (item.occurs_max > 1 || item.occurs_min != 1) {
+        return std::to_string(item.occurs_max);
+    }
+    return "";
+}
+
+std::string note_text(const Layout& layout, const Item& item) {
+    if (item.filler && item.kind != FieldKind::Group) {
+        return "not a column";
+    }
+    if (item.redefines < 0) {
+        return item.active ? "" : "not decoded";
+    }
+    const std::string& original = layout.items[static_cast<std::size_t>(item.redefines)].name;
+    return item.active ? "REDEFINES " + original
+                       : "REDEFINES " + original + ", not decoded (--redefines " + item.name +
+                             " decodes it)";
+}
+
+std::string length_summary(const Layout& layout) {
+    if (layout.variable_length) {
+        return fmt::format("{} to {} bytes", layout.min_record_length, layout.record_length);
+    }
+    return fmt::format("{} bytes", layout.record_length);
+}
+
+std::string layout_text(const std::string& copybook, const Layout& layout) {
+    TextTable items;
+    items.headings = {"OFFSET", "LENGTH", "FIELD",     "KIND", "DIGITS",
+                      "SCALE",  "OCCURS", "CONVERTER", "NOTE"};
+    items.right_aligned = {true, true, false, false, true, true, false, false, false};
+    for (std::uint32_t i = 0; i < layout.items.size(); ++i) {
+        const Item& item = layout.items[i];
+        const bool numeric = item.kind != FieldKind::Group && item.kind != FieldKind::Text;
+        items.rows.push_back({
+            std::to_string(first_offset(layout, i)),
+            std::to_string(item.length),
+            std::string(std::size_t{2} * depth(layout, i), ' ') +
+                fmt::format("{:02} {}", item.level, item.name),
+            kind_description(item),
+            numeric ? std::to_string(item.digits) : "",
+            numeric ? std::to_string(item.scale) : "",
+            occurs_text(layout, item),
+            converter_name(item),
+            note_text(layout, item),
+        });
+    }
+    TextTable columns;
+    columns.headings = {"COLUMN", "OFFSET", "PATH"};
+    columns.right_aligned = {false, true, false};
+    for (const Column& column : layout.columns) {
+        columns.rows.push_back({column.name, std::to_string(column.offset), column.path});
+    }
+    return fmt::format("{}: record {}, {}, {} columns\n\n{}\n{}", copybook, layout.items[0].name,
+                       length_summary(layout), layout.columns.size(), render(items),
+                       render(columns));
+}
+
+std::string item_reference(const Layout& layout, std::int32_t index) {
+    if (index < 0) {
+        return "null";
+    }
+    std::string text;
+    append_json_string(text, item_path(layout, static_cast<std::uint32_t>(index)));
+    return text;
+}
+
+std::string layout_json(const std::string& copybook, const Layout& layout) {
+    std::string out = "{\"copybook\":";
+    append_json_string(out, copybook);
+    out += fmt::format(",\"record_length\":{},\"min_record_length\":{},\"variable_length\":{}",
+                       layout.record_length, layout.min_record_length,
+                       layout.variable_length ? "true" : "false");
+    out += ",\"items\":[";
+    for (std::uint32_t i = 0; i < layout.items.size(); ++i) {
+        const Item& item = layout.items[i];
+        out += i == 0 ? "\n{" : ",\n{";
+        out += "\"path\":";
+        append_json_string(out, item_path(layout, i));
+        out += ",\"name\":";
+        append_json_string(out, item.name);
+        out +=
+            fmt::format(",\"level\":{},\"filler\":{},\"kind\":\"{}\",\"sign\":\"{}\"", item.level,
+                        item.filler ? "true" : "false", kind_name(item.kind), sign_name(item.sign));
+        out += ",\"usage\":";
+        append_json_string(out, usage_name(item));
+        out += fmt::format(
+            ",\"digits\":{},\"scale\":{},\"offset\":{},\"relative_offset\":{},\"length\":{},"
+            "\"occurs_min\":{},\"occurs_max\":{},\"depending_on\":{},\"redefines\":{},"
+            "\"active\":{},\"converter\":",
+            item.digits, item.scale, first_offset(layout, i), item.offset, item.length,
+            item.occurs_min, item.occurs_max, item_reference(layout, item.depending_on),
+            item_reference(layout, item.redefines), item.active ? "true" : "false");
+        append_json_string(out, converter_name(item));
+        out += fmt::format(",\"line\":{}}}", item.where.line);
+    }
+    out += "],\"columns\":[";
+    for (std::size_t i = 0; i < layout.columns.size(); ++i) {
+        const Column& column = layout.columns[i];
+        out += i == 0 ? "\n{\"name\":" : ",\n{\"name\":";
+        append_json_string(out, column.name);
+        out += ",\"path\":";
+        append_json_string(out, column.path);
+        out += fmt::format(",\"offset\":{}}}", column.offset);
+    }
+    out += "]}\n";
+    return out;
+}
+
+int run_layout(const LayoutCommandArguments& arguments) {
+    const Layout layout = load_layout(arguments.layout);
+    const std::string text = arguments.json ? layout_json(arguments.layout.copybook, layout)
+                                            : layout_text(arguments.layout.copybook, layout);
+    print_to_standard_output(text);
+    return exit_ok;
+}
+
+}  // namespace
+
+Command add_layout_command(CLI::App& zuldt) {
+    auto arguments = std::make_shared<LayoutCommandArguments>();
+    CLI::App* command = zuldt.add_subcommand(
+        "layout", "Show the record a copybook describes: offsets, lengths, kinds, converters");
+    add_layout_arguments(*command, arguments->layout);
+    command->add_flag("--json", arguments->json, "One JSON document instead of the tables");
+    command->footer(
+        "OFFSET is where a field's first occurrence begins in the record (every variable table "
+        "at its largest);\nLENGTH is one occurrence. The COLUMN names are the CSV header and "
+        "JSON keys of decode and encode.\n\nExamples:\n"
+        "  zuldt layout customer.cpy\n"
+        "  zuldt layout customer.cpy --redefines ADDRESS-FOREIGN --json\n\n"
+        "Exit status: 0 shown, 2 usage or copybook errors.");
+    return {command, [arguments] { return run_layout(*arguments); }};
+}
+
+}  // namespace zuldt::cli

@@ -1,0 +1,37 @@
+// Decoded records as CSV rows or JSON lines, one line a record, LF ends.
+#ifndef ZULDT_CLI_RECORD_TEXT_H
+#define ZULDT_CLI_RECORD_TEXT_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "zuldt_records.hpp"
+
+namespace zuldt::cli {
+
+enum class TextFormat : std::uint8_t { Csv, JsonLines };
+
+// What the writer needs of a layout, worked out once before the records.
+struct RecordTextFormat {
+    TextFormat format = TextFormat::Csv;
+    bool numbers_as_strings = false;
+    std::vector<std::string> json_keys;  // "\"NAME\":", a comma before all but the first
+    std::vector<bool> numeric;           // per column: its value is a number
+};
+
+RecordTextFormat make_record_text_format(const Layout& layout, TextFormat format,
+                                         bool numbers_as_strings);
+
+// The CSV header row; nothing for JSON lines.
+void append_header(const Layout& layout, const RecordTextFormat& format, std::string& out);
+
+// An absent or refused value is an empty cell or null.
+void append_record_text(const RecordTextFormat& format, const DecodedRecord& record,
+                        std::string& out);
+
+bool is_numeric(FieldKind kind);
+
+}  // namespace zuldt::cli
+
+#endif

@@ -1,0 +1,21 @@
+// Plain text tables: columns padded to their widest cell, two blanks apart.
+#ifndef ZULDT_CLI_TEXT_TABLE_H
+#define ZULDT_CLI_TEXT_TABLE_H
+
+#include <string>
+#include <vector>
+
+namespace zuldt::cli {
+
+struct TextTable {
+    std::vector<std::string> headings;
+    std::vector<bool> right_aligned;  // per column
+    std::vector<std::vector<std::string>> rows;
+};
+
+// Trailing blanks of a line are left out.
+std::string render(const TextTable& table);
+
+}  // namespace zuldt::cli
+
+#endif

@@ -1,0 +1,28 @@
+#include <zuldt_records.hpp>
+
+namespace zuldt {
+
+const char* converter_name(const Item& item) {
+    switch (item.kind) {
+        case FieldKind::Group:
+            return "";
+        case FieldKind::Text:
+            return "zulDT_EBCDICToEBCDIC";
+        case FieldKind::Zoned:
+            return "zulDT_ZonedToASCII";
+        case FieldKind::Packed:
+            return "zulDT_PackedToASCII";
+        case FieldKind::Binary:
+            break;
+    }
+    // The library's binary functions take 2 and 4 signed bytes only.
+    if (item.length == 8) {
+        return "record layer: 8-byte binary";
+    }
+    if (item.sign != SignMode::TwosComplement) {
+        return "record layer: unsigned binary";
+    }
+    return item.length == 2 ? "zulDT_Bin2ToASCII6" : "zulDT_Bin4ToASCII11";
+}
+
+}  // namespace zuldt

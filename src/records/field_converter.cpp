@@ -1,0 +1,150 @@
+#include "field_converter.h"
+
+#include "binary_field.h"
+#include "number_text.h"
+#include "packed_field.h"
+#include "text_field.h"
+#include "wide_binary.h"
+#include "zoned_field.h"
+
+namespace zuldt {
+namespace records {
+namespace {
+
+[[noreturn]] void refuse_item(const Item& item, const std::string& why) {
+    throw CodecError("item " + item.name + ": " + why);
+}
+
+}  // namespace
+
+FieldFault decode_field(const FieldPlan& field, const CodePage& page, const CodecOptions& options,
+                        const unsigned char* bytes, char*& out) {
+    switch (field.converter) {
+        case FieldConverter::Text:
+            return decode_text(field, page, options.keep_trailing_blanks, bytes, out);
+        case FieldConverter::Zoned:
+            return decode_zoned(field, page, options.strict, bytes, out);
+        case FieldConverter::Packed:
+            return decode_packed(field, options.strict, bytes, out);
+        case FieldConverter::Bin2:
+        case FieldConverter::Bin4:
+            decode_binary(field, bytes, out);
+            return {};
+        case FieldConverter::WideBinary:
+            decode_wide_binary(field, bytes, out);
+            return {};
+    }
+    return {};
+}
+
+std::size_t text_room(const FieldPlan& field) {
+    switch (field.converter) {
+        case FieldConverter::Text:
+            return std::size_t{4} * field.length;  // UTF-8 of a single-byte page
+        case FieldConverter::Zoned:                // a sign, "0." before a fraction
+            return std::size_t{field.length} + 3 + kNumberSlack;
+        case FieldConverter::Packed:
+            return std::size_t{field.length} * 2 + 2 + kNumberSlack;
+        default:
+            return 24;  // 20 digits, a sign, "0."
+    }
+}
+
+FieldFault encode_field(const FieldPlan& field, const CodePage& page, std::string_view value,
+                        unsigned char* bytes) {
+    if (field.converter != FieldConverter::Text && value.size() > kMaxNumberText) {
+        return fault(Status::NotANumber, FaultReason::ValueTooLong,
+                     static_cast<std::uint32_t>(kMaxNumberText + 1));
+    }
+    switch (field.converter) {
+        case FieldConverter::Text:
+            return encode_text(field, page, value, bytes);
+        case FieldConverter::Zoned:
+            return encode_zoned(field, page, value, bytes);
+        case FieldConverter::Packed:
+            return encode_packed(field, value, bytes);
+        case FieldConverter::Bin2:
+        case FieldConverter::Bin4:
+            return encode_binary(field, value, bytes);
+        case FieldConverter::WideBinary:
+            return encode_wide_binary(field, value, bytes);
+    }
+    return {};
+}
+
+FieldPlan plan_field(const Item& item, const CodecOptions& options) {
+    FieldPlan field;
+    field.length = item.length;
+    field.sign = item.sign;
+    field.digits = item.digits;
+    field.scale = item.scale;
+    const bool signed_field = item.sign != SignMode::Unsigned;
+    switch (options.positive_sign) {
+        case PositiveSign::Preferred:
+            field.positive_sign = signed_field ? 0xC : 0xF;
+            break;
+        case PositiveSign::C:
+            field.positive_sign = 0xC;
+            break;
+        case PositiveSign::F:
+            field.positive_sign = 0xF;
+            break;
+    }
+    if (item.kind != FieldKind::Text && (item.scale > item.digits || item.digits == 0)) {
+        refuse_item(item, "a number needs digits, and no more of them after V than in all");
+    }
+    switch (item.kind) {
+        case FieldKind::Group:
+            refuse_item(item, "a group has no converter");
+        case FieldKind::Text:
+            field.converter = FieldConverter::Text;
+            if (item.length == 0) {
+                refuse_item(item, "a text field of 0 bytes");
+            }
+            break;
+        case FieldKind::Zoned: {
+            field.converter = FieldConverter::Zoned;
+            const bool separate =
+                item.sign == SignMode::LeadingSeparate || item.sign == SignMode::TrailingSeparate;
+            if (item.sign == SignMode::TwosComplement || item.digits > 31 ||
+                item.length != item.digits + (separate ? 1U : 0U)) {
+                refuse_item(item,
+                            "a zoned field holds 1 to 31 digits, one a byte, and a separate "
+                            "sign takes one byte more");
+            }
+            break;
+        }
+        case FieldKind::Packed:
+            field.converter = FieldConverter::Packed;
+            if ((item.sign != SignMode::Unsigned && item.sign != SignMode::Trailing) ||
+                item.digits > 31 || item.length != item.digits / 2U + 1U) {
+                refuse_item(item,
+                            "a packed field holds 1 to 31 digits in digits/2+1 bytes, its "
+                            "sign in the last nibble");
+            }
+            break;
+        case FieldKind::Binary: {
+            if ((item.sign != SignMode::Unsigned && item.sign != SignMode::TwosComplement) ||
+                (item.length != 2 && item.length != 4 && item.length != 8)) {
+                refuse_item(item, "a binary field is 2, 4 or 8 bytes, signed or unsigned");
+            }
+            // The text of the 2- and 4-byte readers has 5 and 10 digits.
+            const std::uint32_t text_digits = item.length == 2 ? 5 : item.length == 4 ? 10 : 19;
+            if (item.scale >= text_digits) {
+                refuse_item(item, "too many digits after V for its bytes");
+            }
+            if (signed_field && item.length == 2) {
+                field.converter = FieldConverter::Bin2;
+            } else if (signed_field && item.length == 4) {
+                field.converter = FieldConverter::Bin4;
+            } else {
+                field.converter = FieldConverter::WideBinary;
+            }
+            break;
+        }
+    }
+    return field;
+}
+
+}  // namespace records
+}  // namespace zuldt

@@ -1,0 +1,296 @@
+#include "number_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zuldt {
+namespace records {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t skip_blanks(std::string_view value, std::size_t i) {
+    while (i < value.size() && value[i] == ' ') {
+        ++i;
+    }
+    return i;
+}
+
+std::size_t skip_digits(std::string_view value, std::size_t i) {
+    while (i < value.size() && is_digit(value[i])) {
+        ++i;
+    }
+    return i;
+}
+
+std::uint32_t position_of(std::size_t index) { return static_cast<std::uint32_t>(index + 1); }
+
+// How many of the first `limit` digits are '0', eight at a time where the
+// machine lets us: the count varies from field to field, which a loop of
+// single bytes mispredicts.
+std::size_t leading_zeros(const char* digits, std::size_t limit) {
+    std::size_t n = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
+    while (limit - n >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, digits + n, sizeof word);
+        const std::uint64_t differ = word ^ kZeros;
+        if (differ != 0) {
+            return n + static_cast<std::size_t>(__builtin_ctzll(differ) >> 3U);
+        }
+        n += 8;
+    }
+#endif
+    while (n < limit && digits[n] == '0') {
+        ++n;
+    }
+    return n;
+}
+
+bool has_digit(std::string_view value) { return std::any_of(value.begin(), value.end(), is_digit); }
+
+// The first non-blank character of a value, if it is a minus sign.
+std::uint32_t minus_position(std::string_view value) {
+    const std::size_t i = skip_blanks(value, 0);
+    return i < value.size() && value[i] == '-' ? position_of(i) : 0;
+}
+
+}  // namespace
+
+void append_plain_number(char*& out, bool negative, const char* integer, std::size_t integer_size,
+                         const char* fraction, std::size_t fraction_size) {
+    // Digit runs are short: a loop beats a call to memcpy.
+    char* write = out;
+    if (negative) {
+        *write++ = '-';
+    }
+    if (integer_size > 1) {
+        const std::size_t zeros = leading_zeros(integer, integer_size - 1);
+        integer += zeros;
+        integer_size -= zeros;
+    }
+    if (integer_size == 0) {
+        *write++ = '0';
+    }
+    for (std::size_t k = 0; k < integer_size; ++k) {
+        *write++ = integer[k];
+    }
+    if (fraction_size != 0) {
+        *write++ = '.';
+        for (std::size_t k = 0; k < fraction_size; ++k) {
+            *write++ = fraction[k];
+        }
+    }
+    out = write;
+}
+
+char* normalise_library_number(char* text, std::uint32_t digits, std::uint16_t scale) {
+    const bool negative = text[0] == '-';
+    const std::uint32_t integer_digits = digits - scale;
+    const std::size_t tail = scale != 0 ? std::size_t{scale} + 1 : 0;  // separator, fraction
+    if (integer_digits == 0) {
+        // "-,12" becomes "-0.12": one longer.
+        char* point = text + (negative ? 1 : 0);
+        std::memmove(point + 1, text + 1, tail);
+        point[0] = '0';
+        point[1] = '.';
+        return point + 1 + tail;
+    }
+    const std::size_t zeros = leading_zeros(text + 1, integer_digits - 1);
+    char* write = text + (negative ? 1 : 0);
+    const char* read = text + 1 + zeros;
+    const std::size_t kept = integer_digits - zeros;
+    const std::size_t count = kept + tail;
+    // Moving left a word at a time: each word is read before the write of
+    // the one before it can reach it, and the last may run into the slack.
+    for (std::size_t done = 0; done < count; done += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, read + done, sizeof word);
+        std::memcpy(write + done, &word, sizeof word);
+    }
+    if (scale != 0) {
+        write[kept] = '.';
+    }
+    return write + count;
+}
+
+void append_scaled_integer(char*& out, bool negative, std::uint64_t magnitude,
+                           std::uint16_t scale) {
+    // All 20 digits a 64-bit magnitude can have, leading zeros included,
+    // which the plain form drops.
+    constexpr std::size_t kDigits = 20;
+    char digits[kDigits];
+    for (std::size_t k = kDigits; k != 0; --k) {
+        digits[k - 1] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    append_plain_number(out, negative, digits, kDigits - scale, digits + kDigits - scale, scale);
+}
+
+std::uint32_t foreign_character_position(std::string_view value, char separator) {
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c == '\0' || c == ',' || static_cast<unsigned char>(c) >= 0x80 ||
+            (c == separator && c != '.')) {
+            return position_of(i);
+        }
+    }
+    return 0;
+}
+
+void LibraryNumber::start(std::size_t capacity) {
+    size_ = 0;
+    if (capacity <= kInline) {
+        chars_ = inline_chars_;
+        from_ = inline_from_;
+        return;
+    }
+    heap_chars_.resize(capacity + 2);
+    heap_from_.resize(capacity);
+    chars_ = heap_chars_.data();
+    from_ = heap_from_.data();
+}
+
+void LibraryNumber::put(char c, std::uint32_t from_position) {
+    chars_[1 + size_] = c;
+    from_[size_] = from_position;
+    ++size_;
+}
+
+void LibraryNumber::put_run(std::string_view value, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+        put(value[i], position_of(i));
+    }
+}
+
+std::uint32_t LibraryNumber::value_position(std::uint32_t text_position) const {
+    if (text_position >= 1 && text_position <= size_) {
+        return from_[text_position - 1];
+    }
+    // The terminating NUL: just past the value.
+    return value_size_ + 1;
+}
+
+FieldFault LibraryNumber::prepare_decimal(std::string_view value, std::uint16_t scale,
+                                          bool field_signed, char separator) {
+    value_size_ = static_cast<std::uint32_t>(value.size());
+    if (const std::uint32_t p = foreign_character_position(value, separator)) {
+        return fault(Status::NotANumber, FaultReason::ForeignCharacter, p);
+    }
+    if (!has_digit(value)) {
+        return fault(Status::NotANumber, FaultReason::NoDigit, value_size_ + 1);
+    }
+    if (const std::uint32_t p = field_signed ? 0 : minus_position(value)) {
+        return fault(Status::NotANumber, FaultReason::NegativeForUnsigned, p);
+    }
+    start(value.size() + scale + 1);
+    const std::size_t dot = value.find('.');
+    if (dot != std::string_view::npos) {
+        const std::size_t run_end = skip_digits(value, dot + 1);
+        const std::size_t fraction = run_end - dot - 1;
+        if (fraction > scale) {
+            return fault(Status::TooManyDecimals, FaultReason::TooManyDecimals,
+                         position_of(dot + 1 + scale));
+        }
+        put_run(value, 0, dot);
+        if (scale != 0) {
+            put(separator, position_of(dot));
+            put_run(value, dot + 1, run_end);
+            for (std::size_t k = fraction; k < scale; ++k) {
+                put('0', position_of(run_end));
+            }
+        }
+        put_run(value, run_end, value.size());
+    } else if (scale != 0) {
+        std::size_t end = skip_blanks(value, 0);
+        if (end < value.size() && (value[end] == '+' || value[end] == '-')) {
+            end = skip_blanks(value, end + 1);
+        }
+        end = skip_digits(value, end);
+        put_run(value, 0, end);
+        put(separator, position_of(end));
+        for (std::size_t k = 0; k < scale; ++k) {
+            put('0', position_of(end));
+        }
+        put_run(value, end, value.size());
+    } else {
+        put_run(value, 0, value.size());
+    }
+    chars_[0] = ' ';
+    chars_[1 + size_] = '\0';
+    return {};
+}
+
+FieldFault LibraryNumber::prepare_integer(std::string_view value, std::uint16_t scale,
+                                          std::uint32_t width) {
+    value_size_ = static_cast<std::uint32_t>(value.size());
+    if (const std::uint32_t p = foreign_character_position(value, '.')) {
+        return fault(Status::NotANumber, FaultReason::ForeignCharacter, p);
+    }
+    if (!has_digit(value)) {
+        return fault(Status::NotANumber, FaultReason::NoDigit, value_size_ + 1);
+    }
+    start(std::max<std::size_t>(value.size() + scale, width));
+    std::size_t i = skip_blanks(value, 0);
+    if (i < value.size() && (value[i] == '+' || value[i] == '-')) {
+        put(value[i], position_of(i));
+        i = skip_blanks(value, i + 1);
+    }
+    const std::size_t sign_size = size_;
+    std::size_t integer_begin = i;
+    const std::size_t integer_end = skip_digits(value, i);
+    std::size_t fraction_end = integer_end;
+    if (integer_end < value.size() && value[integer_end] == '.') {
+        fraction_end = skip_digits(value, integer_end + 1);
+        if (fraction_end - integer_end - 1 > scale) {
+            return fault(Status::TooManyDecimals, FaultReason::TooManyDecimals,
+                         position_of(integer_end + 1 + scale));
+        }
+    }
+    const std::size_t fraction_begin = std::min(integer_end + 1, fraction_end);
+    const std::size_t fraction = fraction_end - fraction_begin;
+    // Leading zeros would take places of the field; one digit stays.
+    while (integer_begin < integer_end && value[integer_begin] == '0' &&
+           (integer_end - integer_begin) + fraction + (scale - fraction) > 1) {
+        ++integer_begin;
+    }
+    put_run(value, integer_begin, integer_end);
+    std::size_t fraction_skip = 0;
+    if (size_ == sign_size) {
+        // No integer digit left: the fraction's own leading zeros go too.
+        while (fraction_skip < fraction && value[fraction_begin + fraction_skip] == '0' &&
+               fraction - fraction_skip + (scale - fraction) > 1) {
+            ++fraction_skip;
+        }
+    }
+    put_run(value, fraction_begin + fraction_skip, fraction_end);
+    for (std::size_t k = fraction; k < scale; ++k) {
+        put('0', position_of(fraction_end));
+    }
+    std::size_t rest_end = value.size();
+    while (rest_end > fraction_end && value[rest_end - 1] == ' ') {
+        --rest_end;
+    }
+    if (size_ + (rest_end - fraction_end) > width) {
+        if (rest_end == fraction_end || size_ > width) {
+            return fault(Status::Overflow, FaultReason::ValueOverflow, 0);
+        }
+        // What follows the number is refused as the writer's grammar would
+        // refuse it: a digit after blanks at the first blank, anything else
+        // at its own place.
+        const std::size_t next = skip_blanks(value, fraction_end);
+        return fault(Status::Position, FaultReason::NotANumberCharacter,
+                     position_of(is_digit(value[next]) ? fraction_end : next));
+    }
+    put_run(value, fraction_end, rest_end);
+    while (size_ < width) {
+        put(' ', value_size_ + 1);
+    }
+    chars_[0] = ' ';
+    chars_[1 + size_] = '\0';
+    return {};
+}
+
+}  // namespace records
+}  // namespace zuldt

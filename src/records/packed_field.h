@@ -1,0 +1,23 @@
+// Packed decimal fields (COMP-3), through zulDT_PackedToASCII and
+// zulDT_ASCIIToPacked, with the sign rules of the host: a sign nibble 0-9 is
+// refused although the library reads it as positive.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "field_plan.h"
+
+namespace zuldt {
+namespace records {
+
+// Packed fields are at most this long (31 digits).
+constexpr std::uint32_t kMaxPackedLength = 16;
+
+FieldFault decode_packed(const FieldPlan& field, bool strict, const unsigned char* bytes,
+                         char*& out);
+
+FieldFault encode_packed(const FieldPlan& field, std::string_view value, unsigned char* bytes);
+
+}  // namespace records
+}  // namespace zuldt

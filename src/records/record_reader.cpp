@@ -1,0 +1,293 @@
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <system_error>
+
+#include "zuldt_records.hpp"
+
+namespace zuldt {
+
+namespace {
+
+// The reader's state, at namespace scope so that the helpers below can
+// take it.
+struct ReaderCore {
+    int fd = -1;
+    const RecordCodec* codec = nullptr;
+    ReaderOptions options;
+    std::uint32_t fixed_length = 0;    // 0: each record's own (RDW, or the counters')
+    std::vector<unsigned char> carry;  // read but not yet framed: part of one record
+    std::uint64_t next_offset = 0;     // in the file, of carry's first byte
+    std::uint64_t next_number = 1;     // of the record that begins there
+    std::uint64_t first_wanted = 1;
+    std::uint64_t delivered = 0;
+    std::uint64_t bytes_read = 0;
+    bool positioned = false;
+    bool end_of_data = false;
+    bool finished = false;
+    std::optional<Refusal> error;
+};
+
+constexpr std::size_t kRdwSize = 4;
+
+Refusal framing_refusal(std::uint64_t number, std::uint64_t offset, Status status,
+                        const std::string& words) {
+    Refusal r;
+    r.record = number;
+    r.offset = offset;
+    r.status = status;
+    r.message = "record " + std::to_string(number) + " at byte " + std::to_string(offset) + ": " +
+                status_name(status) + ": " + words;
+    return r;
+}
+
+// Appends up to `want` bytes read from the file; 0 at its end. EINTR is
+// retried; -1 with errno on a read error.
+ssize_t read_more(int fd, std::vector<unsigned char>& bytes, std::size_t want) {
+    const std::size_t old = bytes.size();
+    bytes.resize(old + want);
+    ssize_t got = 0;
+    do {
+        got = ::read(fd, bytes.data() + old, want);
+    } while (got < 0 && errno == EINTR);
+    bytes.resize(old + (got > 0 ? static_cast<std::size_t>(got) : 0));
+    return got;
+}
+
+// Reads and drops `count` bytes of a file that cannot seek.
+bool read_through(int fd, std::uint64_t count, std::uint64_t& bytes_read) {
+    std::vector<unsigned char> scratch;
+    while (count != 0) {
+        scratch.clear();
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, std::uint64_t{1} << 20U));
+        const ssize_t got = read_more(fd, scratch, want);
+        if (got <= 0) {
+            return got == 0;
+        }
+        bytes_read += static_cast<std::uint64_t>(got);
+        count -= static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+std::string read_error_words(int error) {
+    return "reading the data failed: " + std::error_code(error, std::generic_category()).message();
+}
+
+// What is known of the record at the front of some bytes.
+struct Frame {
+    enum class Kind : std::uint8_t { Whole, NeedMore, Fault } kind = Kind::NeedMore;
+    std::size_t header = 0;  // the descriptor's bytes before the data
+    std::size_t total = 0;   // header and data; for NeedMore what is known to be needed
+    Refusal fault;
+};
+
+}  // namespace
+
+struct RecordReader::State : ReaderCore {};
+
+RecordReader::RecordReader(int fd, const RecordCodec& codec, const ReaderOptions& options)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.fd = fd;
+    s.codec = &codec;
+    s.options = options;
+    if (options.format == RecordFormat::Fixed) {
+        s.fixed_length = options.record_length != 0           ? options.record_length
+                         : codec.options().record_length != 0 ? codec.options().record_length
+                         : codec.layout().variable_length     ? 0
+                                                              : codec.layout().record_length;
+    }
+    s.next_offset = options.start_offset;
+    s.next_number = options.start_number;
+    s.first_wanted = std::max(options.first_record, options.start_number);
+    s.finished = options.record_count == 0;
+}
+
+RecordReader::~RecordReader() = default;
+
+const std::optional<Refusal>& RecordReader::error() const noexcept { return state_->error; }
+std::uint64_t RecordReader::bytes_read() const noexcept { return state_->bytes_read; }
+
+namespace {
+
+// Moves the file to the first byte to read: start_offset, and past the
+// records before the slice when they have a fixed length and the file seeks.
+bool position(ReaderCore& s) {
+    if (s.options.start_offset != 0 && ::lseek(s.fd, static_cast<off_t>(s.options.start_offset),
+                                               SEEK_SET) == static_cast<off_t>(-1)) {
+        const int seek_error = errno;
+        if (seek_error != ESPIPE || !read_through(s.fd, s.options.start_offset, s.bytes_read)) {
+            const int error = seek_error != ESPIPE ? seek_error : errno;
+            s.error = framing_refusal(s.next_number, s.next_offset, Status::ShortRecord,
+                                      read_error_words(error));
+            return false;
+        }
+    }
+    const std::uint64_t skip = s.first_wanted - s.next_number;
+    if (s.fixed_length == 0 || skip == 0) {
+        return true;
+    }
+    const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    if (skip > (limit - s.next_offset) / s.fixed_length) {
+        s.finished = true;  // past the end of any file
+        return true;
+    }
+    const std::uint64_t bytes = skip * s.fixed_length;
+    if (::lseek(s.fd, static_cast<off_t>(bytes), SEEK_CUR) != static_cast<off_t>(-1)) {
+        s.next_offset += bytes;
+        s.next_number += skip;
+    }
+    // A file that cannot seek is read through, record by record.
+    return true;
+}
+
+Frame frame_record(const ReaderCore& s, const unsigned char* bytes, std::size_t available) {
+    Frame f;
+    if (s.options.format == RecordFormat::Rdw) {
+        f.header = kRdwSize;
+        if (available < kRdwSize) {
+            f.total = kRdwSize;
+            return f;
+        }
+        const std::size_t length = static_cast<std::size_t>(bytes[0]) << 8U | bytes[1];
+        if (bytes[2] != 0 || bytes[3] != 0) {
+            f.kind = Frame::Kind::Fault;
+            f.fault = framing_refusal(
+                s.next_number, s.next_offset, Status::BadDescriptor,
+                "the descriptor's third and fourth bytes are not zero (a spanned or "
+                "block descriptor?), which records of one piece never have");
+            return f;
+        }
+        if (length <= kRdwSize) {
+            f.kind = Frame::Kind::Fault;
+            f.fault = framing_refusal(s.next_number, s.next_offset, Status::BadDescriptor,
+                                      "the descriptor gives a length of " + std::to_string(length) +
+                                          ", which must be at least 5 (it counts its own 4 bytes)");
+            return f;
+        }
+        f.total = length;
+    } else if (s.fixed_length != 0) {
+        f.total = s.fixed_length;
+    } else {
+        std::uint32_t length = 0;
+        Refusal refusal;
+        const Status status = s.codec->measure(bytes, available, length, &refusal);
+        if (status == Status::BadCounter) {
+            f.kind = Frame::Kind::Fault;
+            refusal.record = s.next_number;
+            refusal.offset += s.next_offset;
+            f.fault = std::move(refusal);
+            return f;
+        }
+        if (status != Status::Ok) {
+            f.total = available + 1;
+            return f;
+        }
+        f.total = length;
+    }
+    f.kind = available >= f.total ? Frame::Kind::Whole : Frame::Kind::NeedMore;
+    return f;
+}
+
+}  // namespace
+
+bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
+    State& s = *state_;
+    batch.records.clear();
+    batch.bytes.clear();
+    if (!s.positioned) {
+        s.positioned = true;
+        if (!position(s)) {
+            s.finished = true;
+        }
+    }
+    if (s.finished) {
+        return false;
+    }
+    target_bytes = std::max<std::size_t>(target_bytes, 1);
+    // The leftover of the last batch begins this one; its buffer is kept
+    // for the next leftover.
+    batch.bytes.swap(s.carry);
+    std::vector<unsigned char>& bytes = batch.bytes;
+    std::size_t p = 0;
+    while (true) {
+        const std::size_t available = bytes.size() - p;
+        const Frame f = frame_record(s, bytes.data() + p, available);
+        if (f.kind == Frame::Kind::Fault) {
+            s.error = f.fault;
+            s.finished = true;
+            break;
+        }
+        if (f.kind == Frame::Kind::Whole) {
+            const std::uint64_t data_offset = s.next_offset + f.header;
+            if (s.next_number >= s.first_wanted) {
+                RecordSpan span;
+                span.begin = p + f.header;
+                span.length = static_cast<std::uint32_t>(f.total - f.header);
+                span.number = s.next_number;
+                span.offset = data_offset;
+                batch.records.push_back(span);
+                ++s.delivered;
+            }
+            p += f.total;
+            s.next_offset += f.total;
+            ++s.next_number;
+            if (s.delivered == s.options.record_count) {
+                s.finished = true;
+                break;
+            }
+            if (!batch.records.empty() && p >= target_bytes) {
+                break;
+            }
+            continue;
+        }
+        if (s.end_of_data) {
+            if (available != 0) {
+                const bool rdw = s.options.format == RecordFormat::Rdw;
+                const bool known = rdw ? available >= kRdwSize : s.fixed_length != 0;
+                const std::size_t header = rdw ? kRdwSize : 0;
+                std::string words = "the data ends after ";
+                if (rdw && !known) {
+                    words += std::to_string(available) + " of the 4 bytes of its descriptor";
+                } else if (known) {
+                    words += std::to_string(available - header) + " of its " +
+                             std::to_string(f.total - header) + " bytes";
+                } else {
+                    words += std::to_string(available) +
+                             " bytes, before its OCCURS DEPENDING ON counters";
+                }
+                s.error = framing_refusal(s.next_number, s.next_offset + (known ? header : 0),
+                                          Status::ShortRecord, words);
+            }
+            s.finished = true;
+            break;
+        }
+        // Records skipped by reading through are dropped before reading on.
+        if (batch.records.empty() && p != 0) {
+            bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(p));
+            p = 0;
+        }
+        const std::size_t have = bytes.size() - p;
+        const std::size_t need = f.total > have ? f.total - have : 1;
+        const std::size_t room = target_bytes > bytes.size() ? target_bytes - bytes.size() : 0;
+        const ssize_t got = read_more(s.fd, bytes, std::max(need, room));
+        if (got < 0) {
+            const int error = errno;
+            s.error = framing_refusal(s.next_number, s.next_offset, Status::ShortRecord,
+                                      read_error_words(error));
+            s.finished = true;
+            break;
+        }
+        s.bytes_read += static_cast<std::uint64_t>(got);
+        s.end_of_data = got == 0;
+    }
+    s.carry.assign(bytes.begin() + static_cast<std::ptrdiff_t>(p), bytes.end());
+    bytes.resize(p);
+    return !batch.records.empty();
+}
+
+}  // namespace zuldt

@@ -1,0 +1,86 @@
+#include "text_field.h"
+
+#include <zuldt.h>
+
+#include <cstring>
+
+#include "utf8_reader.h"
+
+namespace zuldt {
+namespace records {
+namespace {
+
+// Writes the characters of `count` checked bytes; the position of an
+// unmappable one, or 0. Each character is copied as 4 bytes, of which the
+// next overwrites what is not its own: the room is 4 a byte.
+std::uint32_t append_mapped(const CodePage& page, const unsigned char* bytes, std::size_t count,
+                            char*& out) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const Utf8Character& c = page.to_utf8[bytes[i]];
+        if (c.size == 0) {
+            return static_cast<std::uint32_t>(i + 1);
+        }
+        std::memcpy(out, c.bytes, sizeof c.bytes);
+        out += c.size;
+    }
+    return 0;
+}
+
+}  // namespace
+
+FieldFault decode_text(const FieldPlan& field, const CodePage& page, bool keep_trailing_blanks,
+                       const unsigned char* bytes, char*& out) {
+    std::uint32_t length = field.length;
+    if (!keep_trailing_blanks) {
+        while (length != 0 && bytes[length - 1] == page.blank) {
+            --length;
+        }
+    }
+    if (page.ascii) {
+        if (const std::uint32_t p = append_mapped(page, bytes, length, out)) {
+            return fault(Status::Unmappable, FaultReason::UnmappableByte, p);
+        }
+        return {};
+    }
+    // The library checks a chunk at a time into a buffer of our own.
+    constexpr std::uint32_t kChunk = 256;
+    unsigned char checked[kChunk];
+    for (std::uint32_t done = 0; done < length;) {
+        const std::uint32_t count = length - done < kChunk ? length - done : kChunk;
+        const std::uint32_t status = zulDT_EBCDICToEBCDIC(checked, bytes + done, count);
+        if (status != DT_OK) {
+            return fault(Status::Position, FaultReason::ControlByte, done + status, status);
+        }
+        if (const std::uint32_t p = append_mapped(page, checked, count, out)) {
+            return fault(Status::Unmappable, FaultReason::UnmappableByte, done + p);
+        }
+        done += count;
+    }
+    return {};
+}
+
+FieldFault encode_text(const FieldPlan& field, const CodePage& page, std::string_view value,
+                       unsigned char* bytes) {
+    Utf8Reader reader(value);
+    std::uint32_t written = 0;
+    char32_t c = 0;
+    while (!reader.done()) {
+        const std::uint32_t position = written + 1;
+        if (!reader.next(c)) {
+            return fault(Status::Unmappable, FaultReason::InvalidUtf8, position);
+        }
+        if (written == field.length) {
+            return fault(Status::TextTooLong, FaultReason::TextTooLong, position);
+        }
+        const int byte = byte_for(page, c);
+        if (byte < 0) {
+            return fault(Status::Unmappable, FaultReason::UnmappableCharacter, position);
+        }
+        bytes[written++] = static_cast<unsigned char>(byte);
+    }
+    std::memset(bytes + written, page.blank, field.length - written);
+    return {};
+}
+
+}  // namespace records
+}  // namespace zuldt

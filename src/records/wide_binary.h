@@ -1,0 +1,21 @@
+// The binaries no library function covers: 8-byte signed, and unsigned of
+// 2, 4 or 8 bytes. Big-endian, the whole range of their bytes.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "field_plan.h"
+
+namespace zuldt {
+namespace records {
+
+void decode_wide_binary(const FieldPlan& field, const unsigned char* bytes, char*& out);
+
+// The value in the grammar the library's writers read (blanks, a sign,
+// digits, '.' and at most `scale` fraction digits, blanks), refused at the
+// first character that does not belong.
+FieldFault encode_wide_binary(const FieldPlan& field, std::string_view value, unsigned char* bytes);
+
+}  // namespace records
+}  // namespace zuldt

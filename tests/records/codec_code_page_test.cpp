@@ -1,0 +1,132 @@
+// Code pages of text fields, by the names users type, and the PC form.
+#include "codec_test_support.h"
+
+namespace {
+
+using codec_test::decode_one;
+using codec_test::encode_one;
+using codec_test::host;
+using codec_test::one_field;
+using zuldt::CodecOptions;
+using zuldt::RecordCodec;
+using zuldt::Status;
+
+CodecOptions page(const char* name) {
+    CodecOptions options;
+    options.codepage = name;
+    return options;
+}
+
+TEST(CodePage, PagesDifferWhereTheyShould) {
+    struct Case {
+        const char* page;
+        const char* character;
+        const char* byte;
+    };
+    const Case cases[] = {
+        {"cp037", "[", "BA"},    {"cp1047", "[", "AD"}, {"CP1047", "\xC3\x9D", "BA"},
+        {"cp273", "[", "63"},    {"cp500", "[", "4A"},  {"cp1140", "\xE2\x82\xAC", "9F"},
+        {"IBM-1047", "[", "AD"}, {"ibm037", "]", "BB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.character);
+        const RecordCodec codec(one_field("PIC X"), page(c.page));
+        EXPECT_EQ(encode_one(codec, std::string_view(c.character)).value, c.byte);
+        EXPECT_EQ(decode_one(codec, host(c.byte)).value, c.character);
+    }
+}
+
+TEST(CodePage, UnknownMultiByteAndPcPagesAreRefusedByName) {
+    for (const char* name : {"cp99999", "no-such-page", "UTF-8", "IBM930", "latin1"}) {
+        SCOPED_TRACE(name);
+        try {
+            const RecordCodec codec(one_field("PIC X"), page(name));
+            ADD_FAILURE() << "accepted";
+        } catch (const zuldt::CodecError& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(CodePage, AByteWithoutACharacterIsUnmappable) {
+    // IBM-1047 maps all 256 bytes; IBM-290 (Japanese katakana) leaves holes.
+    const RecordCodec codec(one_field("PIC X(2)"), page("IBM290"));
+    int holes = 0;
+    for (int b = 0x41; b < 0x100; ++b) {
+        const std::string bytes = std::string("\xC1", 1) + static_cast<char>(b);
+        const codec_test::FieldOutcome outcome = decode_one(codec, bytes);
+        if (outcome.status == Status::Unmappable) {
+            EXPECT_EQ(outcome.position, 2U);
+            ++holes;
+        } else {
+            EXPECT_EQ(outcome.status, Status::Ok) << outcome.message;
+        }
+    }
+    EXPECT_GT(holes, 0);
+}
+
+// The PC form: ASCII text, PC zoned numbers, ASCII signs and blanks.
+TEST(AsciiPage, ReadsAndWritesThePcForm) {
+    struct Case {
+        const char* clauses;
+        const char* bytes;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"PIC X(4)", "41 7E 20 20", "A~"},
+        {"PIC X(3)", "20 3F 40", " ?@"},
+        {"PIC S9(3)", "31 32 33", "123"},
+        {"PIC S9(3)", "31 32 B3", "-123"},
+        {"PIC S9V9", "30 B0", "-0.0"},
+        {"PIC 9(3)", "30 30 37", "7"},
+        {"PIC S9(3) SIGN LEADING", "B1 32 33", "-123"},
+        {"PIC S9(3) SIGN LEADING SEPARATE", "2D 31 32 33", "-123"},
+        {"PIC S9(3) SIGN TRAILING SEPARATE", "31 32 33 2B", "123"},
+        {"PIC S9(3) COMP-3", "12 3C", "123"},
+        {"PIC S9(4) COMP", "FF FE", "-2"},
+    };
+    const RecordCodec filler(codec_test::layout_of("01 R.\n 05 FILLER PIC X(2).\n 05 A PIC 9.\n"),
+                             page("ascii"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clauses) + " " + c.bytes);
+        const RecordCodec codec(one_field(c.clauses), page("ascii"));
+        const codec_test::FieldOutcome decoded = decode_one(codec, host(c.bytes));
+        EXPECT_EQ(decoded.status, Status::Ok) << decoded.message;
+        EXPECT_EQ(decoded.value, c.value);
+        EXPECT_EQ(encode_one(codec, decoded.value).value, codec_test::hex(host(c.bytes)));
+    }
+    std::string bytes;
+    std::vector<zuldt::Refusal> refusals;
+    ASSERT_TRUE(filler.encode({std::string_view("5")}, 1, bytes, refusals));
+    EXPECT_EQ(codec_test::hex(bytes), "202035");
+}
+
+TEST(AsciiPage, RefusesWhatThePcFormCannotHold) {
+    struct Case {
+        const char* clauses;
+        const char* bytes;
+        Status status;
+        std::uint32_t position;
+    };
+    const Case cases[] = {
+        {"PIC X(3)", "41 80 41", Status::Unmappable, 2},
+        {"PIC X(3)", "41 09 41", Status::Unmappable, 2},
+        {"PIC S9(3)", "F1 F2 F3", Status::Position, 1},  // host zoned is not the PC form
+        {"PIC 9(3)", "31 32 B3", Status::BadSign, 3},
+        {"PIC S9(3) SIGN LEADING", "31 32 B3", Status::BadSign, 3},
+        {"PIC S9(3) SIGN LEADING", "C1 32 33", Status::BadSign, 1},
+        {"PIC S9(3) SIGN LEADING SEPARATE", "4E 31 32 33", Status::BadSign, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clauses) + " " + c.bytes);
+        const RecordCodec codec(one_field(c.clauses), page("ascii"));
+        const codec_test::FieldOutcome outcome = decode_one(codec, host(c.bytes));
+        EXPECT_EQ(outcome.status, c.status) << outcome.message;
+        EXPECT_EQ(outcome.position, c.position);
+    }
+    const RecordCodec text(one_field("PIC X(2)"), page("ascii"));
+    EXPECT_EQ(encode_one(text, std::string_view("\xC3\xA9")).status, Status::Unmappable);
+    EXPECT_EQ(encode_one(text, std::string_view("\t")).status, Status::Unmappable);
+}
+
+}  // namespace
