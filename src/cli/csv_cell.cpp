@@ -2,8 +2,24 @@
 
 namespace zuldt::cli {
 
+namespace {
+
+// find_first_of runs one memchr over the set for every character of the
+// cell, which made it the costliest step of a decode: cells are short, and a
+// plain loop is several times faster.
+bool needs_quotes(std::string_view cell) {
+    for (const char c : cell) {
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void append_csv_cell(std::string& out, std::string_view cell) {
-    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+    if (!needs_quotes(cell)) {
         out.append(cell);
         return;
     }

@@ -1,5 +1,6 @@
 #include "decode_pipeline.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -10,7 +11,12 @@
 namespace zuldt::cli {
 namespace {
 
-constexpr std::size_t batch_bytes = std::size_t{1} << 20;
+// The host bytes of all batches in flight together stay near this, so that
+// memory is bounded whatever the thread count: the text of a batch is a few
+// times its bytes.
+constexpr std::size_t bytes_in_flight = std::size_t{12} << 20;
+constexpr std::size_t largest_batch = std::size_t{1} << 20;
+constexpr std::size_t smallest_batch = std::size_t{64} << 10;
 
 struct Pipeline {
     std::mutex mutex;
@@ -21,6 +27,7 @@ struct Pipeline {
     std::vector<DecodedBatch*> free;
     std::deque<DecodedBatch*> to_decode;
     std::vector<DecodedBatch*> decoded;  // slot sequence % size: at most that many in flight
+    std::size_t batch_bytes = largest_batch;
     std::uint64_t batches_read = 0;
     bool reading_done = false;
     bool stopping = false;
@@ -55,7 +62,7 @@ void read_batches(Pipeline& pipeline, RecordReader& reader) {
                 batch = pipeline.free.back();
                 pipeline.free.pop_back();
             }
-            const bool got = reader.next_batch(batch->records, batch_bytes);
+            const bool got = reader.next_batch(batch->records, pipeline.batch_bytes);
             std::lock_guard<std::mutex> lock(pipeline.mutex);
             if (!got) {
                 pipeline.free.push_back(batch);
@@ -148,6 +155,8 @@ void decode_in_order(RecordReader& reader, const RecordCodec& codec, const Recor
     // Enough batches that every worker has one while others wait to be written.
     const std::size_t batch_count = std::size_t{2} * workers + 2;
     pipeline.decoded.assign(batch_count, nullptr);
+    pipeline.batch_bytes =
+        std::max(smallest_batch, std::min(largest_batch, bytes_in_flight / batch_count));
     for (std::size_t i = 0; i < batch_count; ++i) {
         pipeline.batches.push_back(std::make_unique<DecodedBatch>());
         pipeline.free.push_back(pipeline.batches.back().get());

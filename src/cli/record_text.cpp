@@ -47,7 +47,13 @@ void append_record_text(const RecordTextFormat& format, const DecodedRecord& rec
             if (i != 0) {
                 out.push_back(',');
             }
-            if (record.values[i].state == ValueState::Present) {
+            if (record.values[i].state != ValueState::Present) {
+                continue;
+            }
+            // A plain decimal never needs quotes.
+            if (format.numeric[i]) {
+                out.append(record.value(i));
+            } else {
                 append_csv_cell(out, record.value(i));
             }
         }

@@ -17,7 +17,8 @@ struct RecordTextFormat {
     TextFormat format = TextFormat::Csv;
     bool numbers_as_strings = false;
     std::vector<std::string> json_keys;  // "\"NAME\":", a comma before all but the first
-    std::vector<bool> numeric;           // per column: its value is a number
+    // Per column: its value is a number. Bytes, not vector<bool>: read per cell.
+    std::vector<unsigned char> numeric;
 };
 
 RecordTextFormat make_record_text_format(const Layout& layout, TextFormat format,

@@ -1,11 +1,6 @@
 #include "field_converter.h"
 
-#include "binary_field.h"
 #include "number_text.h"
-#include "packed_field.h"
-#include "text_field.h"
-#include "wide_binary.h"
-#include "zoned_field.h"
 
 namespace zuldt {
 namespace records {
@@ -16,26 +11,6 @@ namespace {
 }
 
 }  // namespace
-
-FieldFault decode_field(const FieldPlan& field, const CodePage& page, const CodecOptions& options,
-                        const unsigned char* bytes, char*& out) {
-    switch (field.converter) {
-        case FieldConverter::Text:
-            return decode_text(field, page, options.keep_trailing_blanks, bytes, out);
-        case FieldConverter::Zoned:
-            return decode_zoned(field, page, options.strict, bytes, out);
-        case FieldConverter::Packed:
-            return decode_packed(field, options.strict, bytes, out);
-        case FieldConverter::Bin2:
-        case FieldConverter::Bin4:
-            decode_binary(field, bytes, out);
-            return {};
-        case FieldConverter::WideBinary:
-            decode_wide_binary(field, bytes, out);
-            return {};
-    }
-    return {};
-}
 
 std::size_t text_room(const FieldPlan& field) {
     switch (field.converter) {

@@ -4,8 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "binary_field.h"
 #include "code_page.h"
 #include "field_plan.h"
+#include "packed_field.h"
+#include "text_field.h"
+#include "wide_binary.h"
+#include "zoned_field.h"
 #include "zuldt_records.hpp"
 
 namespace zuldt {
@@ -13,9 +18,27 @@ namespace records {
 
 // Writes the field's value at `out`, which has room for text_room(field)
 // characters, and moves `out` past it; on a fault what is written there is
-// no value.
-FieldFault decode_field(const FieldPlan& field, const CodePage& page, const CodecOptions& options,
-                        const unsigned char* bytes, char*& out);
+// no value. Inline: it is the hot path's dispatch, one switch per field.
+inline FieldFault decode_field(const FieldPlan& field, const CodePage& page,
+                               const CodecOptions& options, const unsigned char* bytes,
+                               char*& out) {
+    switch (field.converter) {
+        case FieldConverter::Text:
+            return decode_text(field, page, options.keep_trailing_blanks, bytes, out);
+        case FieldConverter::Zoned:
+            return decode_zoned(field, page, options.strict, bytes, out);
+        case FieldConverter::Packed:
+            return decode_packed(field, options.strict, bytes, out);
+        case FieldConverter::Bin2:
+        case FieldConverter::Bin4:
+            decode_binary(field, bytes, out);
+            return {};
+        case FieldConverter::WideBinary:
+            decode_wide_binary(field, bytes, out);
+            return {};
+    }
+    return {};
+}
 
 // The most characters a field's value can take.
 std::size_t text_room(const FieldPlan& field);

@@ -11,9 +11,6 @@
 namespace zuldt {
 namespace records {
 
-// Packed fields are at most this long (31 digits).
-constexpr std::uint32_t kMaxPackedLength = 16;
-
 FieldFault decode_packed(const FieldPlan& field, bool strict, const unsigned char* bytes,
                          char*& out);
 

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 
 #include "code_page.h"
 #include "field_converter.h"
@@ -35,8 +34,8 @@ std::string counter_message(const records::VariableTable& table, const RecordSha
     if (shape.counter_fault.status != Status::Ok) {
         return records::message_head(path, Status::BadCounter) +
                "the OCCURS DEPENDING ON counter cannot be read: " +
-               records::decode_message(path, table.counter, page, shape.counter_fault,
-                                       counter_bytes);
+               status_name(shape.counter_fault.status) + ", " +
+               records::decode_detail(table.counter, page, shape.counter_fault, counter_bytes);
     }
     return records::message_head(path, Status::BadCounter) + (shape.counter_negative ? "-" : "") +
            std::to_string(shape.counter_value) + " lies outside " + std::to_string(table.min) +
@@ -177,9 +176,12 @@ private:
     out.refusals.push_back(std::move(r));
 }
 
-void decode_column(const CodecCore& s, std::size_t i, const unsigned char* field,
-                   std::uint64_t record_number, std::uint64_t field_offset, TextWriter& text,
-                   DecodedRecord& out) {
+// Inline into the loops over the columns, which it is the body of.
+[[gnu::always_inline]] inline void decode_column(const CodecCore& s, std::size_t i,
+                                                 const unsigned char* field,
+                                                 std::uint64_t record_number,
+                                                 std::uint64_t field_offset, TextWriter& text,
+                                                 DecodedRecord& out) {
     const ColumnPlan& c = s.plan.columns[i];
     char* const begin = text.room_for(c.text_room);
     char* end = begin;

@@ -82,6 +82,7 @@ struct Frame {
     enum class Kind : std::uint8_t { Whole, NeedMore, Fault } kind = Kind::NeedMore;
     std::size_t header = 0;  // the descriptor's bytes before the data
     std::size_t total = 0;   // header and data; for NeedMore what is known to be needed
+    bool length_known = false;
     Refusal fault;
 };
 
@@ -170,8 +171,10 @@ Frame frame_record(const ReaderCore& s, const unsigned char* bytes, std::size_t 
             return f;
         }
         f.total = length;
+        f.length_known = true;
     } else if (s.fixed_length != 0) {
         f.total = s.fixed_length;
+        f.length_known = true;
     } else {
         std::uint32_t length = 0;
         Refusal refusal;
@@ -188,6 +191,7 @@ Frame frame_record(const ReaderCore& s, const unsigned char* bytes, std::size_t 
             return f;
         }
         f.total = length;
+        f.length_known = true;
     }
     f.kind = available >= f.total ? Frame::Kind::Whole : Frame::Kind::NeedMore;
     return f;
@@ -248,8 +252,8 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
         if (s.end_of_data) {
             if (available != 0) {
                 const bool rdw = s.options.format == RecordFormat::Rdw;
-                const bool known = rdw ? available >= kRdwSize : s.fixed_length != 0;
-                const std::size_t header = rdw ? kRdwSize : 0;
+                const bool known = f.length_known;
+                const std::size_t header = f.header;
                 std::string words = "the data ends after ";
                 if (rdw && !known) {
                     words += std::to_string(available) + " of the 4 bytes of its descriptor";

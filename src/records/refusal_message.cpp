@@ -95,13 +95,25 @@ std::string utf8_character_at(std::string_view value, std::uint32_t position, bo
 }  // namespace
 
 std::string quoted_value(std::string_view value) {
+    // Messages are UTF-8 text of one line, whatever the value holds.
     constexpr std::size_t kShown = 40;
     std::string text = "\"";
-    for (std::size_t i = 0; i < value.size() && i < kShown; ++i) {
-        const auto byte = static_cast<unsigned char>(value[i]);
-        text += byte < 0x20 || byte == 0x7F ? '?' : value[i];
+    Utf8Reader reader(value);
+    std::size_t shown = 0;
+    char32_t c = 0;
+    while (!reader.done() && shown < kShown) {
+        const std::size_t begin = reader.offset();
+        if (!reader.next(c)) {
+            text += '?';
+            reader.skip_byte();
+        } else if (c < 0x20 || c == 0x7F) {
+            text += '?';
+        } else {
+            text.append(value, begin, reader.offset() - begin);
+        }
+        ++shown;
     }
-    if (value.size() > kShown) {
+    if (!reader.done()) {
         text += "...";
     }
     text += '"';
@@ -138,7 +150,12 @@ std::string message_head(std::string_view path, Status status) {
 
 std::string decode_message(std::string_view path, const FieldPlan& field, const CodePage& page,
                            const FieldFault& f, const unsigned char* bytes) {
-    std::string text = message_head(path, f.status);
+    return message_head(path, f.status) + decode_detail(field, page, f, bytes);
+}
+
+std::string decode_detail(const FieldPlan& field, const CodePage& page, const FieldFault& f,
+                          const unsigned char* bytes) {
+    std::string text;
     const bool last = f.position == field.length;
     const unsigned char at = f.position >= 1 ? bytes[f.position - 1] : 0;
     switch (f.reason) {

@@ -18,6 +18,9 @@ std::string picture_of(const FieldPlan& field);
 // "CUSTOMER.AMOUNT: POSITION: byte 3 of 5 (X'4C') is not a packed digit pair"
 std::string decode_message(std::string_view path, const FieldPlan& field, const CodePage& page,
                            const FieldFault& f, const unsigned char* bytes);
+// The same without the path and the status: "byte 3 of 5 (X'4C') is ..."
+std::string decode_detail(const FieldPlan& field, const CodePage& page, const FieldFault& f,
+                          const unsigned char* bytes);
 
 // "CUSTOMER.AMOUNT: TOO_MANY_DECIMALS: \"1.234\" has more than 2 digits after the point ..."
 std::string encode_message(std::string_view path, const FieldPlan& field, const CodePage& page,

@@ -26,16 +26,31 @@ std::uint32_t append_mapped(const CodePage& page, const unsigned char* bytes, st
     return 0;
 }
 
+// Fields are often mostly blanks: eight at a time, then one by one.
+std::uint32_t without_trailing_blanks(const unsigned char* bytes, std::uint32_t length,
+                                      unsigned char blank) {
+    const std::uint64_t blanks = 0x0101010101010101ULL * blank;
+    while (length >= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + length - 8, sizeof word);
+        if (word != blanks) {
+            break;
+        }
+        length -= 8;
+    }
+    while (length != 0 && bytes[length - 1] == blank) {
+        --length;
+    }
+    return length;
+}
+
 }  // namespace
 
 FieldFault decode_text(const FieldPlan& field, const CodePage& page, bool keep_trailing_blanks,
                        const unsigned char* bytes, char*& out) {
-    std::uint32_t length = field.length;
-    if (!keep_trailing_blanks) {
-        while (length != 0 && bytes[length - 1] == page.blank) {
-            --length;
-        }
-    }
+    const std::uint32_t length = keep_trailing_blanks
+                                     ? field.length
+                                     : without_trailing_blanks(bytes, field.length, page.blank);
     if (page.ascii) {
         if (const std::uint32_t p = append_mapped(page, bytes, length, out)) {
             return fault(Status::Unmappable, FaultReason::UnmappableByte, p);

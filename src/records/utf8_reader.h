@@ -16,6 +16,9 @@ public:
     // The byte offset of the next character.
     std::size_t offset() const { return next_; }
 
+    // Steps over a byte that next() refused.
+    void skip_byte() { ++next_; }
+
     // False on a byte that begins no valid character (nothing is consumed).
     bool next(char32_t& code_point) {
         const auto byte = [this](std::size_t i) { return static_cast<unsigned char>(text_[i]); };

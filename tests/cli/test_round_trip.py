@@ -174,6 +174,7 @@ def test_an_empty_file_gives_the_header_only(zuldt, write, tmp_path, all_kinds):
 def test_encode_takes_the_header_in_any_order(zuldt, write):
     copybook = write("pair.cpy", "       01  PAIR.\n           05  A PIC X(2).\n"
                                  "           05  B PIC 9(3).\n")
-    result = zuldt("encode", copybook, write("pair.csv", 'B,A\n12,x\n003,""\n'))
+    # A spreadsheet's byte order mark before the header is no part of its name.
+    result = zuldt("encode", copybook, write("pair.csv", '\ufeffB,A\n12,x\n003,""\n'))
     assert result.status == 0, result
     assert result.stdout == "x ".encode("cp037") + b"\xf0\xf1\xf2" + b"\x40\x40\xf0\xf0\xf3"

@@ -1,6 +1,8 @@
 // Whole records: refusals with their record, column, file offset and
 // position; the length of a record against its layout; FILLER and
 // REDEFINES; OCCURS DEPENDING ON.
+#include <thread>
+
 #include "codec_test_support.h"
 
 namespace {
@@ -382,6 +384,44 @@ TEST(Depending, EncodeTakesTheCountFromTheCounterColumn) {
         EXPECT_EQ(refusals[0].status, c.status) << refusals[0].message;
         EXPECT_EQ(refusals[0].column, c.column) << refusals[0].message;
     }
+}
+
+// One codec, many threads, each with its own record: the same values as
+// one thread gets, refusals included.
+TEST(Codec, DecodesFromManyThreadsAtOnce) {
+    const RecordCodec codec(layout_of(kVariable), CodecOptions{});
+    const std::string records[] = {
+        host("F0F2 C1C1 001C C2C2 002D 0002 C1C2 E9"), host("F0F1 C1C1 001C 0000 E9"),
+        host("F0F4 C1C1 001C C2C2 002D C3C3 003C 0000 E9"), host("F0F1 C1C1 00AC 0000 E9")};
+    std::vector<std::vector<std::string>> expected;
+    for (const std::string& bytes : records) {
+        DecodedRecord record;
+        codec.decode(host_bytes(bytes), bytes.size(), 1, 0, record);
+        expected.push_back(decoded_values(record));
+        for (const Refusal& r : record.refusals) {
+            expected.back().push_back(r.message);
+        }
+    }
+    std::vector<int> mismatches(8, 0);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < mismatches.size(); ++t) {
+        threads.emplace_back([&, t] {
+            DecodedRecord record;
+            for (int round = 0; round < 2000; ++round) {
+                const std::size_t k = (t + static_cast<std::size_t>(round)) % 4;
+                codec.decode(host_bytes(records[k]), records[k].size(), 1, 0, record);
+                std::vector<std::string> got = decoded_values(record);
+                for (const Refusal& r : record.refusals) {
+                    got.push_back(r.message);
+                }
+                mismatches[t] += got == expected[k] ? 0 : 1;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(mismatches, std::vector<int>(8, 0));
 }
 
 TEST(Codec, RefusesLayoutsItCannotConvert) {

@@ -260,6 +260,15 @@ TEST(Reader, VariableRecordsWithoutDescriptorsAreMeasured) {
     EXPECT_EQ(seen.error->status, Status::BadCounter);
     EXPECT_EQ(seen.error->record, 4U);
     EXPECT_EQ(seen.error->offset, 9U);
+
+    // A last record whose counter is read but whose data ends early.
+    DataFile cut(host("F1 C1 F3 C1C2"));
+    const Seen short_seen = read_all(cut.fd(), codec, ReaderOptions{});
+    EXPECT_EQ(short_seen.numbers, (std::vector<std::uint64_t>{1}));
+    ASSERT_TRUE(short_seen.error.has_value());
+    EXPECT_EQ(short_seen.error->status, Status::ShortRecord);
+    EXPECT_NE(short_seen.error->message.find("3 of its 4 bytes"), std::string::npos)
+        << short_seen.error->message;
 }
 
 }  // namespace
