@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -52,7 +53,25 @@ OutputFile::OutputFile(const std::string& path) {
     }
     name_ = path;
     path_ = path;
-    std::vector<char> name_template(path.begin(), path.end());
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        // A device or a pipe (-o /dev/null, -o /dev/stdout, a FIFO) is
+        // written as it is: renaming a file over it would replace the device.
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            throw CommandError(exit_usage, path + ": cannot write: " + system_reason(errno));
+        }
+        owns_fd_ = true;
+        return;
+    }
+    // Through a symbolic link the file it names is replaced, not the link.
+    if (::lstat(path.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode)) {
+        if (char* target = ::realpath(path.c_str(), nullptr)) {
+            path_.assign(target);
+            std::free(target);
+        }
+    }
+    std::vector<char> name_template(path_.begin(), path_.end());
     const char suffix[] = ".zuldt-tmp-XXXXXX";
     name_template.insert(name_template.end(), std::begin(suffix), std::end(suffix));
     if (name_template.size() > pending_temporary.size()) {
@@ -115,6 +134,11 @@ void OutputFile::commit() {
     flush();
     if (temporary_.empty()) {
         committed_ = true;
+        if (owns_fd_ && ::close(fd_) != 0) {
+            fd_ = -1;
+            throw CommandError(exit_usage, name_ + ": cannot write: " + system_reason(errno));
+        }
+        fd_ = owns_fd_ ? -1 : fd_;
         return;
     }
     if (::close(fd_) != 0) {
@@ -132,6 +156,10 @@ void OutputFile::commit() {
 void OutputFile::abandon() noexcept {
     committed_ = true;
     if (temporary_.empty()) {
+        if (owns_fd_ && fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
         return;
     }
     if (fd_ >= 0) {

@@ -1,7 +1,7 @@
 // An output named on the command line: "-" is standard output; a path is
 // written under a temporary name beside it and renamed over it only by
 // commit(), so a run that fails (or is interrupted) never leaves a file
-// that looks complete.
+// that looks complete. A device or pipe given by name is written directly.
 #ifndef ZULDT_CLI_OUTPUT_FILE_H
 #define ZULDT_CLI_OUTPUT_FILE_H
 
@@ -39,6 +39,7 @@ private:
     std::string path_;
     std::string temporary_;
     std::string pending_;
+    bool owns_fd_ = false;  // a device or pipe opened by name, closed here
     bool committed_ = false;
 };
 

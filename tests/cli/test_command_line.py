@@ -95,3 +95,34 @@ def test_installation_brings_the_man_page_and_completion():
     assert ".TH ZULDT" in man_page and "decode" in man_page
     completion = Path(prefix, "share", "bash-completion", "completions", "zuldt").read_text()
     assert "complete -o filenames -F _zuldt zuldt" in completion
+
+
+def test_an_output_that_is_a_pipe_or_a_link_is_written_through(zuldt, tmp_path):
+    # Renaming the finished file over a device or a FIFO would replace it
+    # (as root, -o /dev/null would leave a plain file there); through a link
+    # the file it names is replaced and the link stays.
+    import threading
+    examples = Path(__file__).resolve().parents[2] / "examples"
+    copybook, data = examples / "customers.cpy", examples / "customers.dat"
+    expected = (examples / "customers.expected.csv").read_bytes()
+
+    fifo = tmp_path / "pipe"
+    os.mkfifo(fifo)
+    received = []
+    reader = threading.Thread(target=lambda: received.append(fifo.read_bytes()))
+    reader.start()
+    result = zuldt("decode", copybook, data, "-o", fifo)
+    reader.join(timeout=60)
+    assert result.status == 0, result
+    assert received == [expected]
+    assert fifo.is_fifo()
+
+    target = tmp_path / "real.csv"
+    target.write_text("old\n")
+    link = tmp_path / "link.csv"
+    link.symlink_to(target)
+    result = zuldt("decode", copybook, data, "-o", link)
+    assert result.status == 0, result
+    assert link.is_symlink()
+    assert target.read_bytes() == expected
+    assert not [p for p in tmp_path.iterdir() if "zuldt-tmp" in p.name]
