@@ -7,7 +7,8 @@
 #                                       figures in bench/results/records.{md,json}
 # BENCH_RECORDS_BUILD_DIR (default build-bench-records) chooses the build
 # folder, which also holds the data; BENCH_RECORDS_MIB (default 256) its size;
-# BENCH_REPETITIONS (default 5) the runs whose median each figure is.
+# BENCH_REPETITIONS (default 5) the runs whose median each figure is;
+# BENCH_RECORDS_BUILD_JOBS (default 6) the build's parallel jobs.
 # Should zuldt not build yet, the limit and the peer are measured alone and
 # the script fails at the end.
 set -euo pipefail
@@ -18,7 +19,8 @@ record=0
 build_dir=${BENCH_RECORDS_BUILD_DIR:-build-bench-records}
 mebibytes=${BENCH_RECORDS_MIB:-256}
 repetitions=${BENCH_REPETITIONS:-5}
-jobs=$(nproc 2>/dev/null || echo 2)
+# A shared machine: the build takes a few cores, not all.
+jobs=${BENCH_RECORDS_BUILD_JOBS:-6}
 cores=$(nproc)
 
 scripts/install-dependencies.sh
