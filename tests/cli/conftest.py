@@ -32,10 +32,13 @@ def run_zuldt(*arguments, stdin=b"", locale="C", cwd=None, env=None):
     environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": locale,
                    "LOCPATH": LOCPATH}
     # The sanitizer builds run these tests too: their options (suppressions
-    # among them) must reach the binary.
+    # among them) must reach the binary, and the list of suppressions used
+    # must stay off the standard error the tests read.
     for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"):
         if name in os.environ:
             environment[name] = os.environ[name]
+    if "LSAN_OPTIONS" in environment:
+        environment["LSAN_OPTIONS"] += ":print_suppressions=0"
     environment.update(env or {})
     completed = subprocess.run([ZULDT, *map(str, arguments)], input=stdin,
                                capture_output=True, env=environment, cwd=cwd, timeout=120)
