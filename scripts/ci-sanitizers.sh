@@ -25,7 +25,7 @@ scripts/sanitizer-build.sh "$tsan_dir" thread
 # (see scripts/sanitizer-build.sh), so the tests that replace it, to make
 # allocations fail or to count them, are left out; they run under
 # AddressSanitizer above.
-allocation_failure_tests='ScratchAllocation|WideScratch|AllocationsInTurn|OutOfMemoryReports|HeapUse'
+allocation_failure_tests='ScratchAllocation|WideScratch|AllocationsInTurn|OutOfMemoryReports|HeapUse|WriterStatus\.NoMemory'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     ctest --test-dir "$tsan_dir" --output-on-failure --parallel "$jobs" \
     -E "$allocation_failure_tests"
