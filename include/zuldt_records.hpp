@@ -76,6 +76,8 @@ struct Item {
                                   // table at its largest
     std::uint32_t occurs_min = 1; // 1 and 1 when there is no OCCURS
     std::uint32_t occurs_max = 1;
+    bool table = false;           // an OCCURS clause, OCCURS 1 too: its columns
+                                  // carry an index
     std::int32_t depending_on = -1;  // index in Layout::items of the counter, or -1
     std::int32_t redefines = -1;     // index of the item this one redefines, or -1
     std::int32_t parent = -1;        // index of the enclosing group, or -1

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zuldt::cli {
@@ -20,6 +21,17 @@ public:
         }
         return static_cast<unsigned char>(buffer_[next_++]);
     }
+
+    // For readers that scan runs of bytes in place: what is read ahead and
+    // not yet taken, after reading more if nothing is; empty at the end.
+    std::string_view ahead() {
+        if (next_ == end_ && !refill()) {
+            return {};
+        }
+        return {buffer_.data() + next_, end_ - next_};
+    }
+    // Takes `count` bytes of ahead().
+    void take(std::size_t count) noexcept { next_ += count; }
 
     // The next line without its LF (a CR before it stays); false at the end.
     bool read_line(std::string& line);

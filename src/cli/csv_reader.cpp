@@ -3,6 +3,31 @@
 #include "command_error.h"
 
 namespace zuldt::cli {
+namespace {
+
+// Appends the bytes ahead up to the first of `a`, `b` or `c` and takes
+// them; returns that byte, taken too, or -1 at the end. Cells are read a
+// run at a time: a byte at a time through get() cost more than encoding.
+int take_run(ByteSource& source, std::string& text, char a, char b, char c) {
+    for (;;) {
+        const std::string_view ahead = source.ahead();
+        if (ahead.empty()) {
+            return -1;
+        }
+        std::size_t k = 0;
+        while (k < ahead.size() && ahead[k] != a && ahead[k] != b && ahead[k] != c) {
+            ++k;
+        }
+        text.append(ahead.data(), k);
+        if (k < ahead.size()) {
+            source.take(k + 1);
+            return static_cast<unsigned char>(ahead[k]);
+        }
+        source.take(k);
+    }
+}
+
+}  // namespace
 
 void CsvReader::fail(std::uint64_t line, const std::string& what) const {
     throw CommandError(exit_refused, source_.name() + ":" + std::to_string(line) + ": " + what);
@@ -24,7 +49,7 @@ bool CsvReader::next_row(CsvRow& row) {
             cell.quoted = true;
             const std::uint64_t opened = line_;
             for (;;) {
-                c = source_.get();
+                c = take_run(source_, row.text, '"', '\n', '"');
                 if (c < 0) {
                     fail(opened, "cell " + std::to_string(cell_number) +
                                      " opens a quote that never closes; close it, or double a "
@@ -35,7 +60,7 @@ bool CsvReader::next_row(CsvRow& row) {
                     if (c != '"') {
                         break;
                     }
-                } else if (c == '\n') {
+                } else {
                     ++line_;
                 }
                 row.text.push_back(static_cast<char>(c));
@@ -52,13 +77,13 @@ bool CsvReader::next_row(CsvRow& row) {
                                 "; quote the whole cell and double the quotes inside it");
             }
         } else {
-            while (c >= 0 && c != ',' && c != '\n') {
-                if (c == '"') {
-                    fail(line_, "a quote inside unquoted cell " + std::to_string(cell_number) +
-                                    "; quote the whole cell and double the quotes inside it");
-                }
+            if (c >= 0 && c != ',' && c != '\n' && c != '"') {
                 row.text.push_back(static_cast<char>(c));
-                c = source_.get();
+                c = take_run(source_, row.text, ',', '\n', '"');
+            }
+            if (c == '"') {
+                fail(line_, "a quote inside unquoted cell " + std::to_string(cell_number) +
+                                "; quote the whole cell and double the quotes inside it");
             }
             if (c != ',' && row.text.size() > cell.begin && row.text.back() == '\r') {
                 row.text.pop_back();

@@ -35,8 +35,9 @@ void parse_slice(const std::string& text, ReaderOptions& options) {
     const std::size_t colon = text.find(':');
     const auto bad = [&] {
         return CommandError(exit_usage, "--records " + text +
-                                            ": give FIRST:COUNT, e.g. --records 101:50 for "
-                                            "records 101 to 150 (FIRST: reads to the end)");
+                                            ": give FIRST:COUNT, records counted from 1, e.g. "
+                                            "--records 101:50 for records 101 to 150 (FIRST: "
+                                            "reads to the end)");
     };
     if (colon == std::string::npos || colon == 0) {
         throw bad();

@@ -83,6 +83,7 @@ void read_batches(Pipeline& pipeline, RecordReader& reader) {
 void decode_batches(Pipeline& pipeline, const RecordCodec& codec, const RecordTextFormat& format) {
     try {
         DecodedRecord record;
+        std::string scratch;
         for (;;) {
             DecodedBatch* batch = nullptr;
             {
@@ -106,7 +107,7 @@ void decode_batches(Pipeline& pipeline, const RecordCodec& codec, const RecordTe
                     batch->refusals.insert(batch->refusals.end(), record.refusals.begin(),
                                            record.refusals.end());
                 }
-                append_record_text(format, record, batch->text);
+                write_record_text(format, record, scratch, batch->text);
             }
             std::lock_guard<std::mutex> lock(pipeline.mutex);
             pipeline.decoded[batch->sequence % pipeline.decoded.size()] = batch;

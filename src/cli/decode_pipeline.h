@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "record_text.h"
+#include "text_buffer.h"
 #include "zuldt_records.hpp"
 
 namespace zuldt::cli {
 
 struct DecodedBatch {
     RecordBatch records;            // as read
-    std::string text;               // the records as CSV rows or JSON lines
+    TextBuffer text;                // the records as CSV rows or JSON lines
     std::vector<Refusal> refusals;  // in record order
     std::uint64_t sequence = 0;     // from 0, in file order
 };

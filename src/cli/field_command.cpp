@@ -98,6 +98,13 @@ bool convert_one(const FieldConversion& conversion, const FieldArguments& argume
     input.scale = arguments.scale;
     const std::string label = fmt::format("{} {}", conversion.name, value);
     if (conversion.input == FieldForm::Hex) {
+        if (value.empty()) {
+            fmt::print(stderr,
+                       "zuldt: {}: an empty value; give the field's bytes in hex, two "
+                       "digits a byte\n",
+                       conversion.name);
+            return false;
+        }
         if (const std::uint32_t bad = bytes_of(value, input.bytes); bad != 0) {
             const std::string what = bad > value.size()
                                          ? "an odd number of hex digits; give two a byte"
@@ -107,9 +114,9 @@ bool convert_one(const FieldConversion& conversion, const FieldArguments& argume
             return false;
         }
         if (conversion.fixed_size != 0 && input.bytes.size() != conversion.fixed_size) {
-            fmt::print(stderr, "zuldt: {}: {} bytes; {} takes exactly {} ({} hex digits)\n", label,
-                       input.bytes.size(), conversion.name, conversion.fixed_size,
-                       2 * conversion.fixed_size);
+            fmt::print(stderr, "zuldt: {}: {} {}; {} takes exactly {} ({} hex digits)\n", label,
+                       input.bytes.size(), input.bytes.size() == 1 ? "byte" : "bytes",
+                       conversion.name, conversion.fixed_size, 2 * conversion.fixed_size);
             return false;
         }
     } else if (conversion.input == FieldForm::Bytes) {
@@ -158,6 +165,8 @@ bool convert_one(const FieldConversion& conversion, const FieldArguments& argume
         message += fmt::format(": byte {} (X'{}') is refused", position, value.substr(column, 2));
     } else if (position <= value.size()) {
         message += fmt::format(": character {} ('{}') is refused", position, value[position - 1]);
+    } else if (conversion.output == FieldForm::Bytes) {
+        message += ": an odd number of hex digits; give two a byte";
     } else {
         message += ": the value ends too early (a digit or the fraction is missing)";
     }

@@ -9,6 +9,13 @@ unsigned char* bytes_out(std::string& output, std::size_t size) {
     return reinterpret_cast<unsigned char*>(output.data());
 }
 
+// An empty vector's data() may be null, which the library refuses as a
+// missing buffer rather than reading the zero bytes it was asked to.
+const unsigned char* source_of(const FieldInput& input) {
+    static const unsigned char nothing = 0;
+    return input.bytes.empty() ? &nothing : input.bytes.data();
+}
+
 std::uint32_t input_length(const FieldInput& input) {
     return static_cast<std::uint32_t>(input.bytes.size());
 }
@@ -21,18 +28,18 @@ std::string text_field(const FieldInput& input, std::size_t width) {
 }
 
 DataTransformStatus swap_bin2(const FieldInput& in, std::string& out) {
-    return zulDT_Bin2ToBin2(bytes_out(out, 2), in.bytes.data());
+    return zulDT_Bin2ToBin2(bytes_out(out, 2), source_of(in));
 }
 DataTransformStatus swap_bin4(const FieldInput& in, std::string& out) {
-    return zulDT_Bin4ToBin4(bytes_out(out, 4), in.bytes.data());
+    return zulDT_Bin4ToBin4(bytes_out(out, 4), source_of(in));
 }
 DataTransformStatus bin2_to_text(const FieldInput& in, std::string& out) {
     out.assign(6, '\0');
-    return zulDT_Bin2ToASCII6(out.data(), in.bytes.data());
+    return zulDT_Bin2ToASCII6(out.data(), source_of(in));
 }
 DataTransformStatus bin4_to_text(const FieldInput& in, std::string& out) {
     out.assign(11, '\0');
-    return zulDT_Bin4ToASCII11(out.data(), in.bytes.data());
+    return zulDT_Bin4ToASCII11(out.data(), source_of(in));
 }
 DataTransformStatus text_to_bin2(const FieldInput& in, std::string& out) {
     const std::string field = text_field(in, 6);
@@ -44,7 +51,7 @@ DataTransformStatus text_to_bin4(const FieldInput& in, std::string& out) {
 }
 DataTransformStatus bytes_to_hex(const FieldInput& in, std::string& out) {
     out.assign(2 * in.bytes.size(), '\0');
-    return zulDT_HexToASCII(out.data(), in.bytes.data(), input_length(in));
+    return zulDT_HexToASCII(out.data(), source_of(in), input_length(in));
 }
 DataTransformStatus hex_to_bytes(const FieldInput& in, std::string& out) {
     // The function reads exactly two characters a byte; an odd last digit
@@ -52,44 +59,44 @@ DataTransformStatus hex_to_bytes(const FieldInput& in, std::string& out) {
     return zulDT_ASCIIToHex(bytes_out(out, in.length), in.text.c_str(), in.length);
 }
 DataTransformStatus check_ebcdic(const FieldInput& in, std::string& out) {
-    return zulDT_EBCDICToEBCDIC(bytes_out(out, in.bytes.size()), in.bytes.data(), input_length(in));
+    return zulDT_EBCDICToEBCDIC(bytes_out(out, in.bytes.size()), source_of(in), input_length(in));
 }
 DataTransformStatus check_packed(const FieldInput& in, std::string& out) {
-    return zulDT_PackedToPacked(bytes_out(out, in.bytes.size()), in.bytes.data(), input_length(in));
+    return zulDT_PackedToPacked(bytes_out(out, in.bytes.size()), source_of(in), input_length(in));
 }
 DataTransformStatus pc_packed_to_packed(const FieldInput& in, std::string& out) {
-    return zulDT_ASCIIPackedToPacked(bytes_out(out, in.bytes.size()), in.bytes.data(),
+    return zulDT_ASCIIPackedToPacked(bytes_out(out, in.bytes.size()), source_of(in),
                                      input_length(in));
 }
 DataTransformStatus packed_to_pc_packed(const FieldInput& in, std::string& out) {
-    return zulDT_PackedToASCIIPacked(bytes_out(out, in.bytes.size()), in.bytes.data(),
+    return zulDT_PackedToASCIIPacked(bytes_out(out, in.bytes.size()), source_of(in),
                                      input_length(in));
 }
 DataTransformStatus packed_to_text(const FieldInput& in, std::string& out) {
     const std::uint64_t digits = 2 * std::uint64_t{input_length(in)} - 1;
     const bool separator = in.scale >= 1 && static_cast<std::uint64_t>(in.scale) <= digits;
     out.assign(2 * in.bytes.size() + (separator ? 1 : 0), '\0');
-    return zulDT_PackedToASCII(out.data(), in.bytes.data(), input_length(in), in.scale);
+    return zulDT_PackedToASCII(out.data(), source_of(in), input_length(in), in.scale);
 }
 DataTransformStatus text_to_packed(const FieldInput& in, std::string& out) {
     return zulDT_ASCIIToPacked(bytes_out(out, in.length), in.text.c_str(), in.length, in.scale);
 }
 DataTransformStatus check_zoned(const FieldInput& in, std::string& out) {
-    return zulDT_ZonedToZoned(bytes_out(out, in.bytes.size()), in.bytes.data(), input_length(in));
+    return zulDT_ZonedToZoned(bytes_out(out, in.bytes.size()), source_of(in), input_length(in));
 }
 DataTransformStatus zoned_to_pc_zoned(const FieldInput& in, std::string& out) {
-    return zulDT_ZonedToASCIIZoned(bytes_out(out, in.bytes.size()), in.bytes.data(),
+    return zulDT_ZonedToASCIIZoned(bytes_out(out, in.bytes.size()), source_of(in),
                                    input_length(in));
 }
 DataTransformStatus pc_zoned_to_zoned(const FieldInput& in, std::string& out) {
-    return zulDT_ASCIIZonedToZoned(bytes_out(out, in.bytes.size()), in.bytes.data(),
+    return zulDT_ASCIIZonedToZoned(bytes_out(out, in.bytes.size()), source_of(in),
                                    input_length(in));
 }
 DataTransformStatus zoned_to_text(const FieldInput& in, std::string& out) {
     const std::uint32_t length = input_length(in);
     const bool separator = in.scale >= 1 && static_cast<std::uint32_t>(in.scale) <= length;
     out.assign(std::size_t{length} + (separator ? 2 : 1), '\0');
-    return zulDT_ZonedToASCII(out.data(), in.bytes.data(), length, in.scale);
+    return zulDT_ZonedToASCII(out.data(), source_of(in), length, in.scale);
 }
 DataTransformStatus text_to_zoned(const FieldInput& in, std::string& out) {
     return zulDT_ASCIIToZoned(bytes_out(out, in.length), in.text.c_str(), in.length, in.scale);

@@ -24,7 +24,7 @@ std::string occurs_text(const Layout& layout, const Item& item) {
         return fmt::format("{} TO {} DEPENDING ON {}", item.occurs_min, item.occurs_max,
                            layout.items[static_cast<std::size_t>(item.depending_on)].name);
     }
-    if (item.occurs_max > 1 || item.occurs_min != 1) {
+    if (item.table || item.occurs_max > 1 || item.occurs_min != 1) {
         return std::to_string(item.occurs_max);
     }
     return "";

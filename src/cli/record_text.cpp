@@ -1,9 +1,111 @@
 #include "record_text.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "csv_cell.h"
 #include "json_string.h"
 
 namespace zuldt::cli {
+namespace {
+
+// Values are short and of every length, which a call to memcpy per value
+// pays dearly for: two overlapping loads and stores cover 4 to 16 bytes,
+// and nothing outside the value is read or written.
+inline char* copy_value(char* out, const char* value, std::size_t size) {
+    if (size > 16) {
+        std::memcpy(out, value, size);
+    } else if (size >= 8) {
+        std::uint64_t head = 0;
+        std::uint64_t tail = 0;
+        std::memcpy(&head, value, 8);
+        std::memcpy(&tail, value + size - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + size - 8, &tail, 8);
+    } else if (size >= 4) {
+        std::uint32_t head = 0;
+        std::uint32_t tail = 0;
+        std::memcpy(&head, value, 4);
+        std::memcpy(&tail, value + size - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + size - 4, &tail, 4);
+    } else if (size != 0) {
+        out[0] = value[0];
+        out[size / 2] = value[size / 2];
+        out[size - 1] = value[size - 1];
+    }
+    return out + size;
+}
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+
+// Whether any byte of `word` is `byte`: exact, not a guess.
+inline bool has_byte(std::uint64_t word, unsigned char byte) {
+    const std::uint64_t x = word ^ (kOnes * byte);
+    return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
+// Whether a cell needs quotes (a comma, a quote, CR or LF), eight bytes at a time.
+inline bool needs_quotes(const char* cell, std::size_t size) {
+    std::size_t i = 0;
+    for (; size - i >= 8; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, cell + i, 8);
+        if (has_byte(word, ',') || has_byte(word, '"') || has_byte(word, '\r') ||
+            has_byte(word, '\n')) {
+            return true;
+        }
+    }
+    for (; i < size; ++i) {
+        const char c = cell[i];
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+            return true;
+        }
+    }
+    return false;
+}
+
+[[gnu::noinline]] char* write_quoted(char* out, const char* cell, std::size_t size) {
+    *out++ = '"';
+    for (std::size_t i = 0; i < size; ++i) {
+        if (cell[i] == '"') {
+            *out++ = '"';
+        }
+        *out++ = cell[i];
+    }
+    *out++ = '"';
+    return out;
+}
+
+void write_csv_row(const RecordTextFormat& format, const DecodedRecord& record, TextBuffer& out) {
+    const std::size_t count = record.values.size();
+    // Quoted, a cell takes twice its text and two quotes; a comma or the LF
+    // follows each.
+    char* write = out.room(2 * record.text.size() + 3 * count + 1);
+    const char* const text = record.text.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        const DecodedValue& v = record.values[i];
+        if (v.state == ValueState::Present) {
+            const char* value = text + v.begin;
+            // A plain decimal never needs quotes.
+            if (format.numeric[i] == 0 && needs_quotes(value, v.size)) {
+                write = write_quoted(write, value, v.size);
+            } else {
+                write = copy_value(write, value, v.size);
+            }
+        }
+        *write++ = ',';
+    }
+    if (count != 0) {
+        --write;
+    }
+    *write++ = '\n';
+    out.keep(write);
+}
+
+}  // namespace
 
 bool is_numeric(FieldKind kind) {
     return kind == FieldKind::Zoned || kind == FieldKind::Packed || kind == FieldKind::Binary;
@@ -21,7 +123,7 @@ RecordTextFormat make_record_text_format(const Layout& layout, TextFormat format
         append_json_string(key, column.name);
         key.push_back(':');
         result.json_keys.push_back(std::move(key));
-        result.numeric.push_back(is_numeric(layout.items[column.item].kind));
+        result.numeric.push_back(is_numeric(layout.items[column.item].kind) ? 1 : 0);
     }
     return result;
 }
@@ -51,7 +153,7 @@ void append_record_text(const RecordTextFormat& format, const DecodedRecord& rec
                 continue;
             }
             // A plain decimal never needs quotes.
-            if (format.numeric[i]) {
+            if (format.numeric[i] != 0) {
                 out.append(record.value(i));
             } else {
                 append_csv_cell(out, record.value(i));
@@ -65,7 +167,7 @@ void append_record_text(const RecordTextFormat& format, const DecodedRecord& rec
         out.append(format.json_keys[i]);
         if (record.values[i].state != ValueState::Present) {
             out.append("null");
-        } else if (format.numeric[i] && !format.numbers_as_strings) {
+        } else if (format.numeric[i] != 0 && !format.numbers_as_strings) {
             // The codec writes plain decimals ("-12.50", "0.5"), which are JSON numbers.
             out.append(record.value(i));
         } else {
@@ -73,6 +175,17 @@ void append_record_text(const RecordTextFormat& format, const DecodedRecord& rec
         }
     }
     out.append("}\n");
+}
+
+void write_record_text(const RecordTextFormat& format, const DecodedRecord& record,
+                       std::string& scratch, TextBuffer& out) {
+    if (format.format == TextFormat::Csv) {
+        write_csv_row(format, record, out);
+        return;
+    }
+    scratch.clear();
+    append_record_text(format, record, scratch);
+    out.keep(std::copy(scratch.begin(), scratch.end(), out.room(scratch.size())));
 }
 
 }  // namespace zuldt::cli

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "text_buffer.h"
 #include "zuldt_records.hpp"
 
 namespace zuldt::cli {
@@ -27,9 +28,15 @@ RecordTextFormat make_record_text_format(const Layout& layout, TextFormat format
 // The CSV header row; nothing for JSON lines.
 void append_header(const Layout& layout, const RecordTextFormat& format, std::string& out);
 
-// An absent or refused value is an empty cell or null.
+// An absent or refused value is an empty cell or null. The plain way,
+// which write_record_text must match byte for byte.
 void append_record_text(const RecordTextFormat& format, const DecodedRecord& record,
                         std::string& out);
+
+// The same text at the end of `out`: CSV rows through a raw pointer, room
+// taken once a row; JSON lines by way of append_record_text into `scratch`.
+void write_record_text(const RecordTextFormat& format, const DecodedRecord& record,
+                       std::string& scratch, TextBuffer& out);
 
 bool is_numeric(FieldKind kind);
 

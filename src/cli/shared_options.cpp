@@ -75,9 +75,17 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
     try {
         return RecordCodec(layout, options);
     } catch (const CodecError& error) {
-        throw CommandError(exit_usage, std::string(error.what()) +
-                                           "; try cp037, cp273, cp500, cp1047, cp1140 or ascii "
-                                           "(iconv -l lists the system's pages)");
+        std::string message = error.what();
+        // The codec refuses more than code pages (a --record-length shorter
+        // than the layout, say): only a page's refusal gets the pages to try,
+        // and once, as some reasons name them already.
+        if (message.rfind("code page", 0) == 0) {
+            if (message.find("cp037") == std::string::npos) {
+                message += "; try cp037, cp273, cp500, cp1047, cp1140 or ascii";
+            }
+            message += " (iconv -l lists the system's pages)";
+        }
+        throw CommandError(exit_usage, message);
     }
 }
 

@@ -8,7 +8,7 @@ namespace zuldt {
 namespace records {
 
 void decode_binary(const FieldPlan& field, const unsigned char* bytes, char*& out) {
-    char text[11];
+    char text[11 + 8] = {};  // the plain form's scan reads a word past the digits
     std::uint32_t digits = 0;
     if (field.converter == FieldConverter::Bin2) {
         (void)zulDT_Bin2ToASCII6(text, bytes);

@@ -109,6 +109,14 @@ void add_reverse(CodePage& page, char32_t c, unsigned char byte) {
     page.from_high.emplace_back(c, byte);
 }
 
+void fill_ascii_table(CodePage& page) {
+    for (std::size_t b = 0; b < 256; ++b) {
+        const Utf8Character& c = page.to_utf8[b];
+        // A NUL character stays 0 here and takes the general way.
+        page.to_ascii[b] = c.size == 1 ? c.bytes[0] : '\0';
+    }
+}
+
 CodePage ascii_page(std::string_view name) {
     CodePage page;
     page.name = std::string(name);
@@ -121,6 +129,7 @@ CodePage ascii_page(std::string_view name) {
         page.to_utf8[b] = utf8_of(b);
         page.from_low[b] = static_cast<std::int16_t>(b);
     }
+    fill_ascii_table(page);
     return page;
 }
 
@@ -180,6 +189,7 @@ CodePage load_code_page(std::string_view name) {
     }
     page.plus = static_cast<unsigned char>(plus);
     page.minus = static_cast<unsigned char>(minus);
+    fill_ascii_table(page);
     return page;
 }
 

@@ -24,6 +24,9 @@ struct CodePage {
     unsigned char plus = 0x4E;
     unsigned char minus = 0x60;
     Utf8Character to_utf8[256];
+    // The byte's character where it is a single ASCII byte, else 0: most
+    // text maps byte for byte, which one table lookup a byte does.
+    char to_ascii[256] = {};
     // Code point to byte: direct below 256 (-1: none), sorted pairs above.
     std::int16_t from_low[256] = {};
     std::vector<std::pair<char32_t, unsigned char>> from_high;

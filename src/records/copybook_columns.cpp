@@ -74,7 +74,9 @@ private:
         if (columns_in_[index] == 0) {
             return;
         }
-        const bool table = is_table(item);
+        // OCCURS 1 lays out as the item itself, but its column is still
+        // named as the table the copybook declares.
+        const bool table = item.table || is_table(item);
         const std::uint32_t occurrences = table ? item.occurs_max : 1;
         for (std::uint32_t occurrence = 1; occurrence <= occurrences; ++occurrence) {
             const std::uint64_t offset =

@@ -88,6 +88,7 @@ Tree arrange_items(const std::vector<Entry>& entries, const std::string& record_
         item.level = entry.level;
         item.occurs_min = entry.occurs_min;
         item.occurs_max = entry.occurs_max;
+        item.table = entry.has_occurs;
         item.where = SourcePosition{file, entry.where.line, entry.where.column};
         const auto index = static_cast<std::uint32_t>(tree.items.size());
         if (open.empty()) {

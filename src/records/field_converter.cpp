@@ -47,6 +47,20 @@ FieldFault encode_field(const FieldPlan& field, const CodePage& page, std::strin
     return {};
 }
 
+FieldFault sign_fault(const FieldPlan& field, bool strict, unsigned sign, std::uint32_t position) {
+    if (sign < 0xA) {
+        return fault(Status::BadSign, FaultReason::SignNotASign, position);
+    }
+    const bool negative = sign == 0xD || sign == 0xB;
+    if (negative && !is_signed(field)) {
+        return fault(Status::BadSign, FaultReason::NegativeInUnsigned, position);
+    }
+    if (strict && sign != field.positive_sign && sign != 0xD) {
+        return fault(Status::UnpreferredSign, FaultReason::UnpreferredSign, position);
+    }
+    return {};
+}
+
 FieldPlan plan_field(const Item& item, const CodecOptions& options) {
     FieldPlan field;
     field.length = item.length;
@@ -65,6 +79,13 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
             field.positive_sign = 0xF;
             break;
     }
+    // Host signs are A-F; B and D are negative. Strictly, only the sign the
+    // encoder writes is taken, and D for a negative value.
+    constexpr std::uint16_t kNegative = (1U << 0xBU) | (1U << 0xDU);
+    constexpr std::uint16_t kHostSigns = 0xFC00;
+    field.lenient_signs = signed_field ? kHostSigns : kHostSigns & ~kNegative;
+    field.strict_signs =
+        static_cast<std::uint16_t>((1U << field.positive_sign) | (signed_field ? 1U << 0xDU : 0U));
     if (item.kind != FieldKind::Text && (item.scale > item.digits || item.digits == 0)) {
         refuse_item(item, "a number needs digits, and no more of them after V than in all");
     }

@@ -30,6 +30,10 @@ struct FieldPlan {
     // The low nibble that a positive value's sign nibble or zone gets on
     // encode (0xC or 0xF), and the only one strict decoding accepts.
     std::uint8_t positive_sign = 0xF;
+    // Bit s set: decoding takes the sign nibble or zone s, leniently or
+    // strictly. One test on the success path; sign_fault() tells why not.
+    std::uint16_t lenient_signs = 0;
+    std::uint16_t strict_signs = 0;
 };
 
 // Why a field was refused. The codec turns it into a Refusal with a message
@@ -84,6 +88,17 @@ inline FieldFault fault(Status status, FaultReason reason, std::uint32_t positio
 }
 
 inline bool is_signed(const FieldPlan& field) { return field.sign != SignMode::Unsigned; }
+
+// Whether decoding takes `sign` (a nibble or zone) in this field. The bit
+// test keeps the success path free of a branch on the value's sign, which
+// data of both signs mispredicts.
+inline bool takes_sign(const FieldPlan& field, bool strict, unsigned sign) {
+    const unsigned signs = strict ? field.strict_signs : field.lenient_signs;
+    return ((signs >> (sign & 0xFU)) & 1U) != 0;
+}
+
+// Why `sign` was not taken, at 1-based byte `position` of the field.
+FieldFault sign_fault(const FieldPlan& field, bool strict, unsigned sign, std::uint32_t position);
 
 }  // namespace records
 }  // namespace zuldt

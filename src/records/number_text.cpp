@@ -26,26 +26,47 @@ std::size_t skip_digits(std::string_view value, std::size_t i) {
 std::uint32_t position_of(std::size_t index) { return static_cast<std::uint32_t>(index + 1); }
 
 // How many of the first `limit` digits are '0', eight at a time where the
-// machine lets us: the count varies from field to field, which a loop of
-// single bytes mispredicts.
+// machine lets us: the count varies from value to value, which a loop of
+// single bytes mispredicts. Reads up to 8 bytes past `limit`, which the
+// callers' buffers hold; bytes past `limit` count as non-zero, whatever they are.
 std::size_t leading_zeros(const char* digits, std::size_t limit) {
-    std::size_t n = 0;
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     constexpr std::uint64_t kZeros = 0x3030303030303030ULL;
-    while (limit - n >= 8) {
+    for (std::size_t n = 0;; n += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, digits + n, sizeof word);
-        const std::uint64_t differ = word ^ kZeros;
+        std::uint64_t differ = word ^ kZeros;
+        if (limit - n < 8) {
+            differ |= ~std::uint64_t{0} << (8 * (limit - n));
+        }
         if (differ != 0) {
             return n + static_cast<std::size_t>(__builtin_ctzll(differ) >> 3U);
         }
-        n += 8;
     }
-#endif
+#else
+    std::size_t n = 0;
     while (n < limit && digits[n] == '0') {
         ++n;
     }
     return n;
+#endif
+}
+
+// Moves the bytes from `read` to `write`, which lies before it: `most` at
+// least (32 at most), in one or two fixed blocks loaded before anything is
+// stored, so that the copy does not branch on a count that varies from
+// value to value.
+void move_left(char* write, const char* read, std::size_t most) {
+    char low[16];
+    std::memcpy(low, read, sizeof low);
+    if (most > 16) {
+        char high[16];
+        std::memcpy(high, read + 16, sizeof high);
+        std::memcpy(write, low, sizeof low);
+        std::memcpy(write + 16, high, sizeof high);
+    } else {
+        std::memcpy(write, low, sizeof low);
+    }
 }
 
 bool has_digit(std::string_view value) { return std::any_of(value.begin(), value.end(), is_digit); }
@@ -102,13 +123,8 @@ char* normalise_library_number(char* text, std::uint32_t digits, std::uint16_t s
     const char* read = text + 1 + zeros;
     const std::size_t kept = integer_digits - zeros;
     const std::size_t count = kept + tail;
-    // Moving left a word at a time: each word is read before the write of
-    // the one before it can reach it, and the last may run into the slack.
-    for (std::size_t done = 0; done < count; done += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, read + done, sizeof word);
-        std::memcpy(write + done, &word, sizeof word);
-    }
+    // What follows the number is slack, for the copy to spill into.
+    move_left(write, read, std::size_t{integer_digits} + tail);
     if (scale != 0) {
         write[kept] = '.';
     }
@@ -120,7 +136,7 @@ void append_scaled_integer(char*& out, bool negative, std::uint64_t magnitude,
     // All 20 digits a 64-bit magnitude can have, leading zeros included,
     // which the plain form drops.
     constexpr std::size_t kDigits = 20;
-    char digits[kDigits];
+    char digits[kDigits + 8] = {};  // leading_zeros reads a word past them
     for (std::size_t k = kDigits; k != 0; --k) {
         digits[k - 1] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
@@ -159,9 +175,14 @@ void LibraryNumber::put(char c, std::uint32_t from_position) {
 }
 
 void LibraryNumber::put_run(std::string_view value, std::size_t begin, std::size_t end) {
+    // Local cursors: through the members every store would reload them.
+    char* chars = chars_ + 1 + size_;
+    std::uint32_t* from = from_ + size_;
     for (std::size_t i = begin; i < end; ++i) {
-        put(value[i], position_of(i));
+        *chars++ = value[i];
+        *from++ = position_of(i);
     }
+    size_ += static_cast<std::uint32_t>(end - begin);
 }
 
 std::uint32_t LibraryNumber::value_position(std::uint32_t text_position) const {

@@ -18,7 +18,8 @@ namespace records {
 // caller gives room for it.
 
 // The plain form of a number given as its integer digits (leading zeros
-// allowed, none at all for 0) and its fraction digits.
+// allowed, none at all for 0; 8 readable bytes past them) and its fraction
+// digits.
 void append_plain_number(char*& out, bool negative, const char* integer, std::size_t integer_size,
                          const char* fraction, std::size_t fraction_size);
 
@@ -30,8 +31,9 @@ void append_plain_number(char*& out, bool negative, const char* integer, std::si
 // bytes of room past both.
 char* normalise_library_number(char* text, std::uint32_t digits, std::uint16_t scale);
 
-// Room past a number's text for copies a word at a time.
-constexpr std::size_t kNumberSlack = 8;
+// Room past a number's text for copies in fixed blocks: the plain form of
+// up to 31 digits and a point is moved in at most two blocks of 16.
+constexpr std::size_t kNumberSlack = 32;
 
 // The plain form of `magnitude` with `scale` fraction digits.
 void append_scaled_integer(char*& out, bool negative, std::uint64_t magnitude, std::uint16_t scale);
@@ -64,9 +66,11 @@ private:
     void put(char c, std::uint32_t from_position);
     void put_run(std::string_view value, std::size_t begin, std::size_t end);
 
+    // Left uninitialised: put() writes every place before it is read, and
+    // clearing some 650 bytes a value cost encoding more than the writer.
     static constexpr std::size_t kInline = 128;
-    char inline_chars_[kInline + 2] = {};
-    std::uint32_t inline_from_[kInline] = {};
+    char inline_chars_[kInline + 2];
+    std::uint32_t inline_from_[kInline];
     std::vector<char> heap_chars_;
     std::vector<std::uint32_t> heap_from_;
     char* chars_ = inline_chars_;

@@ -29,15 +29,8 @@ FieldFault decode_packed(const FieldPlan& field, bool strict, const unsigned cha
         return fault(Status::Position, FaultReason::NotPackedDigits, status, status);
     }
     const unsigned sign = bytes[n - 1] & 0x0FU;
-    if (sign < 0xA) {
-        return fault(Status::BadSign, FaultReason::SignNotASign, n);
-    }
-    const bool negative = sign == 0xD || sign == 0xB;
-    if (negative && field.sign == SignMode::Unsigned) {
-        return fault(Status::BadSign, FaultReason::NegativeInUnsigned, n);
-    }
-    if (strict && sign != field.positive_sign && sign != 0xD) {
-        return fault(Status::UnpreferredSign, FaultReason::UnpreferredSign, n);
+    if (!takes_sign(field, strict, sign)) {
+        return sign_fault(field, strict, sign, n);
     }
     out = normalise_library_number(text, 2 * n - 1, field.scale);
     return {};

@@ -11,18 +11,28 @@ namespace records {
 namespace {
 
 // Writes the characters of `count` checked bytes; the position of an
-// unmappable one, or 0. Each character is copied as 4 bytes, of which the
-// next overwrites what is not its own: the room is 4 a byte.
+// unmappable one, or 0. Single ASCII bytes take one table lookup; any other
+// character is copied as 4 bytes, of which the next overwrites what is not
+// its own: the room is 4 a byte.
 std::uint32_t append_mapped(const CodePage& page, const unsigned char* bytes, std::size_t count,
                             char*& out) {
+    // A local cursor: through `out` itself every store would reload it.
+    char* write = out;
     for (std::size_t i = 0; i < count; ++i) {
+        const char ascii = page.to_ascii[bytes[i]];
+        if (ascii != '\0') {
+            *write++ = ascii;
+            continue;
+        }
         const Utf8Character& c = page.to_utf8[bytes[i]];
         if (c.size == 0) {
+            out = write;
             return static_cast<std::uint32_t>(i + 1);
         }
-        std::memcpy(out, c.bytes, sizeof c.bytes);
-        out += c.size;
+        std::memcpy(write, c.bytes, sizeof c.bytes);
+        write += c.size;
     }
+    out = write;
     return 0;
 }
 
@@ -66,7 +76,9 @@ FieldFault decode_text(const FieldPlan& field, const CodePage& page, bool keep_t
         if (status != DT_OK) {
             return fault(Status::Position, FaultReason::ControlByte, done + status, status);
         }
-        if (const std::uint32_t p = append_mapped(page, checked, count, out)) {
+        // The library copied the bytes as they are: mapped from the field
+        // itself, the table lookups need not wait for its stores.
+        if (const std::uint32_t p = append_mapped(page, bytes + done, count, out)) {
             return fault(Status::Unmappable, FaultReason::UnmappableByte, done + p);
         }
         done += count;

@@ -97,16 +97,10 @@ FieldFault decode_zoned(const FieldPlan& field, const CodePage& page, bool stric
         }
         text[0] = sign == page.minus ? '-' : '0';
     } else {
-        if (sign_zone < 0xA) {
-            return fault(Status::BadSign, FaultReason::SignNotASign, s.sign_index + 1);
-        }
-        const bool negative = sign_zone == 0xD || sign_zone == 0xB;
-        if (negative && field.sign == SignMode::Unsigned) {
-            return fault(Status::BadSign, FaultReason::NegativeInUnsigned, s.sign_index + 1);
-        }
         // The PC form has one sign each way, which the library has checked.
-        if (strict && !page.ascii && sign_zone != field.positive_sign && sign_zone != 0xD) {
-            return fault(Status::UnpreferredSign, FaultReason::UnpreferredSign, s.sign_index + 1);
+        const bool strict_sign = strict && !page.ascii;
+        if (!takes_sign(field, strict_sign, sign_zone)) {
+            return sign_fault(field, strict_sign, sign_zone, s.sign_index + 1);
         }
     }
     out = normalise_library_number(text, n, field.scale);

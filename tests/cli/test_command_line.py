@@ -41,6 +41,18 @@ def test_usage_errors_exit_2_with_one_line(zuldt, arguments):
     assert "--help" in result.stderr
 
 
+@pytest.mark.parametrize("records", ["0:5", "3", ":5", "1:x"])
+def test_a_bad_record_slice_says_how_records_count(zuldt, records):
+    examples = Path(__file__).resolve().parents[2] / "examples"
+    result = zuldt("decode", examples / "customers.cpy", examples / "customers.dat",
+                   "--records", records)
+    assert result.status == 2, result
+    assert result.stdout == b""
+    assert result.stderr == (f"zuldt: --records {records}: give FIRST:COUNT, records counted "
+                             "from 1, e.g. --records 101:50 for records 101 to 150 (FIRST: "
+                             "reads to the end)\n")
+
+
 REDEFINES_COPYBOOK = """\
        01  PARTY.
            05  KIND            PIC X.
@@ -109,9 +121,16 @@ def test_an_output_that_is_a_pipe_or_a_link_is_written_through(zuldt, tmp_path):
     fifo = tmp_path / "pipe"
     os.mkfifo(fifo)
     received = []
-    reader = threading.Thread(target=lambda: received.append(fifo.read_bytes()))
+    # A daemon, and a writer of our own if the command never opened the
+    # FIFO: a reader left waiting must fail this test, not hang the run.
+    reader = threading.Thread(target=lambda: received.append(fifo.read_bytes()), daemon=True)
     reader.start()
     result = zuldt("decode", copybook, data, "-o", fifo)
+    if reader.is_alive() and fifo.is_fifo():
+        try:
+            os.close(os.open(fifo, os.O_WRONLY | os.O_NONBLOCK))
+        except OSError:
+            pass  # the reader is done already
     reader.join(timeout=60)
     assert result.status == 0, result
     assert received == [expected]

@@ -111,10 +111,33 @@ def test_field_refusals_show_status_and_caret(zuldt, arguments, status, caret):
 
 
 def test_field_reads_values_one_a_line_and_keeps_lines_in_step(zuldt):
-    result = zuldt("field", "zoned-to-text", "-", stdin=b"F1F2C3\nF1Z2\nF1F2D3\n")
+    result = zuldt("field", "zoned-to-text", "-", stdin=b"F1F2C3\nF1Z2\n\nF1F2D3\n")
     assert result.status == 1
-    assert result.text == "0123\n\n-123\n"
+    assert result.text == "0123\n\n\n-123\n"
     assert "character 3 is no hex digit" in result.stderr
+    assert "zoned-to-text: an empty value; give the field's bytes in hex" in result.stderr
+
+
+@pytest.mark.parametrize("conversion", ["packed-to-text", "zoned-to-text", "check-packed",
+                                        "check-ebcdic", "swap-bin2"])
+def test_field_refuses_an_empty_host_field_in_one_line(zuldt, conversion):
+    # An empty vector's bytes once reached the library as a null pointer,
+    # whose status was then read as a position.
+    result = zuldt("field", conversion, "")
+    assert result.status == 1, result
+    assert result.stdout == b"\n"
+    assert result.stderr == f"zuldt: {conversion}: an empty value; give the field's bytes in " \
+                            "hex, two digits a byte\n"
+
+
+def test_field_messages_for_an_empty_text_and_an_odd_hex_text(zuldt):
+    empty = zuldt("field", "bytes-to-hex", "")
+    assert (empty.status, empty.text, empty.stderr) == (0, "\n", "")
+    odd = zuldt("field", "hex-to-bytes", "414")
+    assert odd.status == 1
+    assert "POSITION 4: an odd number of hex digits; give two a byte" in odd.stderr
+    one = zuldt("field", "swap-bin2", "01")
+    assert "01: 1 byte; swap-bin2 takes exactly 2 (4 hex digits)" in one.stderr
 
 
 def test_field_list_and_unknown_names(zuldt):

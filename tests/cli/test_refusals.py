@@ -147,11 +147,23 @@ def test_a_copybook_outside_the_subset_names_line_and_column(zuldt, write, entry
     assert len(result.stderr.splitlines()) == 1
 
 
-def test_an_unknown_code_page_is_a_usage_error(zuldt, write, customer):
+@pytest.mark.parametrize("codepage", ["cp99999", "utf-8", "ISO-8859-1"])
+def test_an_unusable_code_page_is_a_usage_error(zuldt, write, customer, codepage):
     copybook, _ = customer
-    result = zuldt("decode", copybook, write("customer.dat", b""), "--codepage", "cp99999")
+    result = zuldt("decode", copybook, write("customer.dat", b""), "--codepage", codepage)
     assert result.status == 2
-    assert "cp99999" in result.stderr
+    assert f'"{codepage}"' in result.stderr
+    assert len(result.stderr.splitlines()) == 1
+    # The pages to try are suggested once.
+    assert result.stderr.count("cp1140") == 1, result.stderr
+
+
+def test_a_record_length_shorter_than_the_layout_is_a_usage_error(zuldt, write, customer):
+    copybook, _ = customer
+    result = zuldt("decode", copybook, write("customer.dat", b""), "--record-length", "3")
+    assert result.status == 2
+    assert "a record length of 3 is shorter than the layout's smallest record" in result.stderr
+    assert "code page" not in result.stderr and "cp037" not in result.stderr, result.stderr
 
 
 def csv_of(rows):

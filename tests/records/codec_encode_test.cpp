@@ -107,23 +107,20 @@ const EncodeCase kEncodeCases[] = {
     {"PIC X(3)", "\xED\xA0\x80", "", Status::Unmappable, 1},  // a surrogate
 };
 
-class EncodeTable : public ::testing::TestWithParam<EncodeCase> {};
-
-TEST_P(EncodeTable, WritesTheBytesOrRefusesAtTheCharacter) {
-    const EncodeCase& c = GetParam();
-    SCOPED_TRACE(std::string(c.clauses) + " \"" + c.value + "\"");
-    const RecordCodec codec(one_field(c.clauses), CodecOptions{});
-    const codec_test::FieldOutcome outcome = encode_one(codec, std::string_view(c.value));
-    EXPECT_EQ(outcome.status, c.status) << outcome.message;
-    EXPECT_EQ(outcome.value, c.bytes);
-    EXPECT_EQ(outcome.position, c.position) << outcome.message;
-    if (c.status != kOk) {
-        EXPECT_NE(outcome.message.find(zuldt::status_name(c.status)), std::string::npos)
-            << outcome.message;
+TEST(EncodeTable, WritesTheBytesOrRefusesAtTheCharacter) {
+    for (const EncodeCase& c : kEncodeCases) {
+        SCOPED_TRACE(std::string(c.clauses) + " \"" + c.value + "\"");
+        const RecordCodec codec(one_field(c.clauses), CodecOptions{});
+        const codec_test::FieldOutcome outcome = encode_one(codec, std::string_view(c.value));
+        EXPECT_EQ(outcome.status, c.status) << outcome.message;
+        EXPECT_EQ(outcome.value, c.bytes);
+        EXPECT_EQ(outcome.position, c.position) << outcome.message;
+        if (c.status != kOk) {
+            EXPECT_NE(outcome.message.find(zuldt::status_name(c.status)), std::string::npos)
+                << outcome.message;
+        }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(EveryKind, EncodeTable, ::testing::ValuesIn(kEncodeCases));
 
 TEST(EncodeMissing, NumbersNeedAValueTextBecomesBlanks) {
     const RecordCodec number(one_field("PIC S9(3) COMP-3"), CodecOptions{});

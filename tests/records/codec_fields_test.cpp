@@ -114,10 +114,7 @@ const DecodeCase kDecodeCases[] = {
     {"PIC S9(4) COMP-5", "00 01", "1", kOk, 0},
 };
 
-class DecodeTable : public ::testing::TestWithParam<DecodeCase> {};
-
-TEST_P(DecodeTable, DecodesAndEncodesBackOrRefusesAtTheByte) {
-    const DecodeCase& c = GetParam();
+void check_decode_case(const DecodeCase& c) {
     SCOPED_TRACE(std::string(c.clauses) + " " + c.bytes);
     const zuldt::Layout layout = one_field(c.clauses);
     const RecordCodec codec(layout, CodecOptions{});
@@ -152,7 +149,11 @@ TEST_P(DecodeTable, DecodesAndEncodesBackOrRefusesAtTheByte) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryKind, DecodeTable, ::testing::ValuesIn(kDecodeCases));
+TEST(DecodeTable, DecodesAndEncodesBackOrRefusesAtTheByte) {
+    for (const DecodeCase& c : kDecodeCases) {
+        check_decode_case(c);
+    }
+}
 
 TEST(DecodeMessages, NameTheFieldTheStatusAndTheByte) {
     const RecordCodec codec(one_field("PIC S9(7) COMP-3"), CodecOptions{});

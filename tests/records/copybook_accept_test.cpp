@@ -102,21 +102,16 @@ const Accepted kAccepted[] = {
      {"CUSTOMER group 2@0", "A text 1@0", "G group 1@1", "B zoned unsigned 1.0 1@0"}},
 };
 
-class AcceptedCopybook : public testing::TestWithParam<Accepted> {};
-
-TEST_P(AcceptedCopybook, LaysOutEveryItem) {
-    const Accepted& c = GetParam();
-    const zuldt::Layout layout = zuldt::read_copybook(c.text, "data/customer.cpy");
-    EXPECT_EQ(copybook_test::describe(layout), c.items) << c.text;
-    EXPECT_EQ(layout.record_length, c.record_length);
-    EXPECT_EQ(layout.min_record_length, c.record_length);
-    EXPECT_FALSE(layout.variable_length);
+TEST(AcceptedCopybook, LaysOutEveryItem) {
+    for (const Accepted& c : kAccepted) {
+        SCOPED_TRACE(c.title);
+        const zuldt::Layout layout = zuldt::read_copybook(c.text, "data/customer.cpy");
+        EXPECT_EQ(copybook_test::describe(layout), c.items) << c.text;
+        EXPECT_EQ(layout.record_length, c.record_length);
+        EXPECT_EQ(layout.min_record_length, c.record_length);
+        EXPECT_FALSE(layout.variable_length);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Constructs, AcceptedCopybook, testing::ValuesIn(kAccepted),
-                         [](const testing::TestParamInfo<Accepted>& param) {
-                             return "case" + std::to_string(param.index);
-                         });
 
 TEST(AcceptedCopybook, ItemsKnowTheirParentsChildrenAndSource) {
     const zuldt::Layout layout = zuldt::read_copybook(

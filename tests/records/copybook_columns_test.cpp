@@ -56,6 +56,25 @@ TEST(Columns, OccurrenceMajorWithIndexesOutermostFirst) {
     EXPECT_EQ(facts_of(layout), expected);
 }
 
+TEST(Columns, OccursOneIsATableOfOneOccurrence) {
+    // Without its index the column of a one-row table would read as a plain
+    // field, and AMT would clash with the table's AMT(1).
+    const zuldt::Layout layout = zuldt::read_copybook(
+        fixed({"01 R.", "    05 AMT PIC 9.", "    05 T OCCURS 1 TIMES.", "       10 AMT PIC 9.",
+               "       10 C PIC X OCCURS 1.", "    05 D PIC X."}),
+        "r.cpy");
+    const std::vector<ColumnFacts> expected = {
+        {"AMT", "R.AMT", 0, {}, "AMT"},
+        {"AMT(1)", "R.T(1).AMT", 1, {1}, "AMT"},
+        {"C(1)(1)", "R.T(1).C(1)", 2, {1, 1}, "C"},
+        {"D", "R.D", 3, {}, "D"},
+    };
+    EXPECT_EQ(facts_of(layout), expected);
+    EXPECT_EQ(layout.record_length, 4U);
+    EXPECT_TRUE(layout.items[2].table);
+    EXPECT_FALSE(layout.items[5].table);
+}
+
 TEST(Columns, ClashingNamesTakeAsManyAncestorsAsSetThemApart) {
     const zuldt::Layout layout = zuldt::read_copybook(
         fixed({"01 CUSTOMER.", "    05 HISTORY OCCURS 2.", "       10 AMOUNT PIC 9.",

@@ -102,22 +102,17 @@ const RefusedTable kRefusedTables[] = {
      4, "names no item"},
 };
 
-class RefusedTableTest : public testing::TestWithParam<RefusedTable> {};
-
-TEST_P(RefusedTableTest, IsRefusedAtItsEntry) {
-    const RefusedTable& c = GetParam();
-    try {
-        (void)zuldt::read_copybook(c.text, "t.cpy");
-        ADD_FAILURE() << "accepted:\n" << c.text;
-    } catch (const zuldt::LayoutError& error) {
-        EXPECT_EQ(error.where().line, c.line) << error.what();
-        EXPECT_NE(error.reason().find(c.reason_holds), std::string::npos) << error.what();
+TEST(RefusedTableTest, IsRefusedAtItsEntry) {
+    for (const RefusedTable& c : kRefusedTables) {
+        SCOPED_TRACE(c.text);
+        try {
+            (void)zuldt::read_copybook(c.text, "t.cpy");
+            ADD_FAILURE() << "accepted:\n" << c.text;
+        } catch (const zuldt::LayoutError& error) {
+            EXPECT_EQ(error.where().line, c.line) << error.what();
+            EXPECT_NE(error.reason().find(c.reason_holds), std::string::npos) << error.what();
+        }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Depending, RefusedTableTest, testing::ValuesIn(kRefusedTables),
-                         [](const testing::TestParamInfo<RefusedTable>& param) {
-                             return "case" + std::to_string(param.index);
-                         });
 
 }  // namespace

@@ -132,31 +132,24 @@ const Refused kRefused[] = {
     {"   >>SOURCE FORMAT IS WHATEVER\n01 R.\n", 1, 4, "directive"},
 };
 
-void PrintTo(const Refused& c, std::ostream* out) { *out << c.text; }
-
-class RefusedCopybook : public testing::TestWithParam<Refused> {};
-
-TEST_P(RefusedCopybook, NamesLineColumnAndReason) {
-    const Refused& c = GetParam();
-    try {
-        (void)zuldt::read_copybook(c.text, "bad.cpy");
-        ADD_FAILURE() << "accepted:\n" << c.text;
-    } catch (const zuldt::LayoutError& error) {
-        EXPECT_EQ(error.where().file, "bad.cpy");
-        EXPECT_EQ(error.where().line, c.line) << error.what();
-        EXPECT_EQ(error.where().column, c.column) << error.what();
-        EXPECT_NE(error.reason().find(c.reason_holds), std::string::npos) << error.what();
-        const std::string what = error.what();
-        EXPECT_EQ(what, "bad.cpy:" + std::to_string(c.line) + ':' + std::to_string(c.column) +
-                            ": " + error.reason());
-        EXPECT_EQ(what.find('\n'), std::string::npos);
+TEST(RefusedCopybook, NamesLineColumnAndReason) {
+    for (const Refused& c : kRefused) {
+        SCOPED_TRACE(c.text);
+        try {
+            (void)zuldt::read_copybook(c.text, "bad.cpy");
+            ADD_FAILURE() << "accepted:\n" << c.text;
+        } catch (const zuldt::LayoutError& error) {
+            EXPECT_EQ(error.where().file, "bad.cpy");
+            EXPECT_EQ(error.where().line, c.line) << error.what();
+            EXPECT_EQ(error.where().column, c.column) << error.what();
+            EXPECT_NE(error.reason().find(c.reason_holds), std::string::npos) << error.what();
+            const std::string what = error.what();
+            EXPECT_EQ(what, "bad.cpy:" + std::to_string(c.line) + ':' + std::to_string(c.column) +
+                                ": " + error.reason());
+            EXPECT_EQ(what.find('\n'), std::string::npos);
+        }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Constructs, RefusedCopybook, testing::ValuesIn(kRefused),
-                         [](const testing::TestParamInfo<Refused>& param) {
-                             return "case" + std::to_string(param.index);
-                         });
 
 TEST(RefusedCopybook, AnEmptyCopybookIsRefused) {
     for (const char* text : {"", "\n\n", "      * a comment only\n", "*> free comment\n"}) {
