@@ -1,6 +1,8 @@
 // Source formats: fixed and free told apart by the text, what each ignores,
 // tabs, line ends, and copybooks read from files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zuldt_records.hpp>
 
 #include <cstdio>
@@ -90,10 +92,23 @@ TEST(SourceFormat, ErrorsAreReportedAtTheColumnAsWritten) {
     }
 }
 
+// Each test has a folder of its own: CTest runs the tests of this program
+// (and of other builds) at once, and a shared file would be removed under
+// another test's feet.
 class CopybookFile : public testing::Test {
 protected:
-    void TearDown() override { std::remove(path_.c_str()); }
-    std::string path_ = testing::TempDir() + "zuldt_copybook_test_cust.cpy";
+    void SetUp() override {
+        folder_ = testing::TempDir() + "zuldt-copybook-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name();
+        ASSERT_EQ(::mkdir(folder_.c_str(), 0700), 0);
+        path_ = folder_ + "/zuldt_copybook_test_cust.cpy";
+    }
+    void TearDown() override {
+        std::remove(path_.c_str());
+        ::rmdir(folder_.c_str());
+    }
+    std::string folder_;
+    std::string path_;
 };
 
 TEST_F(CopybookFile, IsReadLikeItsText) {
