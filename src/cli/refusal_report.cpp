@@ -64,7 +64,7 @@ std::string RefusalReport::summary() const {
     }
     std::string counts;
     for (const auto& [name, count] : by_status_) {
-        counts += fmt::format("{}{} {}", counts.empty() ? "" : ", ", name, count);
+        counts += fmt::format("{}{} {}", counts.empty() ? "" : ", ", count, name);
     }
     return fmt::format("{} field{} refused in {} record{} ({})", refusals_,
                        refusals_ == 1 ? "" : "s", records_, records_ == 1 ? "" : "s", counts);

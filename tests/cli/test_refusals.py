@@ -97,7 +97,7 @@ def test_many_refusals_show_twenty_lines_and_count_all(zuldt, write, customer):
     assert result.status == 1
     field_lines = [line for line in result.stderr.splitlines() if ", field " in line]
     assert len(field_lines) == 20
-    assert "60 fields refused in 30 records (POSITION 60)" in result.stderr
+    assert "60 fields refused in 30 records (60 POSITION)" in result.stderr
 
 
 @pytest.mark.parametrize("record_format", ["fixed", "rdw"])
