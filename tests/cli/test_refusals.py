@@ -50,7 +50,7 @@ def test_each_refusal_names_record_field_byte_and_status(zuldt, write, tmp_path,
     assert lines[0].startswith(
         f"zuldt: {data_path}: record 2, field CUSTOMER.{field}, byte {RECORD + field_offset}: "
         f"{status}: "), lines[0]
-    assert re.search(r"1 field refused in 1 record \(\w+ 1\)", lines[-1]), lines[-1]
+    assert f"1 field refused in 1 record (1 {status.split()[0]})" in lines[-1], lines[-1]
     assert f"zuldt inspect {copybook} {data_path} --record 2" in lines[-1]
     # The output is kept, complete, with the refused field empty.
     rows = list(csv.reader(io.StringIO(out.read_text(), newline="")))
