@@ -45,61 +45,61 @@ enum class FieldKind : std::uint8_t {
 };
 
 enum class SignMode : std::uint8_t {
-    Unsigned,           // no S in the picture
-    Trailing,           // zone of the last byte (zoned) or the sign nibble (packed)
-    Leading,            // zone of the first byte (zoned only)
-    TrailingSeparate,   // one more byte after the digits: "+" or "-" in the code page
-    LeadingSeparate,    // one more byte before the digits
-    TwosComplement,     // signed binary
+    Unsigned,          // no S in the picture
+    Trailing,          // zone of the last byte (zoned) or the sign nibble (packed)
+    Leading,           // zone of the first byte (zoned only)
+    TrailingSeparate,  // one more byte after the digits: "+" or "-" in the code page
+    LeadingSeparate,   // one more byte before the digits
+    TwosComplement,    // signed binary
 };
 
 struct SourcePosition {
-    std::string file;        // as given to read_copybook
-    std::uint32_t line = 0;  // from 1
-    std::uint32_t column = 0;// from 1, in the line as written (fixed format: columns 1-72)
+    std::string file;          // as given to read_copybook
+    std::uint32_t line = 0;    // from 1
+    std::uint32_t column = 0;  // from 1, in the line as written (fixed format: columns 1-72)
 };
 
 // One data description entry of the copybook: a group or an elementary item.
 struct Item {
-    std::string name;             // "FILLER" for an unnamed or FILLER item
-    std::uint8_t level = 0;       // 1-49
+    std::string name;        // "FILLER" for an unnamed or FILLER item
+    std::uint8_t level = 0;  // 1-49
     bool filler = false;
     FieldKind kind = FieldKind::Group;
     SignMode sign = SignMode::Unsigned;
-    bool native_binary = false;   // COMP-5 (recorded; the bytes are read the same way)
-    std::uint16_t digits = 0;     // numeric: all digits of the picture; text: 0
-    std::uint16_t scale = 0;      // numeric: digits after V
-    std::uint32_t length = 0;     // bytes of one occurrence; a group with a
-                                  // variable table: its largest size
-    std::uint32_t offset = 0;     // from the start of the enclosing occurrence
-                                  // (the record for level 01), every variable
-                                  // table at its largest
-    std::uint32_t occurs_min = 1; // 1 and 1 when there is no OCCURS
+    bool native_binary = false;    // COMP-5 (recorded; the bytes are read the same way)
+    std::uint16_t digits = 0;      // numeric: all digits of the picture; text: 0
+    std::uint16_t scale = 0;       // numeric: digits after V
+    std::uint32_t length = 0;      // bytes of one occurrence; a group with a
+                                   // variable table: its largest size
+    std::uint32_t offset = 0;      // from the start of the enclosing occurrence
+                                   // (the record for level 01), every variable
+                                   // table at its largest
+    std::uint32_t occurs_min = 1;  // 1 and 1 when there is no OCCURS
     std::uint32_t occurs_max = 1;
-    bool table = false;           // an OCCURS clause, OCCURS 1 too: its columns
-                                  // carry an index
-    std::int32_t depending_on = -1;  // index in Layout::items of the counter, or -1
-    std::int32_t redefines = -1;     // index of the item this one redefines, or -1
-    std::int32_t parent = -1;        // index of the enclosing group, or -1
+    bool table = false;                   // an OCCURS clause, OCCURS 1 too: its columns
+                                          // carry an index
+    std::int32_t depending_on = -1;       // index in Layout::items of the counter, or -1
+    std::int32_t redefines = -1;          // index of the item this one redefines, or -1
+    std::int32_t parent = -1;             // index of the enclosing group, or -1
     std::vector<std::uint32_t> children;  // indexes, in record order
-    bool active = true;           // false for a REDEFINES alternative not chosen
-    SourcePosition where;         // where the entry begins
+    bool active = true;                   // false for a REDEFINES alternative not chosen
+    SourcePosition where;                 // where the entry begins
 };
 
 // One column of the decoded output: one elementary item other than FILLER,
 // one occurrence of it.
 struct Column {
-    std::string name;   // CSV header and JSON key: "HIST-AMOUNT(2)", qualified
-                        // ("HISTORY.AMOUNT(2)") only where names would clash
-    std::string path;   // full path: "CUSTOMER.HISTORY(3).AMOUNT"
-    std::uint32_t item = 0;                // index in Layout::items
-    std::vector<std::uint32_t> indexes;    // OCCURS indexes from 1, outermost first
-    std::uint32_t offset = 0;  // in a record whose every variable table is at its largest
+    std::string name;                    // CSV header and JSON key: "HIST-AMOUNT(2)", qualified
+                                         // ("HISTORY.AMOUNT(2)") only where names would clash
+    std::string path;                    // full path: "CUSTOMER.HISTORY(3).AMOUNT"
+    std::uint32_t item = 0;              // index in Layout::items
+    std::vector<std::uint32_t> indexes;  // OCCURS indexes from 1, outermost first
+    std::uint32_t offset = 0;            // in a record whose every variable table is at its largest
 };
 
 struct Layout {
-    std::vector<Item> items;        // in copybook order; items[0] is the record (level 01)
-    std::vector<Column> columns;    // in record order
+    std::vector<Item> items;              // in copybook order; items[0] is the record (level 01)
+    std::vector<Column> columns;          // in record order
     std::uint32_t record_length = 0;      // largest record
     std::uint32_t min_record_length = 0;  // every variable table at its smallest
     bool variable_length = false;         // an OCCURS DEPENDING ON
@@ -113,12 +113,12 @@ struct LayoutOptions {
 
 // A copybook that cannot be read, or that uses something outside the subset.
 class ZULDT_RECORDS_API LayoutError : public std::runtime_error {
-   public:
+public:
     LayoutError(SourcePosition where, std::string reason);
     const SourcePosition& where() const noexcept { return where_; }
     const std::string& reason() const noexcept { return reason_; }
 
-   private:
+private:
     SourcePosition where_;
     std::string reason_;
 };  // what(): "file:line:column: reason"
@@ -139,36 +139,37 @@ ZULDT_RECORDS_API const char* converter_name(const Item& item);
 
 enum class Status : std::uint16_t {
     Ok = 0,
-    Position,        // a field function refused the byte or character at `position`
-    Overflow,        // DT_ERR_OVERFLOW: the value does not fit the field
-    NoMemory,        // DT_ERR_NO_MEMORY
-    BadSign,         // a sign nibble or zone the host rejects (0-9), or a separate sign byte not + or -
-    UnpreferredSign, // --strict: a valid sign other than the layout's, which would not re-encode the same
-    TooManyDigits,   // the field holds more digits than its picture (even-digit packed)
-    Unmappable,      // a byte or character with no counterpart in the code page
-    TextTooLong,     // text longer than its field
-    NotANumber,      // text that is no plain decimal number for this field (encode)
-    TooManyDecimals, // more fraction digits than the field's scale (encode)
-    MissingValue,    // no value for a numeric field that the record holds (encode)
-    UnexpectedValue, // a value for an occurrence beyond the counter (encode)
-    BadCounter,      // an OCCURS DEPENDING ON counter outside its range
-    ShortRecord,     // the data ends inside a record, or a record is shorter than its layout
-    LongRecord,      // a record longer than its layout: the bytes past it would be lost
-    BadDescriptor,   // an RDW that cannot be a record's length
+    Position,  // a field function refused the byte or character at `position`
+    Overflow,  // DT_ERR_OVERFLOW: the value does not fit the field
+    NoMemory,  // DT_ERR_NO_MEMORY
+    BadSign,   // a sign nibble or zone the host rejects (0-9), or a separate sign byte not + or -
+    UnpreferredSign,  // --strict: a valid sign other than the layout's, which would not re-encode
+                      // the same
+    TooManyDigits,    // the field holds more digits than its picture (even-digit packed)
+    Unmappable,       // a byte or character with no counterpart in the code page
+    TextTooLong,      // text longer than its field
+    NotANumber,       // text that is no plain decimal number for this field (encode)
+    TooManyDecimals,  // more fraction digits than the field's scale (encode)
+    MissingValue,     // no value for a numeric field that the record holds (encode)
+    UnexpectedValue,  // a value for an occurrence beyond the counter (encode)
+    BadCounter,       // an OCCURS DEPENDING ON counter outside its range
+    ShortRecord,      // the data ends inside a record, or a record is shorter than its layout
+    LongRecord,       // a record longer than its layout: the bytes past it would be lost
+    BadDescriptor,    // an RDW that cannot be a record's length
 };
 
 // "POSITION", "DT_ERR_OVERFLOW", "BAD_SIGN", ... as shown to users.
 ZULDT_RECORDS_API const char* status_name(Status status);
 
 struct Refusal {
-    std::uint64_t record = 0;        // from 1
-    std::int32_t column = -1;        // index in Layout::columns, -1 for the record as a whole
-    std::uint64_t offset = 0;        // byte offset in the file of the field (or record), from 0
+    std::uint64_t record = 0;  // from 1
+    std::int32_t column = -1;  // index in Layout::columns, -1 for the record as a whole
+    std::uint64_t offset = 0;  // byte offset in the file of the field (or record), from 0
     Status status = Status::Ok;
-    std::uint32_t library_status = 0;// the field function's raw status, 0 if none was called
-    std::uint32_t position = 0;      // from 1 inside the field (decode: byte; encode:
-                                     // character of the value), 0 if none
-    std::string message;             // one line: what was refused and why
+    std::uint32_t library_status = 0;  // the field function's raw status, 0 if none was called
+    std::uint32_t position = 0;        // from 1 inside the field (decode: byte; encode:
+                                       // character of the value), 0 if none
+    std::string message;               // one line: what was refused and why
 };
 
 // ---- Codec -----------------------------------------------------------------
@@ -195,7 +196,7 @@ struct CodecOptions {
 
 // The unknown code page, or iconv's failure to build its table.
 class ZULDT_RECORDS_API CodecError : public std::runtime_error {
-   public:
+public:
     using std::runtime_error::runtime_error;
 };
 
@@ -212,9 +213,9 @@ struct DecodedValue {
 };
 
 struct DecodedRecord {
-    std::string text;                   // every present value, back to back, UTF-8
-    std::vector<DecodedValue> values;   // one per column
-    std::vector<Refusal> refusals;      // in column order
+    std::string text;                  // every present value, back to back, UTF-8
+    std::vector<DecodedValue> values;  // one per column
+    std::vector<Refusal> refusals;     // in column order
     std::string_view value(std::size_t column) const {
         const DecodedValue& v = values[column];
         return std::string_view(text).substr(v.begin, v.size);
@@ -222,7 +223,7 @@ struct DecodedRecord {
 };
 
 class ZULDT_RECORDS_API RecordCodec {
-   public:
+public:
     RecordCodec(const Layout& layout, const CodecOptions& options);  // throws CodecError
     ~RecordCodec();
     RecordCodec(RecordCodec&&) noexcept;
@@ -256,7 +257,7 @@ class ZULDT_RECORDS_API RecordCodec {
                 std::uint64_t record_number, std::string& out,
                 std::vector<Refusal>& refusals) const;
 
-   private:
+private:
     struct State;
     std::unique_ptr<State> state_;
 };
@@ -269,10 +270,10 @@ enum class RecordFormat : std::uint8_t {
 };
 
 struct RecordSpan {
-    std::size_t begin = 0;      // in RecordBatch::bytes
+    std::size_t begin = 0;  // in RecordBatch::bytes
     std::uint32_t length = 0;
-    std::uint64_t number = 0;   // from 1
-    std::uint64_t offset = 0;   // of the record's first data byte in the file
+    std::uint64_t number = 0;  // from 1
+    std::uint64_t offset = 0;  // of the record's first data byte in the file
 };
 
 struct RecordBatch {
@@ -296,7 +297,7 @@ struct ReaderOptions {
 // Streams records from a file descriptor in batches, never holding the
 // whole file. Single-threaded: one reader feeds any number of decoders.
 class ZULDT_RECORDS_API RecordReader {
-   public:
+public:
     RecordReader(int fd, const RecordCodec& codec, const ReaderOptions& options);
     ~RecordReader();
     RecordReader(const RecordReader&) = delete;
@@ -312,7 +313,7 @@ class ZULDT_RECORDS_API RecordReader {
     const std::optional<Refusal>& error() const noexcept;
     std::uint64_t bytes_read() const noexcept;
 
-   private:
+private:
     struct State;
     std::unique_ptr<State> state_;
 };

@@ -1,9 +1,40 @@
 #include "csv_reader.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "command_error.h"
 
 namespace zuldt::cli {
 namespace {
+
+// Where the first of `a`, `b` or `c` lies in `text`, or its size. Eight
+// bytes a test where the machine lets us: a word's lowest flagged byte is
+// exact, whatever the borrow flags above it.
+std::size_t find_any(std::string_view text, char a, char b, char c) {
+    std::size_t k = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const auto zero_bytes = [](std::uint64_t v) { return (v - kOnes) & ~v & kHighs; };
+    const std::uint64_t wa = kOnes * static_cast<unsigned char>(a);
+    const std::uint64_t wb = kOnes * static_cast<unsigned char>(b);
+    const std::uint64_t wc = kOnes * static_cast<unsigned char>(c);
+    for (; text.size() - k >= 8; k += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + k, sizeof word);
+        const std::uint64_t found =
+            zero_bytes(word ^ wa) | zero_bytes(word ^ wb) | zero_bytes(word ^ wc);
+        if (found != 0) {
+            return k + static_cast<std::size_t>(__builtin_ctzll(found) >> 3U);
+        }
+    }
+#endif
+    while (k < text.size() && text[k] != a && text[k] != b && text[k] != c) {
+        ++k;
+    }
+    return k;
+}
 
 // Appends the bytes ahead up to the first of `a`, `b` or `c` and takes
 // them; returns that byte, taken too, or -1 at the end. Cells are read a
@@ -14,10 +45,7 @@ int take_run(ByteSource& source, std::string& text, char a, char b, char c) {
         if (ahead.empty()) {
             return -1;
         }
-        std::size_t k = 0;
-        while (k < ahead.size() && ahead[k] != a && ahead[k] != b && ahead[k] != c) {
-            ++k;
-        }
+        const std::size_t k = find_any(ahead, a, b, c);
         text.append(ahead.data(), k);
         if (k < ahead.size()) {
             source.take(k + 1);

@@ -167,8 +167,9 @@ void encode_csv(Encoder& encoder, ByteSource& source) {
     }
 }
 
-// JSON's number grammar; the codec then judges the digits.
-bool is_json_number(std::string_view text) {
+// How much of `text` JSON's number grammar takes, or npos where the
+// grammar fails; the codec then judges the digits.
+std::size_t json_number_end(std::string_view text) {
     std::size_t i = 0;
     const auto digits = [&] {
         const std::size_t from = i;
@@ -183,12 +184,12 @@ bool is_json_number(std::string_view text) {
     const std::size_t first = i;
     const std::size_t whole = digits();
     if (whole == 0 || (whole > 1 && text[first] == '0')) {
-        return false;
+        return std::string_view::npos;
     }
     if (i < text.size() && text[i] == '.') {
         ++i;
         if (digits() == 0) {
-            return false;
+            return std::string_view::npos;
         }
     }
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
@@ -197,10 +198,15 @@ bool is_json_number(std::string_view text) {
             ++i;
         }
         if (digits() == 0) {
-            return false;
+            return std::string_view::npos;
         }
     }
-    return i == text.size();
+    return i;
+}
+
+// A character that could still be part of a number token.
+bool continues_number(char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-';
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -277,7 +283,19 @@ void encode_json_lines(Encoder& encoder, ByteSource& source) {
                 }
                 case json::json_type::number: {
                     const std::string_view number = trimmed(value.raw_json_token());
-                    if (!is_json_number(number)) {
+                    const std::size_t end = json_number_end(number);
+                    // simdjson's token runs to the next structural character:
+                    // a number followed by a quote or a letter is a comma or
+                    // brace left out, not a bad number.
+                    if (end != std::string_view::npos && end < number.size() &&
+                        !continues_number(number[end])) {
+                        throw CommandError(
+                            exit_refused,
+                            fmt::format("{}: not valid JSON: a comma or a closing brace must "
+                                        "follow the value of key \"{}\"",
+                                        encoder.where(line_number), key));
+                    }
+                    if (end != number.size()) {
                         throw CommandError(exit_refused,
                                            fmt::format("{}: key \"{}\": {} is not a JSON number",
                                                        encoder.where(line_number), key, number));

@@ -23,6 +23,23 @@ std::size_t skip_digits(std::string_view value, std::size_t i) {
     return i;
 }
 
+// What prepare_decimal asks of each character, as bits.
+constexpr unsigned kDigit = 1;
+constexpr unsigned kForeign = 2;  // NUL, ',' and every byte outside ASCII
+struct CharacterClasses {
+    unsigned char bits[256];
+};
+constexpr CharacterClasses character_classes() {
+    CharacterClasses t{};
+    for (unsigned c = 0; c < 256; ++c) {
+        t.bits[c] = static_cast<unsigned char>((c >= '0' && c <= '9' ? kDigit : 0U) |
+                                               (c == 0 || c == ',' || c >= 0x80 ? kForeign : 0U));
+    }
+    return t;
+}
+constexpr CharacterClasses kCharacterClasses = character_classes();
+constexpr const unsigned char* kCharacterClass = kCharacterClasses.bits;
+
 std::uint32_t position_of(std::size_t index) { return static_cast<std::uint32_t>(index + 1); }
 
 // How many of the first `limit` digits are '0', eight at a time where the
@@ -157,6 +174,7 @@ std::uint32_t foreign_character_position(std::string_view value, char separator)
 
 void LibraryNumber::start(std::size_t capacity) {
     size_ = 0;
+    positions_kept_ = true;
     if (capacity <= kInline) {
         chars_ = inline_chars_;
         from_ = inline_from_;
@@ -186,15 +204,104 @@ void LibraryNumber::put_run(std::string_view value, std::size_t begin, std::size
 }
 
 std::uint32_t LibraryNumber::value_position(std::uint32_t text_position) const {
-    if (text_position >= 1 && text_position <= size_) {
+    if (text_position < 1 || text_position > size_) {
+        // The terminating NUL: just past the value.
+        return value_size_ + 1;
+    }
+    if (positions_kept_) {
         return from_[text_position - 1];
     }
-    // The terminating NUL: just past the value.
-    return value_size_ + 1;
+    if (text_position <= kept_) {
+        return text_position;
+    }
+    if (text_position <= kept_ + inserted_) {
+        return inserted_from_;
+    }
+    return text_position - kept_ - inserted_ + resumed_;
 }
 
 FieldFault LibraryNumber::prepare_decimal(std::string_view value, std::uint16_t scale,
                                           bool field_signed, char separator) {
+    // One pass judges every character; the text is then the value copied
+    // in at most two runs around the zeros the scale asks for.
+    const std::size_t size = value.size();
+    value_size_ = static_cast<std::uint32_t>(size);
+    // One table lookup a character and no branch: where the point falls
+    // varies from value to value, which branches on each character mispredict.
+    unsigned classes = 0;
+    for (const char c : value) {
+        classes |= kCharacterClass[static_cast<unsigned char>(c)];
+    }
+    const bool odd_separator = separator != '.' && separator != ',';
+    if ((classes & kForeign) != 0 ||
+        (odd_separator && value.find(separator) != std::string_view::npos)) {
+        return fault(Status::NotANumber, FaultReason::ForeignCharacter,
+                     foreign_character_position(value, separator));
+    }
+    const std::size_t dot = value.find('.');
+    if ((classes & kDigit) == 0) {
+        return fault(Status::NotANumber, FaultReason::NoDigit, value_size_ + 1);
+    }
+    if (const std::uint32_t p = field_signed ? 0 : minus_position(value)) {
+        return fault(Status::NotANumber, FaultReason::NegativeForUnsigned, p);
+    }
+    std::size_t kept = size;     // value characters before the inserted ones
+    std::size_t inserted = 0;    // zeros, and a separator where the value has none
+    std::size_t resumed = size;  // where the value goes on after them
+    if (dot != std::string_view::npos) {
+        const std::size_t run_end = skip_digits(value, dot + 1);
+        const std::size_t fraction = run_end - dot - 1;
+        if (fraction > scale) {
+            return fault(Status::TooManyDecimals, FaultReason::TooManyDecimals,
+                         position_of(dot + 1 + scale));
+        }
+        if (scale != 0) {
+            kept = run_end;
+            inserted = scale - fraction;
+            resumed = run_end;
+        } else {
+            kept = dot;  // the point of an integer goes
+            resumed = dot + 1;
+        }
+    } else if (scale != 0) {
+        std::size_t end = skip_blanks(value, 0);
+        if (end < size && (value[end] == '+' || value[end] == '-')) {
+            end = skip_blanks(value, end + 1);
+        }
+        end = skip_digits(value, end);
+        kept = end;
+        inserted = std::size_t{scale} + 1;
+        resumed = end;
+    }
+    const std::size_t total = kept + inserted + (size - resumed);
+    start(total);
+    positions_kept_ = false;
+    char* const text = chars_ + 1;
+    std::memcpy(text, value.data(), kept);
+    char* fill = text + kept;
+    if (dot != std::string_view::npos) {
+        if (scale != 0) {
+            text[dot] = separator;
+        }
+    } else if (inserted != 0) {
+        *fill++ = separator;
+    }
+    while (fill < text + kept + inserted) {
+        *fill++ = '0';
+    }
+    std::memcpy(fill, value.data() + resumed, size - resumed);
+    text[total] = '\0';
+    chars_[0] = ' ';
+    size_ = static_cast<std::uint32_t>(total);
+    kept_ = static_cast<std::uint32_t>(kept);
+    inserted_ = static_cast<std::uint32_t>(inserted);
+    inserted_from_ = position_of(kept);
+    resumed_ = static_cast<std::uint32_t>(resumed);
+    return {};
+}
+
+FieldFault LibraryNumber::prepare_decimal_reference(std::string_view value, std::uint16_t scale,
+                                                    bool field_signed, char separator) {
     value_size_ = static_cast<std::uint32_t>(value.size());
     if (const std::uint32_t p = foreign_character_position(value, separator)) {
         return fault(Status::NotANumber, FaultReason::ForeignCharacter, p);

@@ -50,6 +50,10 @@ public:
     // zeros. The rest is left for the writer to judge.
     FieldFault prepare_decimal(std::string_view value, std::uint16_t scale, bool field_signed,
                                char separator);
+    // The same, a character at a time with a position kept for each: what
+    // the fast one is tested against.
+    FieldFault prepare_decimal_reference(std::string_view value, std::uint16_t scale,
+                                         bool field_signed, char separator);
     // The 2- and 4-byte writers: the fraction folded into the integer,
     // leading zeros dropped, laid into a field of `width` characters filled
     // with blanks.
@@ -77,6 +81,14 @@ private:
     std::uint32_t* from_ = inline_from_;
     std::uint32_t size_ = 0;
     std::uint32_t value_size_ = 0;
+    // The fast decimal path keeps no position a character: its text is the
+    // value up to `kept_` characters, `inserted_` characters that stand for
+    // position `inserted_from_`, and the value again from `resumed_`.
+    bool positions_kept_ = true;
+    std::uint32_t kept_ = 0;
+    std::uint32_t inserted_ = 0;
+    std::uint32_t inserted_from_ = 0;
+    std::uint32_t resumed_ = 0;
 };
 
 // A character that no number may hold in any locale: NUL, ',' (the

@@ -101,7 +101,9 @@ RecordCodec::RecordCodec(const Layout& layout, const CodecOptions& options)
     if (options.record_length != 0 && options.record_length < layout.min_record_length) {
         throw CodecError("a record length of " + std::to_string(options.record_length) +
                          " is shorter than the layout's smallest record (" +
-                         std::to_string(layout.min_record_length) + " bytes)");
+                         std::to_string(layout.min_record_length) +
+                         " bytes): give --record-length " +
+                         std::to_string(layout.min_record_length) + " or more, or leave it out");
     }
 }
 

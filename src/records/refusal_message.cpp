@@ -175,6 +175,12 @@ std::string decode_detail(const FieldPlan& field, const CodePage& page, const Fi
             text += byte_at(field, f, bytes) + " has no character in code page " + page.name;
             break;
         case FaultReason::SignNotASign:
+            if (page.ascii && field.converter == FieldConverter::Zoned) {
+                text += byte_at(field, f, bytes) +
+                        " is no sign of an ASCII zoned number (0-9 or p-y, or {A-I and }J-R "
+                        "as text transfers from the host leave them)";
+                break;
+            }
             text += byte_at(field, f, bytes) + ": " +
                     (field.converter == FieldConverter::Packed
                          ? "sign nibble " + hex_nibble(at) + " is no sign (A-F)"
@@ -184,6 +190,12 @@ std::string decode_detail(const FieldPlan& field, const CodePage& page, const Fi
             text += "an unsigned field holds a negative sign (" + byte_at(field, f, bytes) + ")";
             break;
         case FaultReason::UnpreferredSign: {
+            if (page.ascii && field.converter == FieldConverter::Zoned) {
+                text += byte_at(field, f, bytes) +
+                        " is a valid sign but would re-encode as 0-9 or p-y (strict mode "
+                        "accepts only the signs the encoder writes)";
+                break;
+            }
             const unsigned sign = field.converter == FieldConverter::Packed ? at & 0x0FU : at >> 4U;
             text += byte_at(field, f, bytes) + ": sign " + hex_nibble(sign) +
                     " is valid but would re-encode as " +

@@ -47,36 +47,108 @@ ZonedShape shape_of(const FieldPlan& field) {
     return s;
 }
 
+// The sign byte of an ASCII file in the library's PC form (digits 30-39, a
+// negative last byte B0-B9), or 0 when it is no sign. ASCII compilers make
+// a negative digit p-y; a file moved from the host in text mode carries the
+// host's overpunch characters, {A-I positive and }J-R negative. `as_written`
+// tells the forms our encoder writes, the only ones strict decoding takes.
+unsigned char pc_sign_of(unsigned char byte, bool& as_written) {
+    const auto at = [](unsigned zone_and_base, unsigned char b, unsigned char from) {
+        return static_cast<unsigned char>(zone_and_base + static_cast<unsigned>(b - from));
+    };
+    as_written = (byte >= 0x30 && byte <= 0x39) || (byte >= 0x70 && byte <= 0x79);
+    if (byte >= 0x30 && byte <= 0x39) {
+        return byte;
+    }
+    if (byte >= 0x70 && byte <= 0x79) {
+        return at(0xB0, byte, 0x70);
+    }
+    if (byte >= 0xB0 && byte <= 0xB9) {
+        return byte;
+    }
+    if (byte >= 0x41 && byte <= 0x49) {
+        return at(0x31, byte, 0x41);
+    }
+    if (byte >= 0x4A && byte <= 0x52) {
+        return at(0xB1, byte, 0x4A);
+    }
+    if (byte == 0x7B) {
+        return 0x30;
+    }
+    if (byte == 0x7D) {
+        return 0xB0;
+    }
+    return 0;
+}
+
+// An ASCII field's digits as a host zoned field with the sign in its last
+// zone, in `host`: the sign byte mapped to the PC form in a copy, which the
+// library then checks and converts. A byte that is no sign is refused only
+// once the digits have passed, as on the host.
+FieldFault ascii_to_host_zoned(const FieldPlan& field, const ZonedShape& s, bool strict,
+                               const unsigned char* digits, unsigned char* host) {
+    const std::uint32_t n = s.digit_count;
+    unsigned char pc[kMaxZonedLength];
+    std::memcpy(pc, digits, n);
+    bool as_written = true;
+    unsigned char sign = 0x30;
+    if (separate(field.sign)) {
+        if (zone(pc[n - 1]) != 0x3 && pc_sign_of(pc[n - 1], as_written) != 0) {
+            return fault(Status::BadSign, FaultReason::DigitsCarrySign, s.first_digit + n);
+        }
+    } else if (field.sign == SignMode::Leading) {
+        if (n > 1 && zone(pc[n - 1]) != 0x3) {
+            return fault(Status::BadSign, FaultReason::LastZoneNotF, n);
+        }
+        sign = pc_sign_of(pc[0], as_written);
+        if (sign == 0) {
+            return fault(Status::BadSign, FaultReason::SignNotASign, 1);
+        }
+        pc[0] = with_zone(sign, 0x3);
+        pc[n - 1] = with_zone(pc[n - 1], zone(sign));
+    } else {
+        sign = pc_sign_of(pc[n - 1], as_written);
+        pc[n - 1] = sign != 0 ? sign : 0x30;
+    }
+    const std::uint32_t status = zulDT_ASCIIZonedToZoned(host, pc, n);
+    if (status != DT_OK) {
+        return fault(Status::Position, FaultReason::NotZonedDigit, s.first_digit + status, status);
+    }
+    if (sign == 0) {
+        return fault(Status::BadSign, FaultReason::SignNotASign, s.sign_index + 1);
+    }
+    // A negative sign in an unsigned field is the caller's to refuse.
+    if (strict && !as_written && (is_signed(field) || zone(sign) == 0x3)) {
+        return fault(Status::UnpreferredSign, FaultReason::UnpreferredSign, s.sign_index + 1);
+    }
+    return {};
+}
+
 }  // namespace
 
 FieldFault decode_zoned(const FieldPlan& field, const CodePage& page, bool strict,
                         const unsigned char* bytes, char*& out) {
     const ZonedShape s = shape_of(field);
-    // The PC form's digit zone is 3, the host's F; the library's readers
-    // want the sign in the last byte.
-    const unsigned digit_zone = page.ascii ? 0x3 : 0xF;
     unsigned char scratch[kMaxZonedLength];
     const unsigned char* digits = bytes + s.first_digit;
     const std::uint32_t n = s.digit_count;
-    if (field.sign == SignMode::Leading) {
-        if (n > 1 && zone(bytes[n - 1]) != digit_zone) {
+    if (page.ascii) {
+        if (FieldFault f = ascii_to_host_zoned(field, s, strict, digits, scratch);
+            f.status != Status::Ok) {
+            return f;
+        }
+        digits = scratch;
+    } else if (field.sign == SignMode::Leading) {
+        // The library's reader wants the sign in the last byte.
+        if (n > 1 && zone(bytes[n - 1]) != 0xF) {
             return fault(Status::BadSign, FaultReason::LastZoneNotF, n);
         }
-        const unsigned z = zone(bytes[0]);
-        if (page.ascii ? z != 0x3 && z != 0xB : z < 0xA) {
+        if (zone(bytes[0]) < 0xA) {
             return fault(Status::BadSign, FaultReason::SignNotASign, 1);
         }
         std::memcpy(scratch, bytes, n);
-        scratch[0] = with_zone(bytes[0], digit_zone);
+        scratch[0] = with_zone(bytes[0], 0xF);
         scratch[n - 1] = with_zone(scratch[n - 1], zone(bytes[0]));
-        digits = scratch;
-    }
-    if (page.ascii) {
-        const std::uint32_t status = zulDT_ASCIIZonedToZoned(scratch, digits, n);
-        if (status != DT_OK) {
-            return fault(Status::Position, FaultReason::NotZonedDigit, s.first_digit + status,
-                         status);
-        }
         digits = scratch;
     }
     // The library writes straight into the output, made plain in place.
@@ -130,8 +202,12 @@ FieldFault encode_zoned(const FieldPlan& field, const CodePage& page, std::strin
         // The host form the writer made is a good zoned field.
         (void)zulDT_ZonedToASCIIZoned(digits, host, n);
     }
+    // ASCII files get the ASCII compilers' signs, digits and p-y, whatever
+    // --positive-sign says: that is what programs on the PC read. The host's
+    // overpunch characters are only what a text-mode transfer leaves; a file
+    // meant for the host is encoded in its code page, with real zones.
     const unsigned digit_zone = page.ascii ? 0x3 : 0xF;
-    const unsigned negative_zone = page.ascii ? 0xB : 0xD;
+    const unsigned negative_zone = page.ascii ? 0x7 : 0xD;
     const unsigned sign_zone = negative ? negative_zone : (page.ascii ? 0x3 : field.positive_sign);
     switch (field.sign) {
         case SignMode::LeadingSeparate:

@@ -1,8 +1,8 @@
 // Zoned decimal fields (USAGE DISPLAY numbers), through zulDT_ZonedToASCII
-// and zulDT_ASCIIToZoned; in the PC form through zulDT_ASCIIZonedToZoned and
-// zulDT_ZonedToASCIIZoned as well. The sign may sit in the zone of the last
-// byte (as the library reads it), the zone of the first byte, or a byte of
-// its own.
+// and zulDT_ASCIIToZoned; in ASCII files through zulDT_ASCIIZonedToZoned and
+// zulDT_ZonedToASCIIZoned as well, the sign byte first mapped to the PC form
+// those read. The sign may sit in the zone of the last byte (as the library
+// reads it), the zone of the first byte, or a byte of its own.
 #pragma once
 
 #include <string>

@@ -178,3 +178,18 @@ def test_encode_takes_the_header_in_any_order(zuldt, write):
     result = zuldt("encode", copybook, write("pair.csv", '\ufeffB,A\n12,x\n003,""\n'))
     assert result.status == 0, result
     assert result.stdout == "x ".encode("cp037") + b"\xf0\xf1\xf2" + b"\x40\x40\xf0\xf0\xf3"
+
+
+def test_ascii_zoned_signs_read_and_write_as_gnucobol_does(zuldt, write):
+    # Two records as a default GnuCOBOL program writes them (RECORD
+    # SEQUENTIAL): p-y is a negative last digit, or first with SIGN LEADING.
+    copybook = write("signs.cpy", "01 R.\n 05 T PIC S9(3).\n 05 L PIC S9(3) SIGN LEADING.\n"
+                                  " 05 V PIC S9(2)V9.\n")
+    data = write("signs.dat", b"12sp45" b"00w" b"123045981")
+    decoded = zuldt("decode", copybook, data, "--codepage", "ascii")
+    assert decoded.status == 0, decoded
+    assert decoded.text == "T,L,V\n-123,-45,-0.7\n123,45,98.1\n"
+    encoded = zuldt("encode", copybook, "-", "--codepage", "ascii", "-o", "-",
+                    stdin=decoded.stdout)
+    assert encoded.status == 0, encoded
+    assert encoded.stdout == data.read_bytes()

@@ -20,6 +20,7 @@ struct EncodeCase {
     const char* bytes;  // hex, when it encodes
     Status status;
     std::uint32_t position;
+    const char* codepage = "cp037";
 };
 
 constexpr Status kOk = Status::Ok;
@@ -65,6 +66,15 @@ const EncodeCase kEncodeCases[] = {
     {"PIC S9(3) SIGN LEADING SEPARATE", "-0", "60F0F0F0", kOk, 0},
     {"PIC S9(3)", "1000", "", Status::Overflow, 0},
     {"PIC 9(3)", "-5", "", Status::NotANumber, 1},
+    // Zoned in ASCII files: the bytes a default GnuCOBOL program writes.
+    {"PIC S9(3)", "-123", "313273", kOk, 0, "ascii"},
+    {"PIC S9(3)", "123", "313233", kOk, 0, "ascii"},
+    {"PIC S9(3) SIGN LEADING", "-45", "703435", kOk, 0, "ascii"},
+    {"PIC S9(2)V9", "-99.9", "393979", kOk, 0, "ascii"},
+    {"PIC S9(2)V9", "-0", "303070", kOk, 0, "ascii"},
+    {"PIC 9(3)", "7", "303037", kOk, 0, "ascii"},
+    {"PIC S9(3) SIGN LEADING SEPARATE", "-12", "2D303132", kOk, 0, "ascii"},
+    {"PIC 9(3)", "-5", "", Status::NotANumber, 1, "ascii"},
     // 2- and 4-byte binaries through the library: the fraction folded in,
     // leading zeros dropped to fit the writer's field.
     {"PIC S9(4) COMP", "-2", "FFFE", kOk, 0},
@@ -109,8 +119,10 @@ const EncodeCase kEncodeCases[] = {
 
 TEST(EncodeTable, WritesTheBytesOrRefusesAtTheCharacter) {
     for (const EncodeCase& c : kEncodeCases) {
-        SCOPED_TRACE(std::string(c.clauses) + " \"" + c.value + "\"");
-        const RecordCodec codec(one_field(c.clauses), CodecOptions{});
+        SCOPED_TRACE(std::string(c.codepage) + " " + c.clauses + " \"" + c.value + "\"");
+        CodecOptions options;
+        options.codepage = c.codepage;
+        const RecordCodec codec(one_field(c.clauses), options);
         const codec_test::FieldOutcome outcome = encode_one(codec, std::string_view(c.value));
         EXPECT_EQ(outcome.status, c.status) << outcome.message;
         EXPECT_EQ(outcome.value, c.bytes);
@@ -197,6 +209,7 @@ TEST(EncodeSigns, PositiveSignAsChosen) {
         const char* clauses;
         const char* value;
         const char* bytes;
+        const char* codepage = "cp037";
     };
     const Case cases[] = {
         {zuldt::PositiveSign::Preferred, "PIC S9(3) COMP-3", "5", "005C"},
@@ -206,10 +219,15 @@ TEST(EncodeSigns, PositiveSignAsChosen) {
         {zuldt::PositiveSign::F, "PIC S9(3)", "5", "F0F0F5"},
         {zuldt::PositiveSign::F, "PIC S9(3) SIGN LEADING", "5", "F0F0F5"},
         {zuldt::PositiveSign::C, "PIC S9(3) COMP-3", "-5", "005D"},
+        // ASCII zoned numbers keep the ASCII compilers' signs.
+        {zuldt::PositiveSign::C, "PIC S9(3)", "5", "303035", "ascii"},
+        {zuldt::PositiveSign::C, "PIC S9(3) SIGN LEADING", "-5", "703035", "ascii"},
+        {zuldt::PositiveSign::F, "PIC S9(3)", "-5", "303075", "ascii"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.clauses) + " " + c.value);
         CodecOptions options;
+        options.codepage = c.codepage;
         options.positive_sign = c.sign;
         const RecordCodec codec(one_field(c.clauses), options);
         EXPECT_EQ(encode_one(codec, std::string_view(c.value)).value, c.bytes);

@@ -1,5 +1,6 @@
 // Each kind of field decoded, and encoded back to the same bytes; the
-// refusals of bad bytes at their positions; strict mode's signs.
+// refusals of bad bytes at their positions; strict mode's signs; ASCII
+// files' zoned signs.
 #include <zuldt.h>
 
 #include "codec_test_support.h"
@@ -27,7 +28,11 @@ struct DecodeCase {
     Status status;
     std::uint32_t position;
     Sign sign = Sign::Preferred;
+    const char* codepage = "cp037";
 };
+
+constexpr Sign kP = Sign::Preferred;
+constexpr Sign kU = Sign::Unpreferred;
 
 constexpr Status kOk = Status::Ok;
 
@@ -74,6 +79,42 @@ const DecodeCase kDecodeCases[] = {
     {"PIC S9(3) SIGN TRAILING SEPARATE", "F1 F2 F3 4B", "", Status::BadSign, 4},
     {"PIC S9(3) SIGN TRAILING SEPARATE", "F1 F2 C3 4E", "", Status::BadSign, 3},
     {"PIC S9(3) SIGN LEADING SEPARATE", "4E F1 FA F3", "", Status::Position, 3},
+    // ASCII zoned: the ASCII compilers' p-y for a negative digit (these from
+    // a default GnuCOBOL program), the host's overpunch characters as a
+    // text-mode transfer leaves them ({A-I, }J-R), the library's B0-B9.
+    {"PIC S9(3)", "31 32 73", "-123", kOk, 0, kP, "ascii"},
+    {"PIC S9(3)", "31 32 70", "-120", kOk, 0, kP, "ascii"},
+    {"PIC S9(2)V9", "39 39 79", "-99.9", kOk, 0, kP, "ascii"},
+    {"PIC S9(2)V9", "30 30 70", "-0.0", kOk, 0, kP, "ascii"},
+    {"PIC S9(3) SIGN LEADING", "70 34 35", "-45", kOk, 0, kP, "ascii"},
+    {"PIC S9(3) SIGN LEADING", "30 34 35", "45", kOk, 0, kP, "ascii"},
+    {"PIC S9 SIGN LEADING", "75", "-5", kOk, 0, kP, "ascii"},
+    {"PIC 9(3)", "30 30 37", "7", kOk, 0, kP, "ascii"},
+    {"PIC S9(3)", "31 32 7B", "120", kOk, 3, kU, "ascii"},
+    {"PIC S9(3)", "31 32 41", "121", kOk, 3, kU, "ascii"},
+    {"PIC S9(3)", "31 32 49", "129", kOk, 3, kU, "ascii"},
+    {"PIC S9(3)", "31 32 7D", "-120", kOk, 3, kU, "ascii"},
+    {"PIC S9(3)", "31 32 4A", "-121", kOk, 3, kU, "ascii"},
+    {"PIC S9(3)", "31 32 52", "-129", kOk, 3, kU, "ascii"},
+    {"PIC S9(3)", "31 32 B3", "-123", kOk, 3, kU, "ascii"},
+    {"PIC 9(3)", "30 30 47", "7", kOk, 3, kU, "ascii"},
+    {"PIC S9(3) SIGN LEADING", "4A 32 33", "-123", kOk, 1, kU, "ascii"},
+    {"PIC S9(3) SIGN LEADING", "7B 32 33", "23", kOk, 1, kU, "ascii"},
+    {"PIC S9(3) SIGN LEADING", "B1 32 33", "-123", kOk, 1, kU, "ascii"},
+    {"PIC S9(3)", "31 32 7A", "", Status::BadSign, 3, kP, "ascii"},  // 'z'
+    {"PIC S9(3)", "31 32 53", "", Status::BadSign, 3, kP, "ascii"},  // 'S'
+    {"PIC S9(3)", "31 32 40", "", Status::BadSign, 3, kP, "ascii"},  // '@'
+    {"PIC S9(3)", "31 32 20", "", Status::BadSign, 3, kP, "ascii"},
+    {"PIC 9(3)", "30 30 77", "", Status::BadSign, 3, kP, "ascii"},
+    {"PIC 9(3)", "30 30 50", "", Status::BadSign, 3, kP, "ascii"},
+    {"PIC S9(3)", "31 4A 73", "", Status::Position, 2, kP, "ascii"},
+    {"PIC S9(3)", "3A 32 7A", "", Status::Position, 1, kP, "ascii"},
+    {"PIC S9(3) SIGN LEADING", "31 32 73", "", Status::BadSign, 3, kP, "ascii"},
+    {"PIC S9(3) SIGN LEADING", "5A 32 33", "", Status::BadSign, 1, kP, "ascii"},
+    {"PIC S9(3) SIGN LEADING", "71 7A 33", "", Status::Position, 2, kP, "ascii"},
+    {"PIC S9(3) SIGN TRAILING SEPARATE", "31 32 33 2D", "-123", kOk, 0, kP, "ascii"},
+    {"PIC S9(3) SIGN TRAILING SEPARATE", "31 32 73 2D", "", Status::BadSign, 3, kP, "ascii"},
+    {"PIC S9(3) SIGN LEADING SEPARATE", "2B 31 32 4C", "", Status::BadSign, 4, kP, "ascii"},
     // Packed: odd and even digit counts, scales, every sign.
     {"PIC S9(3) COMP-3", "12 3C", "123", kOk, 0},
     {"PIC S9(3) COMP-3", "12 3D", "-123", kOk, 0},
@@ -115,10 +156,12 @@ const DecodeCase kDecodeCases[] = {
 };
 
 void check_decode_case(const DecodeCase& c) {
-    SCOPED_TRACE(std::string(c.clauses) + " " + c.bytes);
+    SCOPED_TRACE(std::string(c.codepage) + " " + c.clauses + " " + c.bytes);
     const zuldt::Layout layout = one_field(c.clauses);
-    const RecordCodec codec(layout, CodecOptions{});
-    CodecOptions strict_options;
+    CodecOptions options;
+    options.codepage = c.codepage;
+    const RecordCodec codec(layout, options);
+    CodecOptions strict_options = options;
     strict_options.strict = true;
     const RecordCodec strict(layout, strict_options);
     const std::string bytes = host(c.bytes);
@@ -165,6 +208,13 @@ TEST(DecodeMessages, NameTheFieldTheStatusAndTheByte) {
     EXPECT_NE(decode_one(unsigned_zoned, host("F1 D2"))
                   .message.find("an unsigned field holds a negative sign"),
               std::string::npos);
+
+    CodecOptions ascii;
+    ascii.codepage = "ascii";
+    const RecordCodec ascii_zoned(one_field("PIC S9(3)"), ascii);
+    EXPECT_EQ(decode_one(ascii_zoned, host("31 32 7A")).message,
+              "R.F: BAD_SIGN: byte 3 of 3 (X'7A') is no sign of an ASCII zoned number (0-9 or "
+              "p-y, or {A-I and }J-R as text transfers from the host leave them)");
 }
 
 // The library's own separator is the one the registration states, so the
