@@ -135,6 +135,13 @@ ZULDT_RECORDS_API Layout read_copybook_file(const std::string& path,
 // "" for a group; the record layer's own code ("8-byte binary") where none does.
 ZULDT_RECORDS_API const char* converter_name(const Item& item);
 
+// "group", "text", "zoned", "packed", "binary", as the command and the
+// Python package show an item's kind.
+ZULDT_RECORDS_API const char* kind_name(FieldKind kind);
+// "unsigned", "trailing", "leading", "trailing separate", "leading
+// separate", "two's complement".
+ZULDT_RECORDS_API const char* sign_name(SignMode sign);
+
 // ---- Statuses of the record layer ------------------------------------------
 
 enum class Status : std::uint16_t {

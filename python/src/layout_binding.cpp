@@ -60,50 +60,16 @@ std::shared_ptr<LayoutObject> layout_from_text(const py::bytes& text, const std:
     return object;
 }
 
-const char* kind_name(zuldt::FieldKind kind) {
-    switch (kind) {
-        case zuldt::FieldKind::Group:
-            return "group";
-        case zuldt::FieldKind::Text:
-            return "text";
-        case zuldt::FieldKind::Zoned:
-            return "zoned";
-        case zuldt::FieldKind::Packed:
-            return "packed";
-        case zuldt::FieldKind::Binary:
-            return "binary";
-    }
-    return "";
-}
-
-const char* sign_name(zuldt::SignMode sign) {
-    switch (sign) {
-        case zuldt::SignMode::Unsigned:
-            return "unsigned";
-        case zuldt::SignMode::Trailing:
-            return "trailing";
-        case zuldt::SignMode::Leading:
-            return "leading";
-        case zuldt::SignMode::TrailingSeparate:
-            return "trailing separate";
-        case zuldt::SignMode::LeadingSeparate:
-            return "leading separate";
-        case zuldt::SignMode::TwosComplement:
-            return "twos complement";
-    }
-    return "";
-}
-
 // (name, path, offset, length, kind, digits, scale, sign, indexes, converter)
 py::list column_descriptions(const LayoutObject& object) {
     const zuldt::Layout& layout = *object.layout;
     py::list columns;
     for (const zuldt::Column& column : layout.columns) {
         const zuldt::Item& item = layout.items[column.item];
-        columns.append(py::make_tuple(column.name, column.path, column.offset, item.length,
-                                      kind_name(item.kind), item.digits, item.scale,
-                                      sign_name(item.sign), py::tuple(py::cast(column.indexes)),
-                                      zuldt::converter_name(item)));
+        columns.append(py::make_tuple(
+            column.name, column.path, column.offset, item.length, zuldt::kind_name(item.kind),
+            item.digits, item.scale, zuldt::sign_name(item.sign),
+            py::tuple(py::cast(column.indexes)), zuldt::converter_name(item)));
     }
     return columns;
 }

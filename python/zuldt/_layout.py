@@ -17,7 +17,7 @@ name: the column's name in frames ("HIST-AMOUNT(2)"); path: its full path
 whose every variable table is at its largest; kind: "text", "zoned",
 "packed" or "binary"; digits and scale: the picture's digits and those after
 the V (0 for text); sign: "unsigned", "trailing", "leading", "trailing
-separate", "leading separate" or "twos complement"; indexes: the OCCURS
+separate", "leading separate" or "two's complement"; indexes: the OCCURS
 indexes from 1; converter: the field library's function that reads it."""
 
 

@@ -38,40 +38,6 @@ unsigned depth(const Layout& layout, std::uint32_t item) {
     return levels;
 }
 
-const char* kind_name(FieldKind kind) {
-    switch (kind) {
-        case FieldKind::Group:
-            return "group";
-        case FieldKind::Text:
-            return "text";
-        case FieldKind::Zoned:
-            return "zoned";
-        case FieldKind::Packed:
-            return "packed";
-        case FieldKind::Binary:
-            return "binary";
-    }
-    return "?";
-}
-
-const char* sign_name(SignMode sign) {
-    switch (sign) {
-        case SignMode::Unsigned:
-            return "unsigned";
-        case SignMode::Trailing:
-            return "trailing";
-        case SignMode::Leading:
-            return "leading";
-        case SignMode::TrailingSeparate:
-            return "trailing separate";
-        case SignMode::LeadingSeparate:
-            return "leading separate";
-        case SignMode::TwosComplement:
-            return "two's complement";
-    }
-    return "?";
-}
-
 const char* usage_name(const Item& item) {
     switch (item.kind) {
         case FieldKind::Group:

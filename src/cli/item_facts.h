@@ -19,10 +19,6 @@ std::uint64_t first_offset(const Layout& layout, std::uint32_t item);
 // How many levels of groups enclose it (0 for the record).
 unsigned depth(const Layout& layout, std::uint32_t item);
 
-// "group", "text", "zoned", "packed", "binary".
-const char* kind_name(FieldKind kind);
-// "unsigned", "trailing", "leading", "trailing separate", ...
-const char* sign_name(SignMode sign);
 // "DISPLAY", "COMP-3", "COMP", "COMP-5"; "" for a group.
 const char* usage_name(const Item& item);
 // "zoned DISPLAY, signed" and the like, for tables.

@@ -25,7 +25,9 @@ inline std::string fixed(std::initializer_list<const char*> lines) {
     return text;
 }
 
-inline const char* kind_name(zuldt::FieldKind kind) {
+// One word each, unlike zuldt::sign_name, so that a description splits on
+// blanks; the test owns them so its expectations do not follow the library.
+inline const char* kind_word(zuldt::FieldKind kind) {
     switch (kind) {
         case zuldt::FieldKind::Group:
             return "group";
@@ -41,7 +43,7 @@ inline const char* kind_name(zuldt::FieldKind kind) {
     return "?";
 }
 
-inline const char* sign_name(zuldt::SignMode sign) {
+inline const char* sign_word(zuldt::SignMode sign) {
     switch (sign) {
         case zuldt::SignMode::Unsigned:
             return "unsigned";
@@ -63,10 +65,10 @@ inline const char* sign_name(zuldt::SignMode sign) {
 // number, length@offset, then what is set only where it is: OCCURS,
 // COMP-5, FILLER, inactive.
 inline std::string describe(const zuldt::Item& item) {
-    std::string text = item.name + ' ' + kind_name(item.kind);
+    std::string text = item.name + ' ' + kind_word(item.kind);
     if (item.kind == zuldt::FieldKind::Zoned || item.kind == zuldt::FieldKind::Packed ||
         item.kind == zuldt::FieldKind::Binary) {
-        text += std::string(" ") + sign_name(item.sign) + ' ' + std::to_string(item.digits) + '.' +
+        text += std::string(" ") + sign_word(item.sign) + ' ' + std::to_string(item.digits) + '.' +
                 std::to_string(item.scale);
     }
     text += ' ' + std::to_string(item.length) + '@' + std::to_string(item.offset);
