@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "ebcdic/ebcdic_check.h"
 #include "fast_path_check.h"
 #include "fuzz_support.h"
-#include "hex/ebcdic_check.h"
 #include "hex/hex_to_text.h"
 #include "hex/text_to_hex.h"
 

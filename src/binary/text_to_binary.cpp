@@ -7,7 +7,7 @@
 #include <zuldt.h>
 
 #include "frame/call_frame.h"
-#include "packed/decimal_text_scanner.h"
+#include "text/decimal_text_scanner.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <zuldt.h>
 
 #include "frame/call_frame.h"
-#include "frame/cpu_features.h"
+#include "kernel/cpu_features.h"
 
 #if ZULDT_X86_SIMD
 #include <immintrin.h>

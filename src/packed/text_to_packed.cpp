@@ -6,8 +6,8 @@
 #include <zuldt.h>
 
 #include "frame/call_frame.h"
-#include "frame/scratch_buffer.h"
-#include "packed/decimal_text_scanner.h"
+#include "kernel/scratch_buffer.h"
+#include "text/decimal_text_scanner.h"
 
 namespace {
 

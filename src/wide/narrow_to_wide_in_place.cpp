@@ -8,7 +8,7 @@
 
 #include "frame/module_state.h"
 #include "frame/report_out_of_memory.h"
-#include "frame/scratch_buffer.h"
+#include "kernel/scratch_buffer.h"
 
 namespace zuldt {
 

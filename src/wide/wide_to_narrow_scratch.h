@@ -4,7 +4,7 @@
 
 #include <zuldt.h>
 
-#include "frame/scratch_buffer.h"
+#include "kernel/scratch_buffer.h"
 
 namespace zuldt {
 

@@ -9,10 +9,10 @@
 #include <random>
 #include <vector>
 
-#include "frame/cpu_features.h"
-#include "hex/ebcdic_check.h"
+#include "ebcdic/ebcdic_check.h"
 #include "hex/hex_to_text.h"
 #include "hex/text_to_hex.h"
+#include "kernel/cpu_features.h"
 #include "support/guarded_buffer.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "packed/decimal_text_scanner.h"
 #include "support/guarded_buffer.h"
+#include "text/decimal_text_scanner.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #include "utf8_codec.h"
+#include "vector_support.h"
 
 #include <zulcore.h>
 
 #include <cstring>
 
-#if defined(__SSE2__)
+#if ZULCORE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -38,7 +39,7 @@ bool PutUtf16(std::uint32_t codePoint, char16_t* target, std::size_t targetUnits
 // only blocks that lie wholly in the source and fit wholly in the target,
 // and returns how many bytes or units it took; what follows is left to the
 // code after it.
-#if defined(__SSE2__)
+#if ZULCORE_SSE2
 std::size_t WidenAsciiRun(const unsigned char* source, std::size_t bytes, char16_t* target,
                           std::size_t units) noexcept {
     const std::size_t most = bytes < units ? bytes : units;

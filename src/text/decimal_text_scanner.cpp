@@ -1,4 +1,4 @@
-#include "packed/decimal_text_scanner.h"
+#include "text/decimal_text_scanner.h"
 
 #include <cstdint>
 

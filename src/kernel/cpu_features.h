@@ -1,8 +1,10 @@
 // What the processor offers beyond the baseline, for the kernels that pick a
 // wider path at run time. SSE2 is part of x86-64 itself and needs no test.
+// ZULDT_PORTABLE builds the portable paths alone, so that they are compiled
+// and tested on a machine that would never take them.
 #pragma once
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(ZULDT_PORTABLE)
 #define ZULDT_X86_SIMD 1
 #else
 #define ZULDT_X86_SIMD 0

@@ -1,4 +1,4 @@
-#include "hex/ebcdic_check.h"
+#include "ebcdic/ebcdic_check.h"
 
 #include <cstdint>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <zuldt.h>
 
 #include "frame/call_frame.h"
-#include "frame/cpu_features.h"
+#include "kernel/cpu_features.h"
 
 #if ZULDT_X86_SIMD
 #include <immintrin.h>

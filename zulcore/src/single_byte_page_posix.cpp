@@ -1,4 +1,5 @@
 #include "single_byte_page.h"
+#include "vector_support.h"
 
 #include <zulcore.h>
 
@@ -7,7 +8,7 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
+#if ZULCORE_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -135,7 +136,7 @@ std::uint32_t SingleByteToUtf16(const SingleBytePage& page, const unsigned char*
                                 std::size_t sourceBytes, char16_t* target, std::size_t targetUnits,
                                 std::size_t* written) noexcept {
     std::size_t done = 0;
-#if defined(__SSE2__)
+#if ZULCORE_SSE2
     if (page.asciiIdentity) {
         const std::size_t most = sourceBytes < targetUnits ? sourceBytes : targetUnits;
         const __m128i zero = _mm_setzero_si128();
@@ -163,7 +164,7 @@ std::uint32_t SingleByteFromUtf16(const SingleBytePage& page, const char16_t* so
                                   std::size_t sourceUnits, unsigned char* target,
                                   std::size_t targetBytes, std::size_t* written) noexcept {
     std::size_t done = 0;
-#if defined(__SSE2__)
+#if ZULCORE_SSE2
     if (page.asciiIdentity) {
         const std::size_t most = sourceUnits < targetBytes ? sourceUnits : targetBytes;
         const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
