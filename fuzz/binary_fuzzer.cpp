@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "binary/binary_to_text.h"
+#include "binary/binary_to_text_reference.h"
 #include "cob_oracle.h"
 #include "decimal_model.h"
 #include "fast_path_check.h"

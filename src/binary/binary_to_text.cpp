@@ -30,17 +30,6 @@ constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 
 }  // namespace
 
-// The magnitude is taken as unsigned, so the most negative values need no
-// special case.
-void WriteSignedDigitsReference(char* target, bool negative, std::uint32_t magnitude,
-                                int digits) noexcept {
-    target[0] = negative ? '-' : '0';
-    for (int position = digits; position >= 1; --position) {
-        target[position] = static_cast<char>('0' + magnitude % 10U);
-        magnitude /= 10U;
-    }
-}
-
 // Two digits per division, from a table; an odd count takes its first digit
 // alone.
 void WriteSignedDigits(char* target, bool negative, std::uint32_t magnitude, int digits) noexcept {

@@ -8,8 +8,4 @@ namespace zuldt {
 // `magnitude`, zero-padded; `digits` is 5 or 10 and the magnitude fits it.
 void WriteSignedDigits(char* target, bool negative, std::uint32_t magnitude, int digits) noexcept;
 
-// The same, one digit at a time: the plain path that the fast one must match.
-void WriteSignedDigitsReference(char* target, bool negative, std::uint32_t magnitude,
-                                int digits) noexcept;
-
 }  // namespace zuldt

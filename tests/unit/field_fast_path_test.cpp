@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "binary/binary_to_text.h"
+#include "binary/binary_to_text_reference.h"
 #include "packed/packed_to_text.h"
 #include "support/guarded_buffer.h"
 #include "zoned/zoned_to_text.h"
