@@ -73,6 +73,8 @@ const InputCase kInputCases[] = {
      "00 00 00 00"},
     {"Zoned", Zoned(6, 2), "-123,45", true, 6, 30, Operation::WideToNarrow, 0, 15, DT_OK,
      "F0 F1 F2 F3 F4 D5"},
+    {"Zoned, empty text", Zoned(3, 0), "", true, 3, 30, Operation::WideToNarrow, 0, 1, 1,
+     "F0 F0 F0"},
 };
 
 void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
