@@ -11,6 +11,7 @@
 
 #include "support/bytes.h"
 #include "support/guarded_buffer.h"
+#include "support/test_separator.h"
 #include "support/wide_text.h"
 #include "support/zulcore_double.h"
 
@@ -72,6 +73,8 @@ const InputCase kInputCases[] = {
      "00 00 00 00"},
     {"Zoned", Zoned(6, 2), "-123,45", true, 6, 30, Operation::WideToNarrow, 0, 15, DT_OK,
      "F0 F1 F2 F3 F4 D5"},
+    {"Zoned, empty text", Zoned(3, 0), "", true, 3, 30, Operation::WideToNarrow, 0, 1, 1,
+     "F0 F0 F0"},
 };
 
 void PrintTo(const InputCase& c, std::ostream* out) { *out << c.name; }
@@ -83,7 +86,7 @@ protected:
 
     // The source units, ending at a guard page.
     static std::vector<unsigned char> SourceBytes(const InputCase& c) {
-        std::u16string units = Wide(c.text);
+        std::u16string units = Wide(zuldt_test::WithSeparator(c.text));
         if (c.terminated) {
             units.push_back(u'\0');
         }
@@ -111,7 +114,7 @@ TEST_P(WideInput, ConvertsACopyAndRunsTheCounterpartOnIt) {
     if (c.conversion == Operation::WideToNarrowCounted) {
         EXPECT_EQ(conversion.sourceLength, c.unitsConverted);
     }
-    EXPECT_EQ(conversion.narrow, c.text);
+    EXPECT_EQ(conversion.narrow, zuldt_test::WithSeparator(c.text));
     EXPECT_EQ(conversion.reserved, nullptr);
     EXPECT_EQ(calls[1].operation, Operation::TraceEntry);
     EXPECT_EQ(calls[1].id, c.entryId);

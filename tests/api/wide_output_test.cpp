@@ -12,6 +12,7 @@
 
 #include "support/bytes.h"
 #include "support/guarded_buffer.h"
+#include "support/test_separator.h"
 #include "support/wide_text.h"
 #include "support/zulcore_double.h"
 
@@ -84,7 +85,7 @@ void PrintTo(const OutputCase& c, std::ostream* out) { *out << c.name; }
 // source ends at one too.
 TEST_P(WideOutput, WidensExactlyWhatTheNarrowFormWrote) {
     const OutputCase& c = GetParam();
-    const std::string expected = c.text;
+    const std::string expected = zuldt_test::WithSeparator(c.text);
     GuardedBuffer source(Bytes(c.source));
     GuardedBuffer target(2 * expected.size());
     target.Fill(0xEE);

@@ -43,6 +43,10 @@ std::uint32_t BuildNarrowPage(const char* codeset, NarrowPage& page) noexcept {
 std::uint32_t NarrowPageToUtf16(const NarrowPage& page, const unsigned char* source,
                                 std::size_t sourceBytes, char16_t* target, std::size_t targetUnits,
                                 std::size_t* written) noexcept {
+    if (sourceBytes == 0) {
+        *written = 0;  // the system refuses a length of 0 rather than convert nothing
+        return ZULCORE_OK;
+    }
     if (!FitsInt(sourceBytes)) {
         return ZULCORE_ERR_DESTINATION_TOO_SMALL;
     }
@@ -72,6 +76,10 @@ std::uint32_t NarrowPageToUtf16(const NarrowPage& page, const unsigned char* sou
 std::uint32_t NarrowPageFromUtf16(const NarrowPage& page, const char16_t* source,
                                   std::size_t sourceUnits, unsigned char* target,
                                   std::size_t targetBytes, std::size_t* written) noexcept {
+    if (sourceUnits == 0) {
+        *written = 0;  // as above: an empty text converts to nothing
+        return ZULCORE_OK;
+    }
     if (!FitsInt(sourceUnits)) {
         return ZULCORE_ERR_DESTINATION_TOO_SMALL;
     }
