@@ -23,7 +23,6 @@ namespace {
 constexpr std::size_t kSmallest = 16;
 constexpr std::size_t kLargest = std::size_t{16} << 20U;
 
-
 // Source and target on pages of their own, the target 1 KiB into its page:
 // with the target a few bytes after the source's page offset, glibc's memcpy
 // on some processors takes a slow path (rep movsb on AMD Zen) that would make

@@ -29,8 +29,7 @@ constexpr std::uint32_t kNullPointer = 4014;
 template <typename Work>
 inline std::uint32_t Frame(const void* target, const void* source, Work&& work) noexcept {
     CoreTraceEntry(g_traceHandle, kEntryId, "", 0);
-    const std::uint32_t status =
-        (target == nullptr || source == nullptr) ? kNullPointer : work();
+    const std::uint32_t status = (target == nullptr || source == nullptr) ? kNullPointer : work();
     CoreTraceExit(g_traceHandle, kExitId, "", 0);
     return status;
 }
@@ -83,9 +82,8 @@ ZULDT_BENCH_FLOOR_API std::uint32_t zulBenchFloor_PackedWriter(unsigned char* ta
                                                                const char* source,
                                                                std::uint32_t length,
                                                                std::int32_t /*decimalPosition*/) {
-    return Frame(target, source, [&] {
-        return WriterWork(target, length, 2U * std::uint64_t{length} + 2U, 0x00);
-    });
+    return Frame(target, source,
+                 [&] { return WriterWork(target, length, 2U * std::uint64_t{length} + 2U, 0x00); });
 }
 
 ZULDT_BENCH_FLOOR_API std::uint32_t zulBenchFloor_ZonedWriter(unsigned char* target,

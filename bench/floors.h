@@ -30,8 +30,7 @@ ZULDT_BENCH_FLOOR_API std::uint32_t zulBenchFloor_ZonedWriter(unsigned char* tar
 // What a UTF-16 output function adds to its narrow counterpart: a scratch of
 // `count` bytes from malloc, the copy of the narrow text that `target`
 // holds into it, and a bare loop that widens it back into `target`.
-ZULDT_BENCH_FLOOR_API std::uint32_t zulBenchFloor_WideOutput(char16_t* target,
-                                                             std::uint32_t count);
+ZULDT_BENCH_FLOOR_API std::uint32_t zulBenchFloor_WideOutput(char16_t* target, std::uint32_t count);
 
 // What a UTF-16 input function adds: the units counted up to the NUL, a
 // scratch of 2 x L + 1 bytes from malloc, and a bare loop that narrows the

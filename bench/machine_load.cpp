@@ -9,8 +9,8 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
-#include <utility>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace zuldt_bench {
@@ -69,8 +69,8 @@ bool ReadMachineBusy(MachineSample& sample) {
         return false;
     }
     unsigned long long t[8] = {};
-    const int read = std::fscanf(file, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &t[0],
-                                 &t[1], &t[2], &t[3], &t[4], &t[5], &t[6], &t[7]);
+    const int read = std::fscanf(file, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &t[0], &t[1],
+                                 &t[2], &t[3], &t[4], &t[5], &t[6], &t[7]);
     std::fclose(file);
     sample.machineBusyTicks = t[0] + t[1] + t[2] + t[5] + t[6] + t[7];
     return read == 8;
@@ -120,9 +120,8 @@ MachineSample SampleMachine() {
     static double ownLoad1 = 0;
 
     MachineSample sample;
-    sample.seconds = std::chrono::duration<double>(
-                         std::chrono::steady_clock::now().time_since_epoch())
-                         .count();
+    sample.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     sample.valid = ReadLoadAverage(sample) && ReadMachineBusy(sample) && ReadProcessTicks(sample);
     const std::lock_guard<std::mutex> lock(mutex);
     if (sample.valid) {

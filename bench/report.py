@@ -122,7 +122,7 @@ def ns(entry):
 class Table:
     def __init__(self):
         self.lines = []
-        self.targets = []  # (target, met)
+        self.targets = []  # (target, item, met)
 
     def heading(self, text):
         self.lines += ["", f"**{text}**", ""]
@@ -137,8 +137,9 @@ class Table:
     def row(self, *cells):
         self.lines.append("| " + " | ".join(str(c) for c in cells) + " |")
 
-    def check(self, target, ok):
-        self.targets.append((target, ok))
+    def check(self, target, item, ok):
+        """Counts one verdict under a target; returns the cell that shows it."""
+        self.targets.append((target, item, ok))
         return verdict(ok)
 
     def text(self):
@@ -158,7 +159,7 @@ def group_of(m, kind, function, size):
             for i in ("zuldt", "libcob", "bare", "floor", "narrow", "wide")}
 
 
-def load_tables(load, t, title):
+def load_summary(load, t, title):
     t.heading(f"Machine load, {title}")
     if not load.known:
         t.note("No load was recorded in this run (a JSON file from an older program?).")
@@ -167,20 +168,29 @@ def load_tables(load, t, title):
     single = [g for g in groups if g["threads"] == 1]
     loaded = [g for g in groups if g["reason"]]
     t.header("groups", "CPUs (allowed / online)", "1-minute load, lowest to highest",
-             "other work's CPUs during a group, lowest to highest", "groups under other work")
+             "other work's CPUs during a single-thread group, lowest to highest",
+             "groups under other work")
     loads = [g[w]["load1"] for g in groups for w in ("before", "after")]
     others = [g["other_cpus"] for g in single] or [0.0]
     t.row(len(groups), f"{load.cpus} / {load.cpus_online}", f"{min(loads):.2f} to {max(loads):.2f}",
           f"{min(others):.2f} to {max(others):.2f}", len(loaded))
     if loaded:
-        t.note(f"**Warning**: other work held CPUs during {len(loaded)} of {len(groups)} groups; "
-               "their figures are marked (loaded) and are not a quiet machine's. "
-               "Run again on a quiet machine before recording.")
-        t.header("group", "threads", "load1 before", "load1 after", "ours in load1 (after)",
-                 "other work's CPUs", "why")
-        for g in loaded:
-            t.row(g["group"], g["threads"], f"{g['before']['load1']:.2f}", f"{g['after']['load1']:.2f}",
-                  f"{g['after'].get('own_load1', 0.0):.2f}", f"{g['other_cpus']:.2f}", g["reason"])
+        t.note(f"**Warning**: other work held CPUs during {len(loaded)} of {len(groups)} groups "
+               "(listed at the end); their figures are marked (loaded) and are not a quiet "
+               "machine's. Run again on a quiet machine before recording.")
+
+
+def load_details(load, t, title):
+    loaded = [g for g in load.groups.values() if g["reason"]]
+    if not loaded:
+        return
+    t.heading(f"Groups that ran under other work, {title} (load1 is the kernel's 1-minute "
+              "load; ours is this process's share of it, estimated from its own CPU time)")
+    t.header("group", "threads", "load1 before", "load1 after", "ours in load1 (after)",
+             "other work's CPUs", "why")
+    for g in loaded:
+        t.row(g["group"], g["threads"], f"{g['before']['load1']:.2f}", f"{g['after']['load1']:.2f}",
+              f"{g['after'].get('own_load1', 0.0):.2f}", f"{g['other_cpus']:.2f}", g["reason"])
 
 
 def writer_tables(m, load, t):
@@ -201,15 +211,15 @@ def writer_tables(m, load, t):
                 limit = WRITER_PEER_SHARE[function]
                 share = f"{ours['ns'] / peer['ns']:.2f}{mark}"
                 target = f"<= {limit:.2f}"
-                met = t.check(f"{function} {size}: at most {limit} of libcob",
+                met = t.check(f"{function}: at most {limit} of libcob's time", size,
                               ours["ns"] / peer["ns"] <= limit)
             bound = of_bound = floor_met = ""
             if floor and bare:
                 limit_ns = WRITER_FLOOR_FACTOR * floor["ns"] + bare["ns"]
                 bound = f"{limit_ns:.1f}"
                 of_bound = f"{ours['ns'] / limit_ns:.2f}{mark}"
-                floor_met = t.check(f"{function} {size}: at most 2 x floor + bare",
-                                    ours["ns"] <= limit_ns)
+                floor_met = t.check("each writer: at most 2 x its floor + the bare loop",
+                                    f"{function} {size}", ours["ns"] <= limit_ns)
             t.row(function, size, ns(ours), ns(peer), ns(bare), ns(floor), share, target, met,
                   bound, of_bound, floor_met)
 
@@ -229,13 +239,13 @@ def reader_tables(m, load, t):
             of_bare = bare_met = of_peer = peer_met = ""
             if bare:
                 of_bare = f"{ours['ns'] / bare['ns']:.2f}{mark}"
-                bare_met = t.check(f"{function} {size}: at most 2.2 x bare",
+                bare_met = t.check("each reader: at most 2.2 x the bare loop", f"{function} {size}",
                                    ours["ns"] <= READER_BARE_FACTOR * bare["ns"])
             if peer:
                 of_peer = f"{ours['ns'] / peer['ns']:.2f}{mark}"
                 if function in READER_PEER_SHARE:
                     limit = READER_PEER_SHARE[function]
-                    peer_met = t.check(f"{function} {size}: at most {limit} of libcob",
+                    peer_met = t.check(f"{function}: at most {limit} of libcob's time", size,
                                        ours["ns"] / peer["ns"] <= limit)
             t.row(function, size, ns(ours), ns(peer), ns(bare), ns(floor), of_bare, bare_met,
                   of_peer, peer_met)
@@ -307,13 +317,13 @@ def wide_tables(m, load, t, title):
             if (not hex_text or characters <= WIDE_SHORT_CHARACTERS) and floor:
                 limit = narrow["ns"] + WIDE_FLOOR_FACTOR * floor["ns"]
                 bound, of_bound = f"{limit:.1f}", f"{wide['ns'] / limit:.2f}{mark}"
-                met = t.check(f"{function} {size} ({title}): at most narrow + 1.5 x floor",
-                              wide["ns"] <= limit)
+                met = t.check(f"UTF-16, {title}, up to 32 characters: at most narrow + 1.5 x floor",
+                              f"{function} {size}", wide["ns"] <= limit)
             elif hex_text and characters >= WIDE_LONG_CHARACTERS:
                 limit = WIDE_LONG_FACTOR * narrow["ns"]
                 bound, of_bound = f"{limit:.1f}", f"{wide['ns'] / limit:.2f}{mark}"
-                met = t.check(f"{function} {size} ({title}): at most 2.5 x narrow",
-                              wide["ns"] <= limit)
+                met = t.check(f"UTF-16, {title}, hex texts of 4 KiB and more: at most 2.5 x narrow",
+                              f"{function} {size}", wide["ns"] <= limit)
             t.row(function, size, characters, ns(narrow), ns(wide), ns(floor), bound, of_bound, met)
 
 
@@ -341,7 +351,7 @@ def thread_tables(m, load, t):
         reason = load.reason(group, n) or load.reason(group, 1)
         loop = machine.get(n)
         t.row(function, size, f"{one / 1e6:.1f}M", n, f"{many / 1e6:.1f}M", f"{share:.0%}",
-              t.check(f"threads {function}: at least 90% of linear", share >= THREAD_SHARE),
+              t.check("threads: at least 90% of linear", function, share >= THREAD_SHARE),
               f"{loop[2]:.0%}" if loop else "", f"**loaded**: {reason}" if reason else "quiet")
     for n, (one, many, share) in sorted(machine.items()):
         group = "threads/machine_arithmetic/0"
@@ -355,14 +365,22 @@ def thread_tables(m, load, t):
 
 
 def summary(t, loaded_groups):
-    met = sum(1 for _, ok in t.targets if ok)
-    t.heading(f"Targets: {met} of {len(t.targets)} met")
-    missed = [name for name, ok in t.targets if not ok]
-    if missed:
-        t.note("Not met: " + "; ".join(missed) + ".")
+    s = Table()
+    met = sum(1 for _, _, ok in t.targets if ok)
+    s.heading(f"Targets: {met} of {len(t.targets)} checks met")
+    s.header("target", "met", "not met")
+    order = []
+    for target, _, _ in t.targets:
+        if target not in order:
+            order.append(target)
+    for target in order:
+        items = [(item, ok) for name, item, ok in t.targets if name == target]
+        s.row(target, f"{sum(1 for _, ok in items if ok)} of {len(items)}",
+              ", ".join(str(item) for item, ok in items if not ok) or "none")
     if loaded_groups:
-        t.note(f"**Warning**: {loaded_groups} groups ran while other work held CPUs "
-               "(Machine load above); their verdicts are not a quiet machine's.")
+        s.note(f"**Warning**: {loaded_groups} groups ran while other work held CPUs "
+               "(Machine load below); their verdicts are not a quiet machine's.")
+    return s.lines
 
 
 def plot(m, path):
@@ -408,9 +426,9 @@ def main():
     single_context, single = load_run(args.single_byte) if args.single_byte else ({}, {})
     single_load = Load(single_context)
     t = Table()
-    load_tables(load, t, "main run")
+    load_summary(load, t, "main run")
     if single:
-        load_tables(single_load, t, "single-byte run")
+        load_summary(single_load, t, "single-byte run")
     writer_tables(m, load, t)
     reader_tables(m, load, t)
     bulk_tables(m, t)
@@ -418,9 +436,11 @@ def main():
     if single:
         wide_tables(single, single_load, t, "single-byte code page")
     thread_tables(m, load, t)
+    load_details(load, t, "main run")
+    load_details(single_load, t, "single-byte run")
     loaded = sum(1 for g in load.groups.values() if g["reason"]) + \
         sum(1 for g in single_load.groups.values() if g["reason"])
-    summary(t, loaded)
+    t.lines = summary(t, loaded) + t.lines
     text = t.text()
     print(text)
     if args.table:

@@ -56,7 +56,8 @@ void RegisterScaling(const char* function, std::size_t size, Call call) {
 void RegisterThreadBenchmarks() {
     const Pool packed = std::make_shared<FieldPool>(MakePackedPool(8));
     const auto texts = std::make_shared<TextPool>(MakePackedTextPool(*packed));
-    const auto wide = std::make_shared<std::vector<char16_t>>(texts->ours.begin(), texts->ours.end());
+    const auto wide =
+        std::make_shared<std::vector<char16_t>>(texts->ours.begin(), texts->ours.end());
     const std::size_t wideStride = texts->ourStride;
     const Pool zoned = std::make_shared<FieldPool>(MakeZonedPool(17));
     const auto zonedTexts = std::make_shared<TextPool>(MakeZonedTextPool(*zoned));
@@ -71,8 +72,8 @@ void RegisterThreadBenchmarks() {
                                    kScale);
     });
     RegisterScaling("text_to_zoned", 17, [=](char* target, std::size_t k) {
-        return zulDT_ASCIIToZoned(reinterpret_cast<unsigned char*>(target), zonedTexts->Ours(k),
-                                  17, kScale);
+        return zulDT_ASCIIToZoned(reinterpret_cast<unsigned char*>(target), zonedTexts->Ours(k), 17,
+                                  kScale);
     });
     RegisterScaling("bin4_to_text", 4, [=](char* target, std::size_t k) {
         return zulDT_Bin4ToASCII11(target, binary->Ours(k));
