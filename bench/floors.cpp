@@ -13,10 +13,13 @@ namespace {
 // the path they take there; with tracing off the handle is not looked at.
 std::uintptr_t g_traceHandle = 0;
 
-[[maybe_unused]] const bool g_registered = [] {
-    CoreTraceRegister("zuldt bench", "Floors", &g_traceHandle);
-    return true;
-}();
+struct TraceRegistration {
+    TraceRegistration() noexcept { CoreTraceRegister("zuldt bench", "Floors", &g_traceHandle); }
+    ~TraceRegistration() { CoreTraceUnregister(g_traceHandle); }
+    TraceRegistration(const TraceRegistration&) = delete;
+    TraceRegistration& operator=(const TraceRegistration&) = delete;
+};
+const TraceRegistration g_registration;
 
 // Identifiers that no exported function uses.
 constexpr std::uint8_t kEntryId = 0xF0;
@@ -41,7 +44,8 @@ char* TakeScratch(std::uint64_t bytes) noexcept {
         return nullptr;
     }
     auto* scratch = static_cast<char*>(std::malloc(static_cast<std::size_t>(bytes)));
-    benchmark::DoNotOptimize(scratch);
+    char* escaped = scratch;
+    benchmark::DoNotOptimize(escaped);
     return scratch;
 }
 

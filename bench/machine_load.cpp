@@ -45,7 +45,7 @@ std::string ReadWholeFile(const char* path) {
     while ((read = std::fread(block, 1, sizeof block, file)) > 0) {
         text.append(block, read);
     }
-    std::fclose(file);
+    static_cast<void>(std::fclose(file));
     return text;
 }
 
@@ -57,7 +57,7 @@ bool ReadLoadAverage(MachineSample& sample) {
     int total = 0;
     const int read = std::fscanf(file, "%lf %lf %lf %d/%d", &sample.load1, &sample.load5,
                                  &sample.load15, &sample.runnable, &total);
-    std::fclose(file);
+    static_cast<void>(std::fclose(file));
     return read == 5;
 }
 
@@ -71,7 +71,7 @@ bool ReadMachineBusy(MachineSample& sample) {
     unsigned long long t[8] = {};
     const int read = std::fscanf(file, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &t[0], &t[1],
                                  &t[2], &t[3], &t[4], &t[5], &t[6], &t[7]);
-    std::fclose(file);
+    static_cast<void>(std::fclose(file));
     sample.machineBusyTicks = t[0] + t[1] + t[2] + t[5] + t[6] + t[7];
     return read == 8;
 }
