@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
     // The load is known only once every group has run, so it joins the
     // context that the JSON file began with.
     if (!jsonPath.empty() && !zuldt_bench::AddMachineLoadToContext(jsonPath)) {
-        std::fprintf(stderr, "could not add the machine's load to %s\n", jsonPath.c_str());
+        static_cast<void>(
+            std::fprintf(stderr, "could not add the machine's load to %s\n", jsonPath.c_str()));
         return 1;
     }
     return 0;
