@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "inputs.h"
+#include "loop.h"
+#include "machine_load.h"
 #include "registry.h"
 
 namespace zuldt_bench {
@@ -20,10 +22,6 @@ namespace {
 
 constexpr std::size_t kSmallest = 16;
 constexpr std::size_t kLargest = std::size_t{16} << 20U;
-
-std::string Name(const char* function, std::size_t bytes, const char* implementation) {
-    return std::string("bulk/") + function + "/" + std::to_string(bytes) + "/" + implementation;
-}
 
 // Source and target on pages of their own, the target 1 KiB into its page:
 // with the target a few bytes after the source's page offset, glibc's memcpy
@@ -58,9 +56,10 @@ void Finish(benchmark::State& state, std::size_t sourceBytes) {
                             static_cast<std::int64_t>(sourceBytes));
 }
 
-void Memcpy(benchmark::State& state, std::size_t bytes) {
+void Memcpy(benchmark::State& state, std::size_t bytes, const std::string& group) {
     const PageBuffer<unsigned char> source(bytes, 0, MakeEbcdicBytes(bytes).data());
     const PageBuffer<unsigned char> target(bytes, kTargetOffset);
+    const LoadProbe probe(state, group);
     for (auto _ : state) {
         std::memcpy(target.data(), source.data(), bytes);
         benchmark::DoNotOptimize(target.data());
@@ -69,10 +68,11 @@ void Memcpy(benchmark::State& state, std::size_t bytes) {
     Finish(state, bytes);
 }
 
-void EbcdicCheck(benchmark::State& state, std::size_t bytes) {
+void EbcdicCheck(benchmark::State& state, std::size_t bytes, const std::string& group) {
     const PageBuffer<unsigned char> source(bytes, 0, MakeEbcdicBytes(bytes).data());
     const PageBuffer<unsigned char> target(bytes, kTargetOffset);
     const auto length = static_cast<std::uint32_t>(bytes);
+    const LoadProbe probe(state, group);
     for (auto _ : state) {
         benchmark::DoNotOptimize(zulDT_EBCDICToEBCDIC(target.data(), source.data(), length));
         benchmark::ClobberMemory();
@@ -80,10 +80,11 @@ void EbcdicCheck(benchmark::State& state, std::size_t bytes) {
     Finish(state, bytes);
 }
 
-void HexToText(benchmark::State& state, std::size_t bytes) {
+void HexToText(benchmark::State& state, std::size_t bytes, const std::string& group) {
     const PageBuffer<unsigned char> source(bytes, 0, MakeEbcdicBytes(bytes).data());
     const PageBuffer<char> target(2 * bytes, kTargetOffset);
     const auto length = static_cast<std::uint32_t>(bytes);
+    const LoadProbe probe(state, group);
     for (auto _ : state) {
         benchmark::DoNotOptimize(zulDT_HexToASCII(target.data(), source.data(), length));
         benchmark::ClobberMemory();
@@ -92,10 +93,11 @@ void HexToText(benchmark::State& state, std::size_t bytes) {
 }
 
 // `characters` source characters make half as many bytes.
-void TextToHex(benchmark::State& state, std::size_t characters) {
+void TextToHex(benchmark::State& state, std::size_t characters, const std::string& group) {
     const PageBuffer<char> source(characters, 0, MakeHexText(characters).data());
     const PageBuffer<unsigned char> target(characters / 2, kTargetOffset);
     const auto length = static_cast<std::uint32_t>(characters / 2);
+    const LoadProbe probe(state, group);
     for (auto _ : state) {
         benchmark::DoNotOptimize(zulDT_ASCIIToHex(target.data(), source.data(), length));
         benchmark::ClobberMemory();
@@ -106,12 +108,22 @@ void TextToHex(benchmark::State& state, std::size_t characters) {
 }  // namespace
 
 void RegisterBulkBenchmarks() {
+    using Body = void (*)(benchmark::State&, std::size_t, const std::string&);
+    struct Entry {
+        const char* function;
+        const char* implementation;
+        Body body;
+    };
+    static constexpr Entry kEntries[] = {{"memcpy", "memcpy", Memcpy},
+                                         {"ebcdic_check", "zuldt", EbcdicCheck},
+                                         {"hex_to_text", "zuldt", HexToText},
+                                         {"text_to_hex", "zuldt", TextToHex}};
     for (std::size_t bytes = kSmallest; bytes <= kLargest; bytes *= 4) {
-        benchmark::RegisterBenchmark(Name("memcpy", bytes, "memcpy").c_str(), Memcpy, bytes);
-        benchmark::RegisterBenchmark(Name("ebcdic_check", bytes, "zuldt").c_str(), EbcdicCheck,
-                                     bytes);
-        benchmark::RegisterBenchmark(Name("hex_to_text", bytes, "zuldt").c_str(), HexToText, bytes);
-        benchmark::RegisterBenchmark(Name("text_to_hex", bytes, "zuldt").c_str(), TextToHex, bytes);
+        for (const Entry& entry : kEntries) {
+            const std::string group = GroupName("bulk", entry.function, bytes);
+            benchmark::RegisterBenchmark((group + "/" + entry.implementation).c_str(), entry.body,
+                                         bytes, group);
+        }
     }
 }
 

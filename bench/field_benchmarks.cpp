@@ -1,6 +1,8 @@
-// Field conversions, each beside the peer's MOVE of the same field and
-// beside the bare loop. Our functions return a status, the peer's MOVE
-// nothing, so each loop keeps what its implementation gives.
+// Field conversions, each beside the peer's MOVE of the same field, beside
+// the bare loop and beside its floor: the frame (and for the packed and
+// zoned writers the scratch and the fill) that the contract makes it pay.
+// Our functions return a status, the peer's MOVE nothing, so each loop
+// keeps what its implementation gives.
 #include <benchmark/benchmark.h>
 
 #include <zuldt.h>
@@ -12,6 +14,7 @@
 
 #include "bare_loops.h"
 #include "cob_peer.h"
+#include "floors.h"
 #include "inputs.h"
 #include "loop.h"
 #include "registry.h"
@@ -23,15 +26,19 @@ namespace {
 using Pool = std::shared_ptr<const FieldPool>;
 using Texts = std::shared_ptr<const TextPool>;
 
-std::string Name(const char* function, std::size_t size, const char* implementation) {
-    return std::string("field/") + function + "/" + std::to_string(size) + "/" + implementation;
-}
-
 template <typename Call>
 void Register(const char* function, std::size_t size, const char* implementation, Call call) {
+    const std::string group = GroupName("field", function, size);
     benchmark::RegisterBenchmark(
-        Name(function, size, implementation).c_str(),
-        [call](benchmark::State& state) mutable { RunOverPool(state, call); });
+        (group + "/" + implementation).c_str(),
+        [call, group](benchmark::State& state) mutable { RunOverPool(state, group, call); });
+}
+
+// The floor of a function that takes no heap memory: its frame alone.
+template <typename Source>
+void RegisterFrameFloor(const char* function, std::size_t size, char* target, Source source) {
+    Register(function, size, "floor",
+             [=](std::size_t k) { return zulBenchFloor_Frame(target, source(k)); });
 }
 
 std::vector<char> Buffer(std::size_t bytes) { return std::vector<char>(bytes + 16, 0); }
@@ -66,6 +73,7 @@ void RegisterPacked(std::size_t bytes) {
     Register("packed_to_text", bytes, "bare", [=](std::size_t k) {
         return BarePackedToText(text, pool->Ours(k), bytes, kScale, separator);
     });
+    RegisterFrameFloor("packed_to_text", bytes, text, [=](std::size_t k) { return pool->Ours(k); });
 
     Register("text_to_packed", bytes, "zuldt",
              [=](std::size_t k) { return zulDT_ASCIIToPacked(field, texts->Ours(k), n, kScale); });
@@ -81,6 +89,9 @@ void RegisterPacked(std::size_t bytes) {
              });
     Register("text_to_packed", bytes, "bare", [=](std::size_t k) {
         return BareTextToPacked(field, texts->Ours(k), 2 * bytes + 1, bytes, separator);
+    });
+    Register("text_to_packed", bytes, "floor", [=](std::size_t k) {
+        return zulBenchFloor_PackedWriter(field, texts->Ours(k), n, kScale);
     });
 
     Register("packed_check_copy", bytes, "zuldt",
@@ -106,6 +117,8 @@ void RegisterPacked(std::size_t bytes) {
         }
         return bad;
     });
+    RegisterFrameFloor("packed_check_copy", bytes, text,
+                       [=](std::size_t k) { return pool->Ours(k); });
     Register("packed_to_pc_packed", bytes, "zuldt",
              [=](std::size_t k) { return zulDT_PackedToASCIIPacked(field, pool->Ours(k), n); });
     Register("pc_packed_to_packed", bytes, "zuldt",
@@ -141,6 +154,7 @@ void RegisterZoned(std::size_t digits) {
     Register("zoned_to_text", digits, "bare", [=](std::size_t k) {
         return BareZonedToText(text, pool->Ours(k), digits, kScale, separator);
     });
+    RegisterFrameFloor("zoned_to_text", digits, text, [=](std::size_t k) { return pool->Ours(k); });
 
     Register("text_to_zoned", digits, "zuldt",
              [=](std::size_t k) { return zulDT_ASCIIToZoned(field, texts->Ours(k), n, kScale); });
@@ -156,6 +170,9 @@ void RegisterZoned(std::size_t digits) {
              });
     Register("text_to_zoned", digits, "bare", [=](std::size_t k) {
         return BareTextToZoned(field, texts->Ours(k), digits + 2, digits, separator);
+    });
+    Register("text_to_zoned", digits, "floor", [=](std::size_t k) {
+        return zulBenchFloor_ZonedWriter(field, texts->Ours(k), n, kScale);
     });
 
     Register("zoned_check_copy", digits, "zuldt",
@@ -181,6 +198,8 @@ void RegisterZoned(std::size_t digits) {
         }
         return bad;
     });
+    RegisterFrameFloor("zoned_check_copy", digits, text,
+                       [=](std::size_t k) { return pool->Ours(k); });
     Register("zoned_to_pc_zoned", digits, "zuldt",
              [=](std::size_t k) { return zulDT_ZonedToASCIIZoned(field, pool->Ours(k), n); });
     Register("pc_zoned_to_zoned", digits, "zuldt",
@@ -220,6 +239,7 @@ void RegisterBinary(std::size_t bytes) {
             return 1;
         });
     }
+    RegisterFrameFloor(toText, bytes, text, [=](std::size_t k) { return pool->Ours(k); });
 
     Register(fromText, bytes, "zuldt", [=](std::size_t k) {
         return bin2 ? zulDT_ASCII6ToBin2(field, texts->Ours(k))
@@ -242,6 +262,8 @@ void RegisterBinary(std::size_t bytes) {
         Register(fromText, bytes, "bare",
                  [=](std::size_t k) { return BareTextToBin4(field, texts->Ours(k)); });
     }
+    // The Bin2 and Bin4 writers keep their text on the stack: no scratch.
+    RegisterFrameFloor(fromText, bytes, text, [=](std::size_t k) { return texts->Ours(k); });
 
     Register(bin2 ? "bin2_swap" : "bin4_swap", bytes, "zuldt", [=](std::size_t k) {
         return bin2 ? zulDT_Bin2ToBin2(field, pool->Ours(k))

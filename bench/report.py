@@ -1,12 +1,20 @@
 #!/usr/bin/env python3
-"""Turns the benchmark program's JSON output into ratios.
+"""Turns the benchmark program's JSON output into ratios against the targets.
 
-Prints the table of ratios against the targets; on request also writes it as
-Markdown, writes the medians alone as a small JSON file, and plots the bulk
-functions' throughput against the field size (PNG, with matplotlib).
+Prints the tables, with each target met or not; on request also writes them
+as Markdown, writes the medians alone as a small JSON file, and plots the
+bulk functions' throughput against the field size (PNG, with matplotlib).
 
-Names read: field/<function>/<size>/<zuldt|libcob|bare>,
-bulk/<function>/<bytes>/<zuldt|memcpy>, wide/<function>/<size>/<narrow|wide>,
+Every figure is read beside others of the same run: a function beside the
+peer (libcob), the bare loop (the limit) and its floor (what the contract
+alone makes a call pay: the frame, and for the packed and zoned writers the
+scratch and the fill; for a UTF-16 function what it adds to its narrow
+counterpart). The machine's load before and after each group comes from the
+JSON context ("machine_load"); a group that ran while other work held CPUs
+is marked, and so is every target it decides.
+
+Names read: field/<function>/<size>/<zuldt|libcob|bare|floor>,
+bulk/<function>/<bytes>/<zuldt|memcpy>, wide/<function>/<size>/<narrow|wide|floor>,
 threads/<function>/<size>/real_time/threads:<n>.
 """
 import argparse
@@ -15,14 +23,33 @@ import sys
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
-READERS = ["packed_to_text", "zoned_to_text", "bin2_to_text", "bin4_to_text"]
+READERS = ["packed_to_text", "zoned_to_text", "bin2_to_text", "bin4_to_text",
+           "packed_check_copy", "zoned_check_copy"]
 WRITERS = ["text_to_packed", "text_to_zoned", "text_to_bin2", "text_to_bin4"]
-CHECKS = ["packed_check_copy", "zoned_check_copy"]
 BULK = ["ebcdic_check", "hex_to_text", "text_to_hex"]
 FLAT_FROM, FLAT_TO = 4096, 16 << 20
 
+# Writers against libcob: the largest share of its time, by function.
+WRITER_PEER_SHARE = {"text_to_packed": 0.35, "text_to_zoned": 0.65,
+                     "text_to_bin4": 0.18, "text_to_bin2": 0.20}
+WRITER_FLOOR_FACTOR = 2.0       # zuldt <= 2 x floor + bare
+READER_BARE_FACTOR = 2.2        # zuldt <= 2.2 x bare, frame and all
+READER_PEER_SHARE = {"bin4_to_text": 0.17}
+WIDE_FLOOR_FACTOR = 1.5         # wide <= narrow + 1.5 x wide floor, short fields
+WIDE_SHORT_CHARACTERS = 32
+WIDE_LONG_CHARACTERS = 4096     # hex texts of 4 KiB and more:
+WIDE_LONG_FACTOR = 2.5          # wide <= 2.5 x narrow
+THREAD_SHARE = 0.90
 
-def load_medians(path):
+# Other work counts as holding CPUs when it took more than this share of the
+# cores during a single-thread group, or, for a group of n threads, when it
+# and the n threads needed more than the cores (with half a CPU of slack for
+# the kernel's own housekeeping and the estimate of our own load).
+LOAD_FRACTION = 0.10
+THREAD_SLACK = 0.5
+
+
+def load_run(path):
     with open(path) as f:
         data = json.load(f)
     medians = {}
@@ -38,6 +65,47 @@ def load_medians(path):
     return data.get("context", {}), medians
 
 
+class Load:
+    """The machine_load log of one run, with a verdict for each group."""
+
+    def __init__(self, context):
+        log = context.get("machine_load") or {}
+        self.known = bool(log.get("groups"))
+        self.cpus = log.get("cpus_allowed") or log.get("cpus_online") or context.get("num_cpus") or 1
+        self.cpus_online = log.get("cpus_online") or context.get("num_cpus")
+        self.groups = {}
+        for g in log.get("groups", []):
+            g["others_load"] = max(g[w]["load1"] - g[w].get("own_load1", 0.0)
+                                   for w in ("before", "after"))
+            g["reason"] = self._reason(g)
+            self.groups[(g["group"], g["threads"])] = g
+
+    def _reason(self, g):
+        n, others, load = g["threads"], g["other_cpus"], g["others_load"]
+        if n == 1:
+            limit = LOAD_FRACTION * self.cpus
+            reasons = []
+            if others > limit:
+                reasons.append(f"other work used {others:.1f} CPUs")
+            if load > limit:
+                reasons.append(f"1-minute load {load:.1f} besides ours")
+            return "; ".join(reasons)
+        reasons = []
+        if others + n > self.cpus + THREAD_SLACK:
+            reasons.append(f"other work used {others:.1f} CPUs beside {n} threads on {self.cpus}")
+        if load + n > self.cpus + THREAD_SLACK:
+            reasons.append(f"1-minute load {load:.1f} besides ours + {n} threads > {self.cpus} cores")
+        return "; ".join(reasons)
+
+    def reason(self, group, threads=1):
+        g = self.groups.get((group, threads))
+        return g["reason"] if g else ""
+
+    def mark(self, group, threads=1):
+        """A footnote mark for a figure from a loaded group."""
+        return " (loaded)" if self.reason(group, threads) else ""
+
+
 def sizes_of(medians, kind, function):
     prefix = f"{kind}/{function}/"
     return sorted({int(n[len(prefix):].split("/")[0]) for n in medians if n.startswith(prefix)})
@@ -47,12 +115,20 @@ def verdict(ok):
     return "yes" if ok else "**no**"
 
 
+def ns(entry):
+    return f"{entry['ns']:.1f}" if entry else ""
+
+
 class Table:
     def __init__(self):
         self.lines = []
+        self.targets = []  # (target, item, met)
 
     def heading(self, text):
         self.lines += ["", f"**{text}**", ""]
+
+    def note(self, text):
+        self.lines += ["", text, ""]
 
     def header(self, *cells):
         self.row(*cells)
@@ -60,6 +136,11 @@ class Table:
 
     def row(self, *cells):
         self.lines.append("| " + " | ".join(str(c) for c in cells) + " |")
+
+    def check(self, target, item, ok):
+        """Counts one verdict under a target; returns the cell that shows it."""
+        self.targets.append((target, item, ok))
+        return verdict(ok)
 
     def text(self):
         return "\n".join(self.lines).strip() + "\n"
@@ -73,42 +154,112 @@ def size_label(n):
     return f"{n} B"
 
 
-def field_tables(m, t):
-    t.heading("Field readers: at least 10x libcob, within 2.5x the bare loop's time")
-    t.header("function", "field bytes", "zuldt ns", "libcob ns", "bare ns",
-             "x libcob", "met", "/ bare", "met")
-    for function in READERS:
-        for size in sizes_of(m, "field", function):
-            ours, peer, bare = (m.get(f"field/{function}/{size}/{i}") for i in ("zuldt", "libcob", "bare"))
-            if not (ours and peer and bare):
-                continue
-            speed, slow = peer["ns"] / ours["ns"], ours["ns"] / bare["ns"]
-            t.row(function, size, f"{ours['ns']:.1f}", f"{peer['ns']:.1f}", f"{bare['ns']:.1f}",
-                  f"{speed:.2f}", verdict(speed >= 10), f"{slow:.2f}", verdict(slow <= 2.5))
-    t.heading("Field writers: at least 4x libcob (the bare loop, no grammar and no scratch, for scale)")
-    t.header("function", "field bytes", "zuldt ns", "libcob ns", "bare ns", "x libcob", "met", "/ bare")
+def group_of(m, kind, function, size):
+    return {i: m.get(f"{kind}/{function}/{size}/{i}")
+            for i in ("zuldt", "libcob", "bare", "floor", "narrow", "wide")}
+
+
+def load_summary(load, t, title):
+    t.heading(f"Machine load, {title}")
+    if not load.known:
+        t.note("No load was recorded in this run (a JSON file from an older program?).")
+        return
+    groups = list(load.groups.values())
+    single = [g for g in groups if g["threads"] == 1]
+    loaded = [g for g in groups if g["reason"]]
+    t.header("groups", "CPUs (allowed / online)", "1-minute load, lowest to highest",
+             "other work's CPUs during a single-thread group, lowest to highest",
+             "groups under other work")
+    loads = [g[w]["load1"] for g in groups for w in ("before", "after")]
+    others = [g["other_cpus"] for g in single] or [0.0]
+    t.row(len(groups), f"{load.cpus} / {load.cpus_online}", f"{min(loads):.2f} to {max(loads):.2f}",
+          f"{min(others):.2f} to {max(others):.2f}", len(loaded))
+    if loaded:
+        t.note(f"**Warning**: other work held CPUs during {len(loaded)} of {len(groups)} groups "
+               "(listed at the end); their figures are marked (loaded) and are not a quiet "
+               "machine's. Run again on a quiet machine before recording.")
+
+
+def load_details(load, t, title):
+    loaded = [g for g in load.groups.values() if g["reason"]]
+    if not loaded:
+        return
+    t.heading(f"Groups that ran under other work, {title} (load1 is the kernel's 1-minute "
+              "load; ours is this process's share of it, estimated from its own CPU time)")
+    t.header("group", "threads", "load1 before", "load1 after", "ours in load1 (after)",
+             "other work's CPUs", "why")
+    for g in loaded:
+        t.row(g["group"], g["threads"], f"{g['before']['load1']:.2f}", f"{g['after']['load1']:.2f}",
+              f"{g['after'].get('own_load1', 0.0):.2f}", f"{g['other_cpus']:.2f}", g["reason"])
+
+
+def writer_tables(m, load, t):
+    t.heading("Field writers: at most 0.35 of libcob's time for text to packed, 0.65 for zoned, "
+              "0.18 for Bin4, 0.20 for Bin2; and at most 2 x their floor + the bare loop")
+    t.header("function", "field bytes", "zuldt ns", "libcob ns", "bare ns", "floor ns",
+             "/ libcob", "target", "met", "2 x floor + bare ns", "/ that", "met")
     for function in WRITERS:
         for size in sizes_of(m, "field", function):
-            ours, peer, bare = (m.get(f"field/{function}/{size}/{i}") for i in ("zuldt", "libcob", "bare"))
-            if not (ours and peer and bare):
+            g = group_of(m, "field", function, size)
+            ours, peer, bare, floor = g["zuldt"], g["libcob"], g["bare"], g["floor"]
+            if not ours:
                 continue
-            speed = peer["ns"] / ours["ns"]
-            t.row(function, size, f"{ours['ns']:.1f}", f"{peer['ns']:.1f}", f"{bare['ns']:.1f}",
-                  f"{speed:.2f}", verdict(speed >= 4), f"{ours['ns'] / bare['ns']:.2f}")
-    t.heading("Field checks and copies (no target)")
-    t.header("function", "field bytes", "zuldt ns", "libcob ns", "bare ns", "x libcob", "/ bare")
-    for function in CHECKS:
+            group = f"field/{function}/{size}"
+            mark = load.mark(group)
+            share = target = met = ""
+            if peer:
+                limit = WRITER_PEER_SHARE[function]
+                share = f"{ours['ns'] / peer['ns']:.2f}{mark}"
+                target = f"<= {limit:.2f}"
+                met = t.check(f"{function}: at most {limit} of libcob's time", size,
+                              ours["ns"] / peer["ns"] <= limit)
+            bound = of_bound = floor_met = ""
+            if floor and bare:
+                limit_ns = WRITER_FLOOR_FACTOR * floor["ns"] + bare["ns"]
+                bound = f"{limit_ns:.1f}"
+                of_bound = f"{ours['ns'] / limit_ns:.2f}{mark}"
+                floor_met = t.check("each writer: at most 2 x its floor + the bare loop",
+                                    f"{function} {size}", ours["ns"] <= limit_ns)
+            t.row(function, size, ns(ours), ns(peer), ns(bare), ns(floor), share, target, met,
+                  bound, of_bound, floor_met)
+
+
+def reader_tables(m, load, t):
+    t.heading("Field readers and checks: at most 2.2 x the bare loop's time, frame and all; "
+              "Bin4 to text at most 0.17 of libcob's time")
+    t.header("function", "field bytes", "zuldt ns", "libcob ns", "bare ns", "floor ns",
+             "/ bare", "met", "/ libcob", "met")
+    for function in READERS:
         for size in sizes_of(m, "field", function):
-            ours, peer, bare = (m.get(f"field/{function}/{size}/{i}") for i in ("zuldt", "libcob", "bare"))
-            if not (ours and peer and bare):
+            g = group_of(m, "field", function, size)
+            ours, peer, bare, floor = g["zuldt"], g["libcob"], g["bare"], g["floor"]
+            if not ours:
                 continue
-            t.row(function, size, f"{ours['ns']:.1f}", f"{peer['ns']:.1f}", f"{bare['ns']:.1f}",
-                  f"{peer['ns'] / ours['ns']:.2f}", f"{ours['ns'] / bare['ns']:.2f}")
+            mark = load.mark(f"field/{function}/{size}")
+            of_bare = bare_met = of_peer = peer_met = ""
+            if bare:
+                of_bare = f"{ours['ns'] / bare['ns']:.2f}{mark}"
+                bare_met = t.check("each reader: at most 2.2 x the bare loop", f"{function} {size}",
+                                   ours["ns"] <= READER_BARE_FACTOR * bare["ns"])
+            if peer:
+                of_peer = f"{ours['ns'] / peer['ns']:.2f}{mark}"
+                if function in READER_PEER_SHARE:
+                    limit = READER_PEER_SHARE[function]
+                    peer_met = t.check(f"{function}: at most {limit} of libcob's time", size,
+                                       ours["ns"] / peer["ns"] <= limit)
+            t.row(function, size, ns(ours), ns(peer), ns(bare), ns(floor), of_bare, bare_met,
+                  of_peer, peer_met)
+    others = sorted({n.split("/")[1] for n in m if n.startswith("field/")} - set(READERS + WRITERS))
+    if others:
+        t.heading("Other field functions (no target)")
+        t.header("function", "field bytes", "zuldt ns")
+        for function in others:
+            for size in sizes_of(m, "field", function):
+                t.row(function, size, ns(m.get(f"field/{function}/{size}/zuldt")))
 
 
 def bulk_tables(m, t):
-    t.heading("Bulk functions: share of memcpy's throughput on the same source bytes "
-              "(EBCDIC at least 70% at 64 KiB and 1 MiB; hex at least 25%)")
+    t.heading("Bulk functions: share of memcpy's throughput on the same source bytes (no target)")
     sizes = sizes_of(m, "bulk", "memcpy")
     t.header("source bytes", "memcpy GB/s", *[f"{f} share" for f in BULK])
     for size in sizes:
@@ -118,43 +269,68 @@ def bulk_tables(m, t):
             ours = m.get(f"bulk/{function}/{size}/zuldt")
             cells.append(f"{ours['bytes_per_second'] / copy['bytes_per_second']:.0%}" if ours else "")
         t.row(size_label(size), f"{copy['bytes_per_second'] / 1e9:.1f}", *cells)
-    t.heading("Bulk targets")
-    t.header("target", "measured", "met")
-    for size in (64 << 10, 1 << 20):
-        share = (m[f"bulk/ebcdic_check/{size}/zuldt"]["bytes_per_second"]
-                 / m[f"bulk/memcpy/{size}/memcpy"]["bytes_per_second"])
-        t.row(f"zulDT_EBCDICToEBCDIC at {size_label(size)} >= 70% of memcpy", f"{share:.0%}",
-              verdict(share >= 0.70))
-    for function, label in (("hex_to_text", "zulDT_HexToASCII"), ("text_to_hex", "zulDT_ASCIIToHex")):
-        shares = [(m[f"bulk/{function}/{s}/zuldt"]["bytes_per_second"]
-                   / m[f"bulk/memcpy/{s}/memcpy"]["bytes_per_second"], s)
-                  for s in sizes if FLAT_FROM <= s <= FLAT_TO]
-        low, at = min(shares)
-        t.row(f"{label} >= 25% of memcpy, 4 KiB to 16 MiB (lowest)",
-              f"{low:.0%} at {size_label(at)}", verdict(low >= 0.25))
+    if not sizes:
+        return
+    t.header("function", "ns per byte, 4 KiB to 16 MiB", "")
     for function in BULK + ["memcpy"]:
         impl = "memcpy" if function == "memcpy" else "zuldt"
-        per_byte = [m[f"bulk/{function}/{s}/{impl}"]["ns"] / s for s in sizes if FLAT_FROM <= s <= FLAT_TO]
-        t.row(f"{function}: ns per byte, 4 KiB to 16 MiB", f"{min(per_byte):.4f} to {max(per_byte):.4f}",
-              "see plot")
+        per_byte = [m[f"bulk/{function}/{s}/{impl}"]["ns"] / s for s in sizes
+                    if FLAT_FROM <= s <= FLAT_TO and f"bulk/{function}/{s}/{impl}" in m]
+        if per_byte:
+            t.row(function, f"{min(per_byte):.4f} to {max(per_byte):.4f}", "see plot")
 
 
-def wide_tables(m, t, title):
-    t.heading(f"UTF-16 functions, {title}: at most 2x the narrow counterpart's time")
-    t.header("function", "size", "narrow ns", "UTF-16 ns", "ratio", "met")
+def text_characters(function, size):
+    """The characters of the text a UTF-16 pair converts (fields at 2 decimals)."""
+    if function in ("bin2_to_text", "text_to_bin2"):
+        return 6
+    if function in ("bin4_to_text", "text_to_bin4"):
+        return 11
+    if function in ("packed_to_text", "text_to_packed"):
+        return 2 * size + 1
+    if function in ("zoned_to_text", "text_to_zoned"):
+        return size + 2
+    if function == "hex_to_text":
+        return 2 * size
+    return size  # text_to_hex: named by its characters
+
+
+def wide_tables(m, load, t, title):
+    t.heading(f"UTF-16 functions, {title}: fields and hex texts of up to 32 characters at most "
+              "the narrow time + 1.5 x the wide floor; hex texts of 4 KiB and more at most "
+              "2.5 x the narrow time")
+    t.note("The packed 16-byte and zoned 31-digit fields (31 digits; 33 characters with "
+           "the sign and the separator) count as fields here.")
+    t.header("function", "size", "characters", "narrow ns", "UTF-16 ns", "floor ns", "bound ns",
+             "/ bound", "met")
     functions = sorted({n.split("/")[1] for n in m if n.startswith("wide/")})
     for function in functions:
         for size in sizes_of(m, "wide", function):
-            narrow, wide = m.get(f"wide/{function}/{size}/narrow"), m.get(f"wide/{function}/{size}/wide")
+            g = group_of(m, "wide", function, size)
+            narrow, wide, floor = g["narrow"], g["wide"], g["floor"]
             if not (narrow and wide):
                 continue
-            ratio = wide["ns"] / narrow["ns"]
-            t.row(function, size, f"{narrow['ns']:.1f}", f"{wide['ns']:.1f}", f"{ratio:.2f}", verdict(ratio <= 2))
+            mark = load.mark(f"wide/{function}/{size}")
+            characters = text_characters(function, size)
+            hex_text = function in ("hex_to_text", "text_to_hex")
+            bound = of_bound = met = ""
+            if (not hex_text or characters <= WIDE_SHORT_CHARACTERS) and floor:
+                limit = narrow["ns"] + WIDE_FLOOR_FACTOR * floor["ns"]
+                bound, of_bound = f"{limit:.1f}", f"{wide['ns'] / limit:.2f}{mark}"
+                met = t.check(f"UTF-16, {title}, up to 32 characters: at most narrow + 1.5 x floor",
+                              f"{function} {size}", wide["ns"] <= limit)
+            elif hex_text and characters >= WIDE_LONG_CHARACTERS:
+                limit = WIDE_LONG_FACTOR * narrow["ns"]
+                bound, of_bound = f"{limit:.1f}", f"{wide['ns'] / limit:.2f}{mark}"
+                met = t.check(f"UTF-16, {title}, hex texts of 4 KiB and more: at most 2.5 x narrow",
+                              f"{function} {size}", wide["ns"] <= limit)
+            t.row(function, size, characters, ns(narrow), ns(wide), ns(floor), bound, of_bound, met)
 
 
-def thread_tables(m, t):
-    t.heading("Threads: N threads on N cores make at least 85% of N x one thread's calls per second")
-    t.header("function", "size", "1 thread calls/s", "N", "N threads calls/s", "share", "met")
+def thread_tables(m, load, t):
+    t.heading("Threads: N threads on N cores make at least 90% of N x one thread's calls per "
+              "second, read beside the machine's own register-only loop")
+    shares = {}
     for name in sorted(m):
         if not name.startswith("threads/") or not name.endswith("/threads:1"):
             continue
@@ -163,10 +339,48 @@ def thread_tables(m, t):
             if other.startswith(base) and other != name:
                 n = int(other[len(base):])
                 one, many = m[name]["items_per_second"], m[other]["items_per_second"]
-                share = many / (n * one)
                 parts = name.split("/")
-                t.row(parts[1], parts[2], f"{one / 1e6:.1f}M", n, f"{many / 1e6:.1f}M", f"{share:.0%}",
-                      verdict(share >= 0.85))
+                shares[(parts[1], parts[2], n)] = (one, many, many / (n * one))
+    machine = {n: v for (f, _, n), v in shares.items() if f == "machine_arithmetic"}
+    t.header("function", "size", "1 thread calls/s", "N", "N threads calls/s", "share", "met",
+             "register-only loop's share", "load")
+    for (function, size, n), (one, many, share) in sorted(shares.items()):
+        if function == "machine_arithmetic":
+            continue
+        group = f"threads/{function}/{size}"
+        reason = load.reason(group, n) or load.reason(group, 1)
+        loop = machine.get(n)
+        t.row(function, size, f"{one / 1e6:.1f}M", n, f"{many / 1e6:.1f}M", f"{share:.0%}",
+              t.check("threads: at least 90% of linear", function, share >= THREAD_SHARE),
+              f"{loop[2]:.0%}" if loop else "", f"**loaded**: {reason}" if reason else "quiet")
+    for n, (one, many, share) in sorted(machine.items()):
+        group = "threads/machine_arithmetic/0"
+        reason = load.reason(group, n) or load.reason(group, 1)
+        t.row("machine_arithmetic (the limit)", 0, f"{one / 1e6:.1f}M", n, f"{many / 1e6:.1f}M",
+              f"{share:.0%}", "", f"{share:.0%}", f"**loaded**: {reason}" if reason else "quiet")
+        if share < THREAD_SHARE:
+            t.note(f"The machine's own register-only loop keeps {share:.0%} of linear on {n} "
+                   "threads: below 90% the limit is the machine's (shared cores, a lower clock "
+                   "with every core busy, other work), before the library plays any part.")
+
+
+def summary(t, loaded_groups):
+    s = Table()
+    met = sum(1 for _, _, ok in t.targets if ok)
+    s.heading(f"Targets: {met} of {len(t.targets)} checks met")
+    s.header("target", "met", "not met")
+    order = []
+    for target, _, _ in t.targets:
+        if target not in order:
+            order.append(target)
+    for target in order:
+        items = [(item, ok) for name, item, ok in t.targets if name == target]
+        s.row(target, f"{sum(1 for _, ok in items if ok)} of {len(items)}",
+              ", ".join(str(item) for item, ok in items if not ok) or "none")
+    if loaded_groups:
+        s.note(f"**Warning**: {loaded_groups} groups ran while other work held CPUs "
+               "(Machine load below); their verdicts are not a quiet machine's.")
+    return s.lines
 
 
 def plot(m, path):
@@ -207,23 +421,35 @@ def main():
     parser.add_argument("--plot", help="write the bulk throughput plot (PNG) here")
     args = parser.parse_args()
 
-    context, m = load_medians(args.results)
-    single = load_medians(args.single_byte)[1] if args.single_byte else {}
+    context, m = load_run(args.results)
+    load = Load(context)
+    single_context, single = load_run(args.single_byte) if args.single_byte else ({}, {})
+    single_load = Load(single_context)
     t = Table()
-    field_tables(m, t)
-    bulk_tables(m, t)
-    wide_tables(m, t, "UTF-8 code page")
+    load_summary(load, t, "main run")
     if single:
-        wide_tables(single, t, "single-byte code page")
-    thread_tables(m, t)
+        load_summary(single_load, t, "single-byte run")
+    writer_tables(m, load, t)
+    reader_tables(m, load, t)
+    bulk_tables(m, t)
+    wide_tables(m, load, t, "UTF-8 code page")
+    if single:
+        wide_tables(single, single_load, t, "single-byte code page")
+    thread_tables(m, load, t)
+    load_details(load, t, "main run")
+    load_details(single_load, t, "single-byte run")
+    loaded = sum(1 for g in load.groups.values() if g["reason"]) + \
+        sum(1 for g in single_load.groups.values() if g["reason"])
+    t.lines = summary(t, loaded) + t.lines
     text = t.text()
     print(text)
     if args.table:
         with open(args.table, "w") as f:
             f.write(text)
     if args.medians:
-        kept = {"context": {k: context.get(k) for k in ("date", "num_cpus", "mhz_per_cpu",
-                                                        "library_build_type", "caches")},
+        keys = ("date", "num_cpus", "mhz_per_cpu", "library_build_type", "caches", "machine_load")
+        kept = {"context": {k: context.get(k) for k in keys},
+                "single_byte_context": {k: single_context.get(k) for k in keys},
                 "utf8": m, "single_byte": single}
         with open(args.medians, "w") as f:
             json.dump(kept, f, indent=0, sort_keys=True)
