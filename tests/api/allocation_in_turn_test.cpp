@@ -66,7 +66,7 @@ class ScratchAllocationOfGoodCalls : public ::testing::TestWithParam<ExportedFun
 TEST_P(ScratchAllocationOfGoodCalls, AreTheTablesInNumberAndSize) {
     const ExportedFunction& f = GetParam();
     GuardedBuffer source(zuldt_test::SourceBytes(f, f.good.source));
-    GuardedBuffer target(f.targetBytes(f.good.length));
+    GuardedBuffer target(zuldt_test::TargetBytes(f, f.good.length));
     std::vector<std::size_t> expected;
     for (const zuldt_test::ScratchUse& use : f.scratch) {
         expected.push_back(use.bytes);
@@ -96,7 +96,7 @@ TEST_P(AllocationsInTurn, EachFailsWithItsOwnStatusReportRecordsAndTarget) {
     const std::size_t k = GetParam().failingAllocation;
     const ScratchOwner owner = f.scratch[k].owner;
     GuardedBuffer source(zuldt_test::SourceBytes(f, f.good.source));
-    GuardedBuffer target(f.targetBytes(f.good.length));
+    GuardedBuffer target(zuldt_test::TargetBytes(f, f.good.length));
     target.Fill(0xEE);
     zuldt_test::FailOneScratchAllocationOnThisThread(static_cast<unsigned>(k));
     EXPECT_EQ(CallWith(f, target, source), DT_ERR_NO_MEMORY);
@@ -169,7 +169,7 @@ TEST_P(ScratchAllocationOfNullCalls, TakeNoneButAnInputFunctionsCopy) {
     const zuldt_test::NullCase& c = GetParam();
     const ExportedFunction& f = *c.function;
     GuardedBuffer source(zuldt_test::SourceBytes(f, f.good.source));
-    GuardedBuffer target(f.targetBytes(f.good.length));
+    GuardedBuffer target(zuldt_test::TargetBytes(f, f.good.length));
     auto call = [&] {
         return f.call(c.nullTarget ? nullptr : target.bytes(),
                       c.nullSource ? nullptr : source.bytes(), f.good.length,

@@ -45,7 +45,7 @@ protected:
 TEST_P(CallFrame, AGoodCallLeavesTheRecordsOfTheFunctionThatRuns) {
     const ExportedFunction& f = GetParam();
     GuardedBuffer source(zuldt_test::SourceBytes(f, f.good.source));
-    GuardedBuffer target(f.targetBytes(f.good.length));
+    GuardedBuffer target(zuldt_test::TargetBytes(f, f.good.length));
     target.Fill(0xEE);
     EXPECT_EQ(f.call(target.bytes(), source.bytes(), f.good.length, f.good.decimalPosition), DT_OK);
     EXPECT_EQ(zuldt_test::ReadTarget(f, target.bytes(), target.size()), f.good.result);
@@ -89,7 +89,7 @@ TEST_P(NullPointer, IsRefusedWithTheCounterpartsRecordsAndNothingWritten) {
         SCOPED_TRACE(testing::Message() << "length " << length);
         zulcore_double::Reset();
         GuardedBuffer source(zuldt_test::SourceBytes(f, f.good.source));
-        GuardedBuffer target(f.targetBytes(f.good.length));
+        GuardedBuffer target(zuldt_test::TargetBytes(f, f.good.length));
         target.Fill(0xA5);
         EXPECT_EQ(f.call(c.nullTarget ? nullptr : target.bytes(),
                          c.nullSource ? nullptr : source.bytes(), length, f.good.decimalPosition),

@@ -24,7 +24,7 @@ public:
     explicit GoodCall(const ExportedFunction& function)
         : function_(function),
           source_(zuldt_test::SourceBytes(function, function.good.source)),
-          target_(function.targetBytes(function.good.length)) {}
+          target_(zuldt_test::TargetBytes(function, function.good.length)) {}
 
     DataTransformStatus Run() {
         return function_.call(target_.data(), source_.data(), function_.good.length,

@@ -53,7 +53,7 @@ struct Result {
 
 Result RunCall(const Call& call) {
     Result result;
-    result.target.assign(call.function->targetBytes(call.length), 0xEE);
+    result.target.assign(zuldt_test::TargetBytes(*call.function, call.length), 0xEE);
     result.status = call.function->call(result.target.data(), call.source.data(), call.length,
                                         call.decimalPosition);
     return result;
@@ -371,7 +371,7 @@ TEST(OutOfMemoryReports, FromSeveralThreadsAtOnceComeOutWholeOneAfterAnother) {
     for (const ExportedFunction* f : reporters) {
         threads.emplace_back([&, f] {
             const std::vector<unsigned char> source = zuldt_test::SourceBytes(*f, f->good.source);
-            std::vector<unsigned char> target(f->targetBytes(f->good.length));
+            std::vector<unsigned char> target(zuldt_test::TargetBytes(*f, f->good.length));
             ++ready;
             while (ready.load() < kReporters) {
                 std::this_thread::yield();

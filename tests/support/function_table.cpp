@@ -10,8 +10,35 @@ namespace zuldt_test {
 
 namespace {
 
-using Byte = unsigned char;
-using WideUnit = DataTransformWideChar;
+// Each exported function behind the one signature of the table.
+template <typename Target, typename Source>
+DataTransformStatus Forward(DataTransformStatus (*function)(Target*, const Source*), void* target,
+                            const void* source, std::uint32_t /*length*/,
+                            std::int32_t /*decimalPosition*/) {
+    return function(static_cast<Target*>(target), static_cast<const Source*>(source));
+}
+
+template <typename Target, typename Source>
+DataTransformStatus Forward(DataTransformStatus (*function)(Target*, const Source*, std::uint32_t),
+                            void* target, const void* source, std::uint32_t length,
+                            std::int32_t /*decimalPosition*/) {
+    return function(static_cast<Target*>(target), static_cast<const Source*>(source), length);
+}
+
+template <typename Target, typename Source>
+DataTransformStatus Forward(DataTransformStatus (*function)(Target*, const Source*, std::uint32_t,
+                                                            std::int32_t),
+                            void* target, const void* source, std::uint32_t length,
+                            std::int32_t decimalPosition) {
+    return function(static_cast<Target*>(target), static_cast<const Source*>(source), length,
+                    decimalPosition);
+}
+
+template <auto function>
+DataTransformStatus Through(void* target, const void* source, std::uint32_t length,
+                            std::int32_t decimalPosition) {
+    return Forward(function, target, source, length, decimalPosition);
+}
 
 constexpr NullPointers kNullsAreRefusedAtOnce = {
     {DT_ERR_NULL_POINTER, false}, {DT_ERR_NULL_POINTER, false}, {DT_ERR_NULL_POINTER, false}};
@@ -21,448 +48,133 @@ constexpr NullPointers kNullTargetAfterTheConversion = {
 constexpr int kNoFill = -1;
 
 std::vector<ExportedFunction> MakeTable() {
+    const auto bin2 = SourceForm::Bin2;
+    const auto bin4 = SourceForm::Bin4;
+    const auto bytes = SourceForm::Bytes;
+    const auto packed = SourceForm::Packed;
+    const auto zoned = SourceForm::Zoned;
+    const auto text6 = SourceForm::Text6;
+    const auto text11 = SourceForm::Text11;
+    const auto hexText = SourceForm::HexText;
+    const auto decimalText = SourceForm::DecimalText;
     const auto narrow = Kind::Narrow;
     const auto output = Kind::WideOutput;
     const auto input = Kind::WideInput;
     const auto field = TargetForm::Field;
     const auto text = TargetForm::Text;
     const auto wide = TargetForm::WideText;
-    const ScratchOwner ofWide = ScratchOwner::Wide;
-    const ScratchOwner ofCounterpart = ScratchOwner::Counterpart;
+    const ScratchOwner wides = ScratchOwner::Wide;
+    const ScratchOwner counterparts = ScratchOwner::Counterpart;
+    const NullPointers refusedFirst = kNullsAreRefusedAtOnce;
+    const NullPointers targetAfterCopy = kNullTargetAfterTheConversion;
+    // clang-format off
+    // Name, kind, trace entry identifier, source, whether it takes a decimal
+    // position, target, target size, how to call it; then a good call
+    // (source, length, decimal position, result), its scratch, what null
+    // pointers give, and the fill its counterpart leaves when its own
+    // scratch fails.
     return {
         // Binary integers.
-        {"Bin2ToBin2",
-         narrow,
-         34,
-         SourceForm::Bin2,
-         false,
-         field,
-         [](std::uint32_t) -> std::size_t { return 2; },
-         [](void* t, const void* s, std::uint32_t, std::int32_t) {
-             return zulDT_Bin2ToBin2(static_cast<Byte*>(t), static_cast<const Byte*>(s));
-         },
-         {"12 34", 0, 0, "34 12"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"Bin4ToBin4",
-         narrow,
-         36,
-         SourceForm::Bin4,
-         false,
-         field,
-         [](std::uint32_t) -> std::size_t { return 4; },
-         [](void* t, const void* s, std::uint32_t, std::int32_t) {
-             return zulDT_Bin4ToBin4(static_cast<Byte*>(t), static_cast<const Byte*>(s));
-         },
-         {"12 34 56 78", 0, 0, "78 56 34 12"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"Bin2ToASCII6",
-         narrow,
-         0,
-         SourceForm::Bin2,
-         false,
-         text,
-         [](std::uint32_t) -> std::size_t { return 6; },
-         [](void* t, const void* s, std::uint32_t, std::int32_t) {
-             return zulDT_Bin2ToASCII6(static_cast<char*>(t), static_cast<const Byte*>(s));
-         },
-         {"FF FE", 0, 0, "-00002"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"Bin4ToASCII11",
-         narrow,
-         2,
-         SourceForm::Bin4,
-         false,
-         text,
-         [](std::uint32_t) -> std::size_t { return 11; },
-         [](void* t, const void* s, std::uint32_t, std::int32_t) {
-             return zulDT_Bin4ToASCII11(static_cast<char*>(t), static_cast<const Byte*>(s));
-         },
-         {"80 00 00 00", 0, 0, "-2147483648"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"ASCII6ToBin2",
-         narrow,
-         4,
-         SourceForm::Text6,
-         false,
-         field,
-         [](std::uint32_t) -> std::size_t { return 2; },
-         [](void* t, const void* s, std::uint32_t, std::int32_t) {
-             return zulDT_ASCII6ToBin2(static_cast<Byte*>(t), static_cast<const char*>(s));
-         },
-         {"-00012", 0, 0, "FF F4"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"ASCII11ToBin4",
-         narrow,
-         6,
-         SourceForm::Text11,
-         false,
-         field,
-         [](std::uint32_t) -> std::size_t { return 4; },
-         [](void* t, const void* s, std::uint32_t, std::int32_t) {
-             return zulDT_ASCII11ToBin4(static_cast<Byte*>(t), static_cast<const char*>(s));
-         },
-         {"00000000012", 0, 0, "00 00 00 0C"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
+        {"Bin2ToBin2", narrow, 34, bin2, false, field, {0, 2},
+         Through<zulDT_Bin2ToBin2>, {"12 34", 0, 0, "34 12"},
+         {}, refusedFirst, kNoFill},
+        {"Bin4ToBin4", narrow, 36, bin4, false, field, {0, 4},
+         Through<zulDT_Bin4ToBin4>, {"12 34 56 78", 0, 0, "78 56 34 12"},
+         {}, refusedFirst, kNoFill},
+        {"Bin2ToASCII6", narrow, 0, bin2, false, text, {0, 6},
+         Through<zulDT_Bin2ToASCII6>, {"FF FE", 0, 0, "-00002"},
+         {}, refusedFirst, kNoFill},
+        {"Bin4ToASCII11", narrow, 2, bin4, false, text, {0, 11},
+         Through<zulDT_Bin4ToASCII11>, {"80 00 00 00", 0, 0, "-2147483648"},
+         {}, refusedFirst, kNoFill},
+        {"ASCII6ToBin2", narrow, 4, text6, false, field, {0, 2},
+         Through<zulDT_ASCII6ToBin2>, {"-00012", 0, 0, "FF F4"},
+         {}, refusedFirst, kNoFill},
+        {"ASCII11ToBin4", narrow, 6, text11, false, field, {0, 4},
+         Through<zulDT_ASCII11ToBin4>, {"00000000012", 0, 0, "00 00 00 0C"},
+         {}, refusedFirst, kNoFill},
         // Hex text and EBCDIC.
-        {"HexToASCII",
-         narrow,
-         8,
-         SourceForm::Bytes,
-         false,
-         text,
-         [](std::uint32_t length) -> std::size_t { return 2U * std::size_t{length}; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t) {
-             return zulDT_HexToASCII(static_cast<char*>(t), static_cast<const Byte*>(s), length);
-         },
-         {"12 AB", 2, 0, "12AB"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"ASCIIToHex",
-         narrow,
-         10,
-         SourceForm::HexText,
-         false,
-         field,
-         [](std::uint32_t length) -> std::size_t { return length; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t) {
-             return zulDT_ASCIIToHex(static_cast<Byte*>(t), static_cast<const char*>(s), length);
-         },
-         {"0a1B", 2, 0, "0A 1B"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"EBCDICToEBCDIC",
-         narrow,
-         32,
-         SourceForm::Bytes,
-         false,
-         field,
-         [](std::uint32_t length) -> std::size_t { return length; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t) {
-             return zulDT_EBCDICToEBCDIC(static_cast<Byte*>(t), static_cast<const Byte*>(s),
-                                         length);
-         },
-         {"C1 C2 40", 3, 0, "C1 C2 40"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
+        {"HexToASCII", narrow, 8, bytes, false, text, {2, 0},
+         Through<zulDT_HexToASCII>, {"12 AB", 2, 0, "12AB"},
+         {}, refusedFirst, kNoFill},
+        {"ASCIIToHex", narrow, 10, hexText, false, field, {1, 0},
+         Through<zulDT_ASCIIToHex>, {"0a1B", 2, 0, "0A 1B"},
+         {}, refusedFirst, kNoFill},
+        {"EBCDICToEBCDIC", narrow, 32, bytes, false, field, {1, 0},
+         Through<zulDT_EBCDICToEBCDIC>, {"C1 C2 40", 3, 0, "C1 C2 40"},
+         {}, refusedFirst, kNoFill},
         // Packed decimal.
-        {"PackedToPacked",
-         narrow,
-         12,
-         SourceForm::Packed,
-         false,
-         field,
-         [](std::uint32_t length) -> std::size_t { return length; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t) {
-             return zulDT_PackedToPacked(static_cast<Byte*>(t), static_cast<const Byte*>(s),
-                                         length);
-         },
-         {"12 34 5D", 3, 0, "12 34 5D"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"ASCIIPackedToPacked",
-         narrow,
-         14,
-         SourceForm::Packed,
-         false,
-         field,
-         [](std::uint32_t length) -> std::size_t { return length; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t) {
-             return zulDT_ASCIIPackedToPacked(static_cast<Byte*>(t), static_cast<const Byte*>(s),
-                                              length);
-         },
-         {"12 34 5B", 3, 0, "12 34 5B"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"PackedToASCIIPacked",
-         narrow,
-         16,
-         SourceForm::Packed,
-         false,
-         field,
-         [](std::uint32_t length) -> std::size_t { return length; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t) {
-             return zulDT_PackedToASCIIPacked(static_cast<Byte*>(t), static_cast<const Byte*>(s),
-                                              length);
-         },
-         {"12 34 5D", 3, 0, "12 34 5B"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"PackedToASCII",
-         narrow,
-         18,
-         SourceForm::Packed,
-         true,
-         text,
-         [](std::uint32_t length) -> std::size_t { return 2U * std::size_t{length} + 1U; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t decimalPosition) {
-             return zulDT_PackedToASCII(static_cast<char*>(t), static_cast<const Byte*>(s), length,
-                                        decimalPosition);
-         },
-         {"12 34 5D", 3, 2, "-123,45"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
+        {"PackedToPacked", narrow, 12, packed, false, field, {1, 0},
+         Through<zulDT_PackedToPacked>, {"12 34 5D", 3, 0, "12 34 5D"},
+         {}, refusedFirst, kNoFill},
+        {"ASCIIPackedToPacked", narrow, 14, packed, false, field, {1, 0},
+         Through<zulDT_ASCIIPackedToPacked>, {"12 34 5B", 3, 0, "12 34 5B"},
+         {}, refusedFirst, kNoFill},
+        {"PackedToASCIIPacked", narrow, 16, packed, false, field, {1, 0},
+         Through<zulDT_PackedToASCIIPacked>, {"12 34 5D", 3, 0, "12 34 5B"},
+         {}, refusedFirst, kNoFill},
+        {"PackedToASCII", narrow, 18, packed, true, text, {2, 1},
+         Through<zulDT_PackedToASCII>, {"12 34 5D", 3, 2, "-123,45"},
+         {}, refusedFirst, kNoFill},
         // The scratch holds the longest normalised text with its NUL:
         // 2 x length + 2 bytes.
-        {"ASCIIToPacked",
-         narrow,
-         20,
-         SourceForm::DecimalText,
-         true,
-         field,
-         [](std::uint32_t length) -> std::size_t { return length; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t decimalPosition) {
-             return zulDT_ASCIIToPacked(static_cast<Byte*>(t), static_cast<const char*>(s), length,
-                                        decimalPosition);
-         },
-         {"-123,45", 4, 2, "00 12 34 5D"},
-         {{ofCounterpart, 10}},
-         kNullsAreRefusedAtOnce,
-         0x00},
+        {"ASCIIToPacked", narrow, 20, decimalText, true, field, {1, 0},
+         Through<zulDT_ASCIIToPacked>, {"-123,45", 4, 2, "00 12 34 5D"},
+         {{counterparts, 10}}, refusedFirst, 0x00},
         // Zoned decimal.
-        {"ZonedToZoned",
-         narrow,
-         22,
-         SourceForm::Zoned,
-         false,
-         field,
-         [](std::uint32_t length) -> std::size_t { return length; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t) {
-             return zulDT_ZonedToZoned(static_cast<Byte*>(t), static_cast<const Byte*>(s), length);
-         },
-         {"F1 F2 D3", 3, 0, "F1 F2 D3"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"ZonedToASCIIZoned",
-         narrow,
-         24,
-         SourceForm::Zoned,
-         false,
-         field,
-         [](std::uint32_t length) -> std::size_t { return length; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t) {
-             return zulDT_ZonedToASCIIZoned(static_cast<Byte*>(t), static_cast<const Byte*>(s),
-                                            length);
-         },
-         {"F1 F2 D3", 3, 0, "31 32 B3"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"ASCIIZonedToZoned",
-         narrow,
-         26,
-         SourceForm::Zoned,
-         false,
-         field,
-         [](std::uint32_t length) -> std::size_t { return length; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t) {
-             return zulDT_ASCIIZonedToZoned(static_cast<Byte*>(t), static_cast<const Byte*>(s),
-                                            length);
-         },
-         {"31 32 B3", 3, 0, "F1 F2 B3"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"ZonedToASCII",
-         narrow,
-         28,
-         SourceForm::Zoned,
-         true,
-         text,
-         [](std::uint32_t length) -> std::size_t { return std::size_t{length} + 2U; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t decimalPosition) {
-             return zulDT_ZonedToASCII(static_cast<char*>(t), static_cast<const Byte*>(s), length,
-                                       decimalPosition);
-         },
-         {"F1 F2 D3", 3, 1, "-12,3"},
-         {},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
+        {"ZonedToZoned", narrow, 22, zoned, false, field, {1, 0},
+         Through<zulDT_ZonedToZoned>, {"F1 F2 D3", 3, 0, "F1 F2 D3"},
+         {}, refusedFirst, kNoFill},
+        {"ZonedToASCIIZoned", narrow, 24, zoned, false, field, {1, 0},
+         Through<zulDT_ZonedToASCIIZoned>, {"F1 F2 D3", 3, 0, "31 32 B3"},
+         {}, refusedFirst, kNoFill},
+        {"ASCIIZonedToZoned", narrow, 26, zoned, false, field, {1, 0},
+         Through<zulDT_ASCIIZonedToZoned>, {"31 32 B3", 3, 0, "F1 F2 B3"},
+         {}, refusedFirst, kNoFill},
+        {"ZonedToASCII", narrow, 28, zoned, true, text, {1, 2},
+         Through<zulDT_ZonedToASCII>, {"F1 F2 D3", 3, 1, "-12,3"},
+         {}, refusedFirst, kNoFill},
         // The digit limit is length + 1; the separator form needs two bytes
         // more than that, with the NUL.
-        {"ASCIIToZoned",
-         narrow,
-         30,
-         SourceForm::DecimalText,
-         true,
-         field,
-         [](std::uint32_t length) -> std::size_t { return length; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t decimalPosition) {
-             return zulDT_ASCIIToZoned(static_cast<Byte*>(t), static_cast<const char*>(s), length,
-                                       decimalPosition);
-         },
-         {"-123,45", 6, 2, "F0 F1 F2 F3 F4 D5"},
-         {{ofCounterpart, 9}},
-         kNullsAreRefusedAtOnce,
-         0xF0},
+        {"ASCIIToZoned", narrow, 30, decimalText, true, field, {1, 0},
+         Through<zulDT_ASCIIToZoned>, {"-123,45", 6, 2, "F0 F1 F2 F3 F4 D5"},
+         {{counterparts, 9}}, refusedFirst, 0xF0},
         // UTF-16 output: the counterpart writes into the target, and one
         // scratch holds the copy of its narrow text that the converter reads.
-        {"Bin2ToWide6",
-         output,
-         0,
-         SourceForm::Bin2,
-         false,
-         wide,
-         [](std::uint32_t) -> std::size_t { return 12; },
-         [](void* t, const void* s, std::uint32_t, std::int32_t) {
-             return zulDT_Bin2ToWide6(static_cast<WideUnit*>(t), static_cast<const Byte*>(s));
-         },
-         {"FF FE", 0, 0, "-00002"},
-         {{ofWide, 6}},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"Bin4ToWide11",
-         output,
-         2,
-         SourceForm::Bin4,
-         false,
-         wide,
-         [](std::uint32_t) -> std::size_t { return 22; },
-         [](void* t, const void* s, std::uint32_t, std::int32_t) {
-             return zulDT_Bin4ToWide11(static_cast<WideUnit*>(t), static_cast<const Byte*>(s));
-         },
-         {"80 00 00 00", 0, 0, "-2147483648"},
-         {{ofWide, 11}},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"HexToWide",
-         output,
-         8,
-         SourceForm::Bytes,
-         false,
-         wide,
-         [](std::uint32_t length) -> std::size_t { return 4U * std::size_t{length}; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t) {
-             return zulDT_HexToWide(static_cast<WideUnit*>(t), static_cast<const Byte*>(s), length);
-         },
-         {"12 AB", 2, 0, "12AB"},
-         {{ofWide, 4}},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"PackedToWide",
-         output,
-         18,
-         SourceForm::Packed,
-         true,
-         wide,
-         [](std::uint32_t length) -> std::size_t { return 4U * std::size_t{length} + 2U; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t decimalPosition) {
-             return zulDT_PackedToWide(static_cast<WideUnit*>(t), static_cast<const Byte*>(s),
-                                       length, decimalPosition);
-         },
-         {"12 34 5D", 3, 2, "-123,45"},
-         {{ofWide, 7}},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
-        {"ZonedToWide",
-         output,
-         28,
-         SourceForm::Zoned,
-         true,
-         wide,
-         [](std::uint32_t length) -> std::size_t { return 2U * std::size_t{length} + 4U; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t decimalPosition) {
-             return zulDT_ZonedToWide(static_cast<WideUnit*>(t), static_cast<const Byte*>(s),
-                                      length, decimalPosition);
-         },
-         {"F1 F2 D3", 3, 1, "-12,3"},
-         {{ofWide, 5}},
-         kNullsAreRefusedAtOnce,
-         kNoFill},
+        {"Bin2ToWide6", output, 0, bin2, false, wide, {0, 12},
+         Through<zulDT_Bin2ToWide6>, {"FF FE", 0, 0, "-00002"},
+         {{wides, 6}}, refusedFirst, kNoFill},
+        {"Bin4ToWide11", output, 2, bin4, false, wide, {0, 22},
+         Through<zulDT_Bin4ToWide11>, {"80 00 00 00", 0, 0, "-2147483648"},
+         {{wides, 11}}, refusedFirst, kNoFill},
+        {"HexToWide", output, 8, bytes, false, wide, {4, 0},
+         Through<zulDT_HexToWide>, {"12 AB", 2, 0, "12AB"},
+         {{wides, 4}}, refusedFirst, kNoFill},
+        {"PackedToWide", output, 18, packed, true, wide, {4, 2},
+         Through<zulDT_PackedToWide>, {"12 34 5D", 3, 2, "-123,45"},
+         {{wides, 7}}, refusedFirst, kNoFill},
+        {"ZonedToWide", output, 28, zoned, true, wide, {2, 4},
+         Through<zulDT_ZonedToWide>, {"F1 F2 D3", 3, 1, "-12,3"},
+         {{wides, 5}}, refusedFirst, kNoFill},
         // UTF-16 input: one scratch of two bytes per unit (and one for the
         // terminator) for the narrow copy, then the counterpart's own.
-        {"Wide6ToBin2",
-         input,
-         4,
-         SourceForm::Text6,
-         false,
-         field,
-         [](std::uint32_t) -> std::size_t { return 2; },
-         [](void* t, const void* s, std::uint32_t, std::int32_t) {
-             return zulDT_Wide6ToBin2(static_cast<Byte*>(t), static_cast<const WideUnit*>(s));
-         },
-         {"-00012", 0, 0, "FF F4"},
-         {{ofWide, 12}},
-         kNullTargetAfterTheConversion,
-         kNoFill},
-        {"Wide11ToBin4",
-         input,
-         6,
-         SourceForm::Text11,
-         false,
-         field,
-         [](std::uint32_t) -> std::size_t { return 4; },
-         [](void* t, const void* s, std::uint32_t, std::int32_t) {
-             return zulDT_Wide11ToBin4(static_cast<Byte*>(t), static_cast<const WideUnit*>(s));
-         },
-         {"00000000012", 0, 0, "00 00 00 0C"},
-         {{ofWide, 22}},
-         kNullTargetAfterTheConversion,
-         kNoFill},
-        {"WideToHex",
-         input,
-         10,
-         SourceForm::HexText,
-         false,
-         field,
-         [](std::uint32_t length) -> std::size_t { return length; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t) {
-             return zulDT_WideToHex(static_cast<Byte*>(t), static_cast<const WideUnit*>(s), length);
-         },
-         {"0a1B", 2, 0, "0A 1B"},
-         {{ofWide, 8}},
-         kNullTargetAfterTheConversion,
-         kNoFill},
-        {"WideToPacked",
-         input,
-         20,
-         SourceForm::DecimalText,
-         true,
-         field,
-         [](std::uint32_t length) -> std::size_t { return length; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t decimalPosition) {
-             return zulDT_WideToPacked(static_cast<Byte*>(t), static_cast<const WideUnit*>(s),
-                                       length, decimalPosition);
-         },
-         {"-123,45", 4, 2, "00 12 34 5D"},
-         {{ofWide, 15}, {ofCounterpart, 10}},
-         kNullTargetAfterTheConversion,
-         0x00},
-        {"WideToZoned",
-         input,
-         30,
-         SourceForm::DecimalText,
-         true,
-         field,
-         [](std::uint32_t length) -> std::size_t { return length; },
-         [](void* t, const void* s, std::uint32_t length, std::int32_t decimalPosition) {
-             return zulDT_WideToZoned(static_cast<Byte*>(t), static_cast<const WideUnit*>(s),
-                                      length, decimalPosition);
-         },
-         {"-123,45", 6, 2, "F0 F1 F2 F3 F4 D5"},
-         {{ofWide, 15}, {ofCounterpart, 9}},
-         kNullTargetAfterTheConversion,
-         0xF0},
+        {"Wide6ToBin2", input, 4, text6, false, field, {0, 2},
+         Through<zulDT_Wide6ToBin2>, {"-00012", 0, 0, "FF F4"},
+         {{wides, 12}}, targetAfterCopy, kNoFill},
+        {"Wide11ToBin4", input, 6, text11, false, field, {0, 4},
+         Through<zulDT_Wide11ToBin4>, {"00000000012", 0, 0, "00 00 00 0C"},
+         {{wides, 22}}, targetAfterCopy, kNoFill},
+        {"WideToHex", input, 10, hexText, false, field, {1, 0},
+         Through<zulDT_WideToHex>, {"0a1B", 2, 0, "0A 1B"},
+         {{wides, 8}}, targetAfterCopy, kNoFill},
+        {"WideToPacked", input, 20, decimalText, true, field, {1, 0},
+         Through<zulDT_WideToPacked>, {"-123,45", 4, 2, "00 12 34 5D"},
+         {{wides, 15}, {counterparts, 10}}, targetAfterCopy, 0x00},
+        {"WideToZoned", input, 30, decimalText, true, field, {1, 0},
+         Through<zulDT_WideToZoned>, {"-123,45", 6, 2, "F0 F1 F2 F3 F4 D5"},
+         {{wides, 15}, {counterparts, 9}}, targetAfterCopy, 0xF0},
     };
+    // clang-format on
 }
 
 }  // namespace
@@ -470,6 +182,10 @@ std::vector<ExportedFunction> MakeTable() {
 const std::vector<ExportedFunction>& ExportedFunctions() {
     static const std::vector<ExportedFunction> table = MakeTable();
     return table;
+}
+
+std::size_t TargetBytes(const ExportedFunction& function, std::uint32_t length) {
+    return function.targetSize.perLength * length + function.targetSize.fixed;
 }
 
 bool TakesLength(const ExportedFunction& function) {

@@ -62,6 +62,13 @@ struct NullPointers {
     WhenNull both;
 };
 
+// The bytes a call writes to its target, perLength x `length` + fixed, for
+// any decimal position the design allows.
+struct TargetSize {
+    std::size_t perLength;
+    std::size_t fixed;
+};
+
 // Every function is called through this one signature; a function ignores
 // the parameters it does not take.
 using Invoke = DataTransformStatus (*)(void* target, const void* source, std::uint32_t length,
@@ -85,9 +92,7 @@ struct ExportedFunction {
     SourceForm source;
     bool takesDecimalPosition;
     TargetForm target;
-    // The target a call writes, for a given `length` and any decimal
-    // position the design allows.
-    std::size_t (*targetBytes)(std::uint32_t length);
+    TargetSize targetSize;
     Invoke call;
     GoodCall good;
     // The allocations of the good call, in order. Their number does not
@@ -100,6 +105,8 @@ struct ExportedFunction {
 };
 
 const std::vector<ExportedFunction>& ExportedFunctions();
+
+std::size_t TargetBytes(const ExportedFunction& function, std::uint32_t length);
 
 // Whether the function takes a `length` parameter.
 bool TakesLength(const ExportedFunction& function);
