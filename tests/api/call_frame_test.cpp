@@ -110,6 +110,26 @@ INSTANTIATE_TEST_SUITE_P(EveryFunction, NullPointer,
                              return param.param.name;
                          });
 
+// The hex and EBCDIC functions take an empty field: the frame still makes
+// both records, and nothing is read or written.
+TEST(CallFrame, AnEmptyHexOrEbcdicFieldIsAGoodCallWithBothRecords) {
+    for (const ExportedFunction& f : zuldt_test::ExportedFunctions()) {
+        const bool bytesOrHex = f.source == zuldt_test::SourceForm::Bytes ||
+                                f.source == zuldt_test::SourceForm::HexText;
+        if (f.kind != Kind::Narrow || !bytesOrHex) {
+            continue;
+        }
+        SCOPED_TRACE(f.name);
+        zulcore_double::Reset();
+        GuardedBuffer source(zuldt_test::SourceBytes(f, f.good.source));
+        GuardedBuffer target(1);
+        target.Fill(0xA5);
+        EXPECT_EQ(f.call(target.bytes(), source.bytes(), 0, 0), DT_OK);
+        zuldt_test::ExpectOnlyTraceRecords(f.entryId);
+        EXPECT_EQ(target.contents()[0], 0xA5);
+    }
+}
+
 TEST(CallFrame, ATraceFailureChangesNothing) {
     zulcore_double::Reset();
     zulcore_double::SetResult(zulcore_double::Operation::TraceEntry, 0x5A430001U);
