@@ -60,7 +60,7 @@ DataTransformStatus CallWith(const ExportedFunction& f, GuardedBuffer& target,
 
 class ScratchAllocationOfGoodCalls : public ::testing::TestWithParam<ExportedFunction> {};
 
-// The sizes are the design's: the longest normalised text for a
+// The sizes follow from the texts: the longest normalised text for a
 // text-to-field counterpart, the narrow text for an output function, two
 // bytes a unit (and one for the terminator) for an input function's copy.
 TEST_P(ScratchAllocationOfGoodCalls, AreTheTablesInNumberAndSize) {

@@ -59,7 +59,7 @@ Result RunCall(const Call& call) {
     return result;
 }
 
-// Inputs for every source form: the design's edge cases and failures, and
+// Inputs for every source form: the edge cases and failures, and
 // random fields and texts from a fixed seed.
 struct Samples {
     std::vector<std::vector<unsigned char>> bin2;

@@ -63,7 +63,7 @@ struct NullPointers {
 };
 
 // The bytes a call writes to its target, perLength x `length` + fixed, for
-// any decimal position the design allows.
+// any decimal position within the contract.
 struct TargetSize {
     std::size_t perLength;
     std::size_t fixed;
