@@ -1,182 +1,196 @@
-// Every allocation of a call made to fail in turn, the first, then the
-// second..., for each function that allocates: the status, the reports and
-// what the target holds depend on whose scratch it was, the wide layer's
-// (one report) or the narrow counterpart's (none).
+// The scratch allocations of every function, from the table: a good call
+// takes exactly the table's, and each of them made to fail in turn, the
+// first, then the second..., gives DT_ERR_NO_MEMORY with what depends on
+// whose scratch it was: the UTF-16 layer's (one out-of-memory report) or the
+// narrow counterpart's (no report, the counterpart's fill and records). A
+// null pointer takes no scratch but a UTF-16 input function's copy of a good
+// source. The allocations fail through the program's replacement of the
+// nothrow array new.
 #include <zuldt.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "support/failing_allocation.h"
+#include "support/function_table.h"
+#include "support/guarded_buffer.h"
 #include "support/zulcore_double.h"
 
 namespace {
 
 using zulcore_double::Operation;
+using zuldt_test::ExportedFunction;
+using zuldt_test::GuardedBuffer;
+using zuldt_test::Kind;
+using zuldt_test::ScratchAllocationWatch;
+using zuldt_test::ScratchOwner;
 
-enum class Layer { Wide, Counterpart };
+std::vector<Operation> Operations() {
+    std::vector<Operation> operations;
+    for (const zulcore_double::Call& call : zulcore_double::Calls()) {
+        operations.push_back(call.operation);
+    }
+    return operations;
+}
 
-struct Allocating {
-    const char* name;
-    std::function<DataTransformStatus(unsigned char*)> call;
-    std::size_t targetSize;
-    // The allocations of one call, in order: whose scratch each is.
-    std::vector<Layer> allocations;
-    // What the target holds when the wide layer's scratch fails: the narrow
-    // text an output function's counterpart wrote (an input function leaves
-    // the target untouched); and the fill the counterpart leaves when its
-    // own scratch fails.
-    std::string afterWideFailure;
-    int counterpartFill;
-    std::uint8_t entryId;
+// The eleven arguments of every out-of-memory report.
+void ExpectTheOutOfMemoryReport(const zulcore_double::Call& report) {
+    EXPECT_EQ(report.severity, 0U);
+    EXPECT_EQ(report.componentName, "Data Transforms");
+    EXPECT_EQ(report.componentMajor, 0);
+    EXPECT_EQ(report.componentMinor, 1);
+    EXPECT_EQ(report.reference, zulcore_double::LogReferenceAddress());
+    EXPECT_EQ(report.message, 8U);
+    EXPECT_EQ(report.insertCount, 2U);
+    for (const std::uintptr_t insert : report.inserts) {
+        EXPECT_EQ(insert, 0U);
+    }
+    EXPECT_EQ(report.flags, 0U);
+}
+
+DataTransformStatus CallWith(const ExportedFunction& f, GuardedBuffer& target,
+                             GuardedBuffer& source) {
+    return f.call(target.bytes(), source.bytes(), f.good.length, f.good.decimalPosition);
+}
+
+class ScratchAllocationOfGoodCalls : public ::testing::TestWithParam<ExportedFunction> {};
+
+// The sizes follow from the texts: the longest normalised text for a
+// text-to-field counterpart, the narrow text for an output function, two
+// bytes a unit (and one for the terminator) for an input function's copy.
+TEST_P(ScratchAllocationOfGoodCalls, AreTheTablesInNumberAndSize) {
+    const ExportedFunction& f = GetParam();
+    GuardedBuffer source(zuldt_test::SourceBytes(f, f.good.source));
+    GuardedBuffer target(zuldt_test::TargetBytes(f, f.good.length));
+    std::vector<std::size_t> expected;
+    for (const zuldt_test::ScratchUse& use : f.scratch) {
+        expected.push_back(use.bytes);
+    }
+    const ScratchAllocationWatch watch;
+    EXPECT_EQ(CallWith(f, target, source), DT_OK);
+    EXPECT_EQ(watch.Sizes(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFunction, ScratchAllocationOfGoodCalls,
+                         ::testing::ValuesIn(zuldt_test::ExportedFunctions()),
+                         [](const ::testing::TestParamInfo<ExportedFunction>& param) {
+                             return std::string(param.param.name);
+                         });
+
+class AllocationsInTurn : public ::testing::TestWithParam<zuldt_test::AllocationFailureCase> {
+protected:
+    void SetUp() override { zulcore_double::Reset(); }
+    void TearDown() override {
+        zuldt_test::DisarmScratchFailureOnThisThread();
+        zulcore_double::Reset();
+    }
 };
 
-std::size_t Reports() {
-    std::size_t reports = 0;
+TEST_P(AllocationsInTurn, EachFailsWithItsOwnStatusReportRecordsAndTarget) {
+    const ExportedFunction& f = *GetParam().function;
+    const std::size_t k = GetParam().failingAllocation;
+    const ScratchOwner owner = f.scratch[k].owner;
+    GuardedBuffer source(zuldt_test::SourceBytes(f, f.good.source));
+    GuardedBuffer target(zuldt_test::TargetBytes(f, f.good.length));
+    target.Fill(0xEE);
+    zuldt_test::FailOneScratchAllocationOnThisThread(static_cast<unsigned>(k));
+    EXPECT_EQ(CallWith(f, target, source), DT_ERR_NO_MEMORY);
+    EXPECT_FALSE(zuldt_test::DisarmScratchFailureOnThisThread()) << "the failure was used";
+
+    // The counterpart's scratch fails after it has filled its field; an
+    // output function's copy after its counterpart has written the narrow
+    // text; an input function's copy before anything is written.
+    std::vector<unsigned char> expected(target.size(), 0xEE);
+    if (owner == ScratchOwner::Counterpart) {
+        ASSERT_GE(f.counterpartFill, 0) << "a counterpart with scratch fills its field first";
+        expected.assign(target.size(), static_cast<unsigned char>(f.counterpartFill));
+    } else if (f.kind == Kind::WideOutput) {
+        std::copy(f.good.result.begin(), f.good.result.end(), expected.begin());
+    }
+    EXPECT_EQ(target.contents(), expected);
+
+    // The core sees the counterpart's records only when it ran, a
+    // conversion only when its scratch was had, and a report only for the
+    // UTF-16 layer's own scratch.
+    std::vector<Operation> operations;
+    if (owner == ScratchOwner::Wide) {
+        if (f.kind == Kind::WideOutput) {
+            operations = {Operation::TraceEntry, Operation::TraceExit};
+        }
+        operations.push_back(Operation::LogMessage);
+    } else {
+        if (f.kind == Kind::WideInput) {
+            operations = {zuldt_test::ConversionOf(f)};
+        }
+        operations.push_back(Operation::TraceEntry);
+        operations.push_back(Operation::TraceExit);
+    }
+    EXPECT_EQ(Operations(), operations);
     for (const zulcore_double::Call& call : zulcore_double::Calls()) {
-        reports += call.operation == Operation::LogMessage ? 1U : 0U;
+        if (call.operation == Operation::LogMessage) {
+            ExpectTheOutOfMemoryReport(call);
+        } else if (call.operation == Operation::TraceEntry) {
+            EXPECT_EQ(call.id, f.entryId);
+        } else if (call.operation == Operation::TraceExit) {
+            EXPECT_EQ(call.id, f.entryId + 1);
+        }
     }
-    return reports;
+
+    // The next call has all its scratch again.
+    target.Fill(0xEE);
+    EXPECT_EQ(CallWith(f, target, source), DT_OK);
+    EXPECT_EQ(zuldt_test::ReadTarget(f, target.bytes(), target.size()), f.good.result);
 }
 
-const unsigned char kPacked[3] = {0x12, 0x34, 0x5D};
-const unsigned char kZoned[3] = {0xF1, 0xF2, 0xD3};
-const unsigned char kBin4[4] = {0x80, 0x00, 0x00, 0x00};
+INSTANTIATE_TEST_SUITE_P(EveryAllocation, AllocationsInTurn,
+                         ::testing::ValuesIn(zuldt_test::AllocationFailureCases()),
+                         [](const ::testing::TestParamInfo<zuldt_test::AllocationFailureCase>& p) {
+                             return p.param.name;
+                         });
 
-TEST(AllocationsInTurn, EachFailsWithItsOwnStatusReportAndTarget) {
-    const Allocating functions[] = {
-        {"ASCIIToPacked",
-         [](unsigned char* t) { return zulDT_ASCIIToPacked(t, "-12,5", 3, 1); },
-         3,
-         {Layer::Counterpart},
-         "",
-         0x00,
-         20},
-        {"ASCIIToZoned",
-         [](unsigned char* t) { return zulDT_ASCIIToZoned(t, "-12,5", 3, 1); },
-         3,
-         {Layer::Counterpart},
-         "",
-         0xF0,
-         30},
-        {"WideToPacked",
-         [](unsigned char* t) { return zulDT_WideToPacked(t, u"-12,5", 3, 1); },
-         3,
-         {Layer::Wide, Layer::Counterpart},
-         "",
-         0x00,
-         20},
-        {"WideToZoned",
-         [](unsigned char* t) { return zulDT_WideToZoned(t, u"-12,5", 3, 1); },
-         3,
-         {Layer::Wide, Layer::Counterpart},
-         "",
-         0xF0,
-         30},
-        {"Wide6ToBin2",
-         [](unsigned char* t) { return zulDT_Wide6ToBin2(t, u"-00012"); },
-         2,
-         {Layer::Wide},
-         "",
-         -1,
-         4},
-        {"Wide11ToBin4",
-         [](unsigned char* t) { return zulDT_Wide11ToBin4(t, u"00000000012"); },
-         4,
-         {Layer::Wide},
-         "",
-         -1,
-         6},
-        {"WideToHex",
-         [](unsigned char* t) { return zulDT_WideToHex(t, u"0a1B", 2); },
-         2,
-         {Layer::Wide},
-         "",
-         -1,
-         10},
-        {"PackedToWide",
-         [](unsigned char* t) {
-             return zulDT_PackedToWide(reinterpret_cast<DataTransformWideChar*>(t), kPacked, 3, 2);
-         },
-         14,
-         {Layer::Wide},
-         "-123,45",
-         -1,
-         18},
-        {"ZonedToWide",
-         [](unsigned char* t) {
-             return zulDT_ZonedToWide(reinterpret_cast<DataTransformWideChar*>(t), kZoned, 3, 1);
-         },
-         10,
-         {Layer::Wide},
-         "-12,3",
-         -1,
-         28},
-        {"Bin4ToWide11",
-         [](unsigned char* t) {
-             return zulDT_Bin4ToWide11(reinterpret_cast<DataTransformWideChar*>(t), kBin4);
-         },
-         22,
-         {Layer::Wide},
-         "-2147483648",
-         -1,
-         2},
-        {"HexToWide",
-         [](unsigned char* t) {
-             return zulDT_HexToWide(reinterpret_cast<DataTransformWideChar*>(t), kPacked, 3);
-         },
-         12,
-         {Layer::Wide},
-         "12345D",
-         -1,
-         8},
+class ScratchAllocationOfNullCalls : public ::testing::TestWithParam<zuldt_test::NullCase> {
+protected:
+    void SetUp() override { zulcore_double::Reset(); }
+    void TearDown() override {
+        zuldt_test::FailNextScratchAllocations(0);
+        zulcore_double::Reset();
+    }
+};
+
+// Allocations that would fail change nothing for a null source; a null
+// target found after an input function's copy comes second to that copy's
+// failure.
+TEST_P(ScratchAllocationOfNullCalls, TakeNoneButAnInputFunctionsCopy) {
+    const zuldt_test::NullCase& c = GetParam();
+    const ExportedFunction& f = *c.function;
+    GuardedBuffer source(zuldt_test::SourceBytes(f, f.good.source));
+    GuardedBuffer target(zuldt_test::TargetBytes(f, f.good.length));
+    auto call = [&] {
+        return f.call(c.nullTarget ? nullptr : target.bytes(),
+                      c.nullSource ? nullptr : source.bytes(), f.good.length,
+                      f.good.decimalPosition);
     };
-    for (const Allocating& f : functions) {
-        SCOPED_TRACE(f.name);
-        {
-            // The allocations of one good call, counted.
-            std::vector<unsigned char> target(f.targetSize);
-            const zuldt_test::ScratchAllocationWatch watch;
-            ASSERT_EQ(f.call(target.data()), DT_OK);
-            ASSERT_EQ(watch.Count(), f.allocations.size());
-        }
-        for (std::size_t k = 0; k < f.allocations.size(); ++k) {
-            SCOPED_TRACE(testing::Message() << "allocation " << k + 1 << " fails");
-            zulcore_double::Reset();
-            std::vector<unsigned char> target(f.targetSize, 0xEE);
-            zuldt_test::FailOneScratchAllocationOnThisThread(static_cast<unsigned>(k));
-            EXPECT_EQ(f.call(target.data()), DT_ERR_NO_MEMORY);
-            EXPECT_FALSE(zuldt_test::DisarmScratchFailureOnThisThread()) << "the failure was used";
-
-            std::vector<unsigned char> expected(f.targetSize, 0xEE);
-            const bool wide = f.allocations[k] == Layer::Wide;
-            if (!wide) {
-                expected.assign(f.targetSize, static_cast<unsigned char>(f.counterpartFill));
-            } else {
-                std::copy(f.afterWideFailure.begin(), f.afterWideFailure.end(), expected.begin());
-            }
-            EXPECT_EQ(target, expected);
-            EXPECT_EQ(Reports(), wide ? 1U : 0U);
-            // An input function whose own copy failed never reaches its
-            // counterpart; everything else leaves the counterpart's records.
-            const bool inputCopyFailed = wide && f.afterWideFailure.empty();
-            const std::vector<std::string> records = zulcore_double::TraceRecords();
-            if (inputCopyFailed) {
-                EXPECT_TRUE(records.empty());
-            } else {
-                EXPECT_EQ(records,
-                          (std::vector<std::string>{"entry " + std::to_string(f.entryId),
-                                                    "exit " + std::to_string(f.entryId + 1)}));
-            }
-        }
-        // The next call has all its scratch again.
-        std::vector<unsigned char> target(f.targetSize);
-        EXPECT_EQ(f.call(target.data()), DT_OK);
+    {
+        const ScratchAllocationWatch watch;
+        EXPECT_EQ(call(), c.expected.status);
+        EXPECT_EQ(watch.Sizes(), c.expected.convertsTheSource
+                                     ? std::vector<std::size_t>{f.scratch.at(0).bytes}
+                                     : std::vector<std::size_t>{});
     }
+    zuldt_test::FailNextScratchAllocations(1);
+    EXPECT_EQ(call(), c.expected.convertsTheSource ? DT_ERR_NO_MEMORY : c.expected.status);
+    EXPECT_EQ(zuldt_test::ScratchFailuresLeft(), c.expected.convertsTheSource ? 0U : 1U);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFunction, ScratchAllocationOfNullCalls,
+                         ::testing::ValuesIn(zuldt_test::NullPointerCases()),
+                         [](const ::testing::TestParamInfo<zuldt_test::NullCase>& param) {
+                             return param.param.name;
+                         });
 
 }  // namespace

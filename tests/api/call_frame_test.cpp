@@ -1,110 +1,133 @@
-// The frame every narrow function runs: two trace records on every path, and
-// a null pointer refused before any other parameter is looked at.
+// The frame every function runs, over the table of all 29: a call leaves
+// the two trace records of the narrow function that runs, in order, and a
+// null pointer is refused before any other parameter is looked at, with
+// those records and nothing written.
 #include <zuldt.h>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <functional>
-#include <iterator>
-#include <ostream>
 #include <string>
+#include <vector>
 
+#include "support/function_table.h"
+#include "support/guarded_buffer.h"
 #include "support/trace_expect.h"
 #include "support/zulcore_double.h"
 
 namespace {
 
-struct FrameCase {
-    std::string name;
-    std::uint8_t entryId;
-    // Calls the function with the given target and source, and a length of
-    // 0 where it takes one.
-    std::function<DataTransformStatus(void* target, const void* source)> call;
-};
+using zulcore_double::Operation;
+using zuldt_test::ExportedFunction;
+using zuldt_test::GuardedBuffer;
+using zuldt_test::Kind;
 
-const FrameCase kFrameCases[] = {
-    {"Bin2ToBin2", 34,
-     [](void* t, const void* s) {
-         return zulDT_Bin2ToBin2(static_cast<unsigned char*>(t),
-                                 static_cast<const unsigned char*>(s));
-     }},
-    {"Bin4ToBin4", 36,
-     [](void* t, const void* s) {
-         return zulDT_Bin4ToBin4(static_cast<unsigned char*>(t),
-                                 static_cast<const unsigned char*>(s));
-     }},
-    {"Bin2ToASCII6", 0,
-     [](void* t, const void* s) {
-         return zulDT_Bin2ToASCII6(static_cast<char*>(t), static_cast<const unsigned char*>(s));
-     }},
-    {"Bin4ToASCII11", 2,
-     [](void* t, const void* s) {
-         return zulDT_Bin4ToASCII11(static_cast<char*>(t), static_cast<const unsigned char*>(s));
-     }},
-    {"HexToASCII", 8,
-     [](void* t, const void* s) {
-         return zulDT_HexToASCII(static_cast<char*>(t), static_cast<const unsigned char*>(s), 0);
-     }},
-    {"ASCIIToHex", 10,
-     [](void* t, const void* s) {
-         return zulDT_ASCIIToHex(static_cast<unsigned char*>(t), static_cast<const char*>(s), 0);
-     }},
-    {"EBCDICToEBCDIC", 32,
-     [](void* t, const void* s) {
-         return zulDT_EBCDICToEBCDIC(static_cast<unsigned char*>(t),
-                                     static_cast<const unsigned char*>(s), 0);
-     }},
-};
+std::vector<std::string> RecordsOf(const ExportedFunction& function) {
+    return {"entry " + std::to_string(function.entryId),
+            "exit " + std::to_string(function.entryId + 1)};
+}
 
-void PrintTo(const FrameCase& frameCase, std::ostream* out) { *out << frameCase.name; }
+std::vector<Operation> Operations() {
+    std::vector<Operation> operations;
+    for (const zulcore_double::Call& call : zulcore_double::Calls()) {
+        operations.push_back(call.operation);
+    }
+    return operations;
+}
 
-class CallFrame : public ::testing::TestWithParam<FrameCase> {
+class CallFrame : public ::testing::TestWithParam<ExportedFunction> {
 protected:
     void SetUp() override { zulcore_double::Reset(); }
 };
 
-TEST_P(CallFrame, SuccessMakesOneEntryAndOneExitRecord) {
-    unsigned char target[16] = {};
-    const unsigned char source[16] = {0x40, 0x40, 0x40, 0x40};
-    EXPECT_EQ(GetParam().call(target, source), DT_OK);
-    zuldt_test::ExpectOnlyTraceRecords(GetParam().entryId);
-}
-
-TEST_P(CallFrame, NullPointersAreRefusedWithBothRecordsAndNothingWritten) {
-    struct NullCase {
-        bool nullTarget;
-        bool nullSource;
-    };
-    for (const NullCase nulls :
-         {NullCase{true, false}, NullCase{false, true}, NullCase{true, true}}) {
-        SCOPED_TRACE(testing::Message()
-                     << "null target " << nulls.nullTarget << ", null source " << nulls.nullSource);
-        zulcore_double::Reset();
-        unsigned char target[16];
-        const unsigned char source[16] = {0x40, 0x40, 0x40, 0x40};
-        std::fill(std::begin(target), std::end(target), 0xA5);
-        EXPECT_EQ(GetParam().call(nulls.nullTarget ? nullptr : target,
-                                  nulls.nullSource ? nullptr : source),
-                  DT_ERR_NULL_POINTER);
-        zuldt_test::ExpectOnlyTraceRecords(GetParam().entryId);
-        for (const unsigned char byte : target) {
-            EXPECT_EQ(byte, 0xA5);
-        }
+// A UTF-16 output function converts after its counterpart's exit record, an
+// input function before its entry record.
+TEST_P(CallFrame, AGoodCallLeavesTheRecordsOfTheFunctionThatRuns) {
+    const ExportedFunction& f = GetParam();
+    GuardedBuffer source(zuldt_test::SourceBytes(f, f.good.source));
+    GuardedBuffer target(zuldt_test::TargetBytes(f, f.good.length));
+    target.Fill(0xEE);
+    EXPECT_EQ(f.call(target.bytes(), source.bytes(), f.good.length, f.good.decimalPosition), DT_OK);
+    EXPECT_EQ(zuldt_test::ReadTarget(f, target.bytes(), target.size()), f.good.result);
+    switch (f.kind) {
+        case Kind::Narrow:
+            zuldt_test::ExpectOnlyTraceRecords(f.entryId);
+            break;
+        case Kind::WideOutput:
+            EXPECT_EQ(Operations(),
+                      (std::vector<Operation>{Operation::TraceEntry, Operation::TraceExit,
+                                              zuldt_test::ConversionOf(f)}));
+            EXPECT_EQ(zulcore_double::TraceRecords(), RecordsOf(f));
+            break;
+        case Kind::WideInput:
+            EXPECT_EQ(Operations(),
+                      (std::vector<Operation>{zuldt_test::ConversionOf(f), Operation::TraceEntry,
+                                              Operation::TraceExit}));
+            EXPECT_EQ(zulcore_double::TraceRecords(), RecordsOf(f));
+            break;
     }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<FrameCase>& param) { return param.param.name; }
+INSTANTIATE_TEST_SUITE_P(EveryFunction, CallFrame,
+                         ::testing::ValuesIn(zuldt_test::ExportedFunctions()),
+                         [](const ::testing::TestParamInfo<ExportedFunction>& param) {
+                             return std::string(param.param.name);
+                         });
 
-INSTANTIATE_TEST_SUITE_P(EveryNarrowFunction, CallFrame, ::testing::ValuesIn(kFrameCases),
-                         CaseName);
+class NullPointer : public ::testing::TestWithParam<zuldt_test::NullCase> {};
 
-TEST(CallFrame, NullPointerComesBeforeALengthOfZero) {
-    // With both pointers null and nothing to do, the null test still wins.
-    EXPECT_EQ(zulDT_EBCDICToEBCDIC(nullptr, nullptr, 0), DT_ERR_NULL_POINTER);
-    EXPECT_EQ(zulDT_HexToASCII(nullptr, nullptr, 0), DT_ERR_NULL_POINTER);
-    EXPECT_EQ(zulDT_ASCIIToHex(nullptr, nullptr, 0), DT_ERR_NULL_POINTER);
+// With the good call's length and, where the function takes one, with a
+// length of 0: nothing to do does not get ahead of the null test.
+TEST_P(NullPointer, IsRefusedWithTheCounterpartsRecordsAndNothingWritten) {
+    const zuldt_test::NullCase& c = GetParam();
+    const ExportedFunction& f = *c.function;
+    std::vector<std::uint32_t> lengths = {f.good.length};
+    if (zuldt_test::TakesLength(f)) {
+        lengths.push_back(0);
+    }
+    for (const std::uint32_t length : lengths) {
+        SCOPED_TRACE(testing::Message() << "length " << length);
+        zulcore_double::Reset();
+        GuardedBuffer source(zuldt_test::SourceBytes(f, f.good.source));
+        GuardedBuffer target(zuldt_test::TargetBytes(f, f.good.length));
+        target.Fill(0xA5);
+        EXPECT_EQ(f.call(c.nullTarget ? nullptr : target.bytes(),
+                         c.nullSource ? nullptr : source.bytes(), length, f.good.decimalPosition),
+                  c.expected.status);
+        EXPECT_EQ(zulcore_double::TraceRecords(), RecordsOf(f));
+        std::vector<Operation> expected = {Operation::TraceEntry, Operation::TraceExit};
+        if (c.expected.convertsTheSource) {
+            expected.insert(expected.begin(), zuldt_test::ConversionOf(f));
+        }
+        EXPECT_EQ(Operations(), expected) << "no report, and no conversion but the source's";
+        EXPECT_EQ(target.contents(), std::vector<unsigned char>(target.size(), 0xA5));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFunction, NullPointer,
+                         ::testing::ValuesIn(zuldt_test::NullPointerCases()),
+                         [](const ::testing::TestParamInfo<zuldt_test::NullCase>& param) {
+                             return param.param.name;
+                         });
+
+// The hex and EBCDIC functions take an empty field: the frame still makes
+// both records, and nothing is read or written.
+TEST(CallFrame, AnEmptyHexOrEbcdicFieldIsAGoodCallWithBothRecords) {
+    for (const ExportedFunction& f : zuldt_test::ExportedFunctions()) {
+        const bool bytesOrHex = f.source == zuldt_test::SourceForm::Bytes ||
+                                f.source == zuldt_test::SourceForm::HexText;
+        if (f.kind != Kind::Narrow || !bytesOrHex) {
+            continue;
+        }
+        SCOPED_TRACE(f.name);
+        zulcore_double::Reset();
+        GuardedBuffer source(zuldt_test::SourceBytes(f, f.good.source));
+        GuardedBuffer target(1);
+        target.Fill(0xA5);
+        EXPECT_EQ(f.call(target.bytes(), source.bytes(), 0, 0), DT_OK);
+        zuldt_test::ExpectOnlyTraceRecords(f.entryId);
+        EXPECT_EQ(target.contents()[0], 0xA5);
+    }
 }
 
 TEST(CallFrame, ATraceFailureChangesNothing) {

@@ -1,55 +1,58 @@
-// The heap scratch of the text-to-field conversions: one allocation per
-// call that passes the null test, of the size that holds the longest
-// normalised text, and DT_ERR_NO_MEMORY with the fill, both trace records and
-// no report when it cannot be had. The allocation is made to fail through
-// the program's replacement of the nothrow array new.
+// The heap scratch of the text-to-field conversions over texts, lengths and
+// decimal positions: one allocation per call that passes the null test, of
+// the size that holds the longest normalised text, and DT_ERR_NO_MEMORY with
+// the fill, both trace records and no report when it cannot be had, whatever
+// the text. (A null pointer's case is in the null-pointer table.) The
+// allocation is made to fail through the program's replacement of the
+// nothrow array new.
 #include <zuldt.h>
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "support/bytes.h"
 #include "support/failing_allocation.h"
+#include "support/function_table.h"
 #include "support/guarded_buffer.h"
 #include "support/trace_expect.h"
 #include "support/zulcore_double.h"
 
 namespace {
 
+using zuldt_test::ExportedFunction;
 using zuldt_test::GuardedBuffer;
 using zuldt_test::Hex;
 using zuldt_test::ScratchAllocationWatch;
 
-using TextToField = DataTransformStatus (*)(unsigned char*, const char*, std::uint32_t,
-                                            std::int32_t);
+// The narrow functions with a scratch of their own, from the table: the
+// text-to-field conversions.
+std::vector<ExportedFunction> TextToFieldFunctions() {
+    std::vector<ExportedFunction> functions;
+    for (const ExportedFunction& function : zuldt_test::ExportedFunctions()) {
+        if (function.kind == zuldt_test::Kind::Narrow && !function.scratch.empty()) {
+            functions.push_back(function);
+        }
+    }
+    return functions;
+}
 
-struct FieldFunction {
-    const char* name;
-    TextToField convert;
-    std::uint8_t entryId;
-    unsigned char fill;
-};
+DataTransformStatus Convert(const ExportedFunction& f, unsigned char* target, const char* text,
+                            std::uint32_t length, std::int32_t decimalPosition) {
+    return f.call(target, text, length, decimalPosition);
+}
 
-void PrintTo(const FieldFunction& function, std::ostream* out) { *out << function.name; }
-
-const FieldFunction kFunctions[] = {
-    {"ASCIIToPacked", zulDT_ASCIIToPacked, 20, 0x00},
-    {"ASCIIToZoned", zulDT_ASCIIToZoned, 30, 0xF0},
-};
-
-class ScratchAllocation : public ::testing::TestWithParam<FieldFunction> {
+class ScratchAllocation : public ::testing::TestWithParam<ExportedFunction> {
 protected:
     void SetUp() override { zulcore_double::Reset(); }
     void TearDown() override { zuldt_test::FailNextScratchAllocations(0); }
 };
 
 TEST_P(ScratchAllocation, AFailedAllocationGivesNoMemoryWithTheFillAndNoReport) {
-    const FieldFunction& f = GetParam();
+    const ExportedFunction& f = GetParam();
     struct {
         const char* text;
         std::int32_t decimalPosition;
@@ -60,21 +63,22 @@ TEST_P(ScratchAllocation, AFailedAllocationGivesNoMemoryWithTheFillAndNoReport) 
         GuardedBuffer target(3);
         target.Fill(0xEE);
         zuldt_test::FailNextScratchAllocations(1);
-        EXPECT_EQ(f.convert(target.bytes(), c.text, 3, c.decimalPosition), DT_ERR_NO_MEMORY);
+        EXPECT_EQ(Convert(f, target.bytes(), c.text, 3, c.decimalPosition), DT_ERR_NO_MEMORY);
         EXPECT_EQ(zuldt_test::ScratchFailuresLeft(), 0U);
-        EXPECT_EQ(target.contents(), std::vector<unsigned char>(3, f.fill))
+        EXPECT_EQ(target.contents(),
+                  std::vector<unsigned char>(3, static_cast<unsigned char>(f.counterpartFill)))
             << Hex(target.contents());
         // Exactly the two records: no report reached the core.
         zuldt_test::ExpectOnlyTraceRecords(f.entryId);
     }
     // The next call has its scratch again.
     unsigned char target[3];
-    EXPECT_EQ(f.convert(target, "1", 3, 0), DT_OK);
+    EXPECT_EQ(Convert(f, target, "1", 3, 0), DT_OK);
 }
 
 TEST_P(ScratchAllocation, EveryCallPastTheNullTestTakesExactlyOneScratch) {
-    const FieldFunction& f = GetParam();
-    const bool packed = f.entryId == 20;
+    const ExportedFunction& f = GetParam();
+    const bool packed = std::string(f.name) == "ASCIIToPacked";
     struct {
         const char* text;
         std::uint32_t length;
@@ -93,7 +97,7 @@ TEST_P(ScratchAllocation, EveryCallPastTheNullTestTakesExactlyOneScratch) {
         SCOPED_TRACE(testing::Message() << c.text << " in " << c.length);
         std::vector<unsigned char> target(c.length);
         const ScratchAllocationWatch watch;
-        EXPECT_EQ(f.convert(target.data(), c.text, c.length, c.decimalPosition), c.status);
+        EXPECT_EQ(Convert(f, target.data(), c.text, c.length, c.decimalPosition), c.status);
         // The longest normalised text at the digit limit, with its NUL:
         // 2 x length + 2 for packed; for zoned the limit length + 1 plus one
         // byte in the integer form, plus two in the separator form.
@@ -103,17 +107,9 @@ TEST_P(ScratchAllocation, EveryCallPastTheNullTestTakesExactlyOneScratch) {
     }
 }
 
-TEST_P(ScratchAllocation, ANullPointerTakesNoScratch) {
-    const FieldFunction& f = GetParam();
-    unsigned char target[3];
-    const ScratchAllocationWatch watch;
-    EXPECT_EQ(f.convert(target, nullptr, 3, 0), DT_ERR_NULL_POINTER);
-    EXPECT_EQ(f.convert(nullptr, "12", 3, 2), DT_ERR_NULL_POINTER);
-    EXPECT_EQ(watch.Count(), 0U);
-}
-
-INSTANTIATE_TEST_SUITE_P(TextToField, ScratchAllocation, ::testing::ValuesIn(kFunctions),
-                         [](const ::testing::TestParamInfo<FieldFunction>& param) {
+INSTANTIATE_TEST_SUITE_P(TextToField, ScratchAllocation,
+                         ::testing::ValuesIn(TextToFieldFunctions()),
+                         [](const ::testing::TestParamInfo<ExportedFunction>& param) {
                              return std::string(param.param.name);
                          });
 

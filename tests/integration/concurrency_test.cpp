@@ -1,5 +1,5 @@
-// All 29 functions called from 16 threads at once over the real zulcore with
-// tracing on: every result must be the one the same call gives alone, the
+// All 29 functions of the table called from 16 threads at once over the
+// real zulcore with tracing on: every result must be the one the same call gives alone, the
 // trace file must hold whole lines only, two for each narrow call, and
 // out-of-memory reports made at the same moment must come out whole.
 #include <zuldt.h>
@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -25,23 +24,23 @@
 
 #include "support/bytes.h"
 #include "support/failing_allocation.h"
+#include "support/function_table.h"
 
 namespace {
 
 using zuldt_test::Bytes;
+using zuldt_test::ExportedFunction;
 using zuldt_test::Hex;
+using zuldt_test::SourceForm;
 
 constexpr std::size_t kThreads = 16;
-constexpr int kNoRecords = -1;
 
-// One call: what it writes into a target of `targetSize` bytes, and the
-// entry identifier of the records it leaves (those of the narrow function
-// that runs).
+// One call of a function of the table, with the arguments it is given.
 struct Call {
-    std::string name;
-    std::size_t targetSize;
-    int entryId;
-    std::function<DataTransformStatus(unsigned char*)> run;
+    const ExportedFunction* function;
+    std::vector<unsigned char> source;
+    std::uint32_t length;
+    std::int32_t decimalPosition;
 };
 
 struct Result {
@@ -54,17 +53,29 @@ struct Result {
 
 Result RunCall(const Call& call) {
     Result result;
-    result.target.assign(call.targetSize, 0xEE);
-    result.status = call.run(result.target.data());
+    result.target.assign(zuldt_test::TargetBytes(*call.function, call.length), 0xEE);
+    result.status = call.function->call(result.target.data(), call.source.data(), call.length,
+                                        call.decimalPosition);
     return result;
 }
 
-std::u16string Utf16(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
-
-// Inputs for every function: the design's edge cases and failures, and
+// Inputs for every source form: the edge cases and failures, and
 // random fields and texts from a fixed seed.
-std::vector<Call> MakeCalls() {
-    std::vector<Call> calls;
+struct Samples {
+    std::vector<std::vector<unsigned char>> bin2;
+    std::vector<std::vector<unsigned char>> bin4;
+    std::vector<std::vector<unsigned char>> packed;  // also the bytes of the hex and EBCDIC calls
+    std::vector<std::vector<unsigned char>> zoned;
+    std::vector<std::string> texts;
+    std::vector<std::string> fixed6;
+    std::vector<std::string> fixed11;
+    // A character outside ASCII and an unpaired surrogate, which the
+    // converter refuses before any counterpart runs.
+    std::vector<std::u16string> wideOnlyTexts;
+};
+
+Samples MakeSamples() {
+    Samples samples;
     std::mt19937 random(20240601);
     auto randomBytes = [&](std::size_t count) {
         std::vector<unsigned char> bytes(count);
@@ -81,161 +92,113 @@ std::vector<Call> MakeCalls() {
         }
         return text;
     };
-
-    std::vector<std::vector<unsigned char>> bin2 = {Bytes("00 0C"), Bytes("80 00"), Bytes("FF FE")};
-    std::vector<std::vector<unsigned char>> bin4 = {Bytes("80 00 00 00"), Bytes("7F FF FF FF")};
-    std::vector<std::vector<unsigned char>> packed = {Bytes("12 34 5D"), Bytes("12 3A 5D"),
-                                                      Bytes("00 0F"), Bytes("12 34 53")};
-    std::vector<std::vector<unsigned char>> zoned = {Bytes("F1 F2 D3"), Bytes("F1 C2 F3"),
-                                                     Bytes("31 32 B3"), Bytes("F0 D0")};
-    std::vector<std::string> texts = {"-123,45", "12,5",    "  -  12,5  ", "1 2", "",
-                                      "-0",      "9999999", "1,2,3",       "+7",  "0,00"};
-    std::vector<std::string> fixed6 = {"-00012", "   123", "32768", "12345x"};
-    std::vector<std::string> fixed11 = {"-2147483648", "02147483647", "2147483648", "12x"};
+    samples.bin2 = {Bytes("00 0C"), Bytes("80 00"), Bytes("FF FE")};
+    samples.bin4 = {Bytes("80 00 00 00"), Bytes("7F FF FF FF")};
+    samples.packed = {Bytes("12 34 5D"), Bytes("12 3A 5D"), Bytes("00 0F"), Bytes("12 34 53")};
+    samples.zoned = {Bytes("F1 F2 D3"), Bytes("F1 C2 F3"), Bytes("31 32 B3"), Bytes("F0 D0")};
+    samples.texts = {"-123,45", "12,5",    "  -  12,5  ", "1 2", "",
+                     "-0",      "9999999", "1,2,3",       "+7",  "0,00"};
+    samples.fixed6 = {"-00012", "   123", "32768", "12345x"};
+    samples.fixed11 = {"-2147483648", "02147483647", "2147483648", "12x"};
     for (int i = 0; i < 4; ++i) {
-        bin2.push_back(randomBytes(2));
-        bin4.push_back(randomBytes(4));
-        packed.push_back(randomBytes(1 + random() % 6U));
-        zoned.push_back(randomBytes(1 + random() % 6U));
-        texts.push_back(randomText(random() % 9U));
-        fixed6.push_back(randomText(6));
-        fixed11.push_back(randomText(11));
+        samples.bin2.push_back(randomBytes(2));
+        samples.bin4.push_back(randomBytes(4));
+        samples.packed.push_back(randomBytes(1 + random() % 6U));
+        samples.zoned.push_back(randomBytes(1 + random() % 6U));
+        samples.texts.push_back(randomText(random() % 9U));
+        samples.fixed6.push_back(randomText(6));
+        samples.fixed11.push_back(randomText(11));
     }
+    samples.wideOnlyTexts = {u"12\u00e9", u"1\xd800"};
+    return samples;
+}
 
-    for (const auto& f : bin2) {
-        calls.push_back(
-            {"Bin2ToBin2", 2, 34, [f](unsigned char* t) { return zulDT_Bin2ToBin2(t, f.data()); }});
-        calls.push_back({"Bin2ToASCII6", 6, 0, [f](unsigned char* t) {
-                             return zulDT_Bin2ToASCII6(reinterpret_cast<char*>(t), f.data());
-                         }});
-        calls.push_back({"Bin2ToWide6", 12, 0, [f](unsigned char* t) {
-                             return zulDT_Bin2ToWide6(reinterpret_cast<DataTransformWideChar*>(t),
-                                                      f.data());
-                         }});
+// Hex text of both cases for a field's bytes.
+std::string HexTextOf(const std::vector<unsigned char>& bytes) {
+    std::string text;
+    for (const unsigned char byte : bytes) {
+        text += "0123456789ABCDEF"[byte >> 4U];
+        text += "0123456789abcdef"[byte & 0xFU];
     }
-    for (const auto& f : bin4) {
-        calls.push_back(
-            {"Bin4ToBin4", 4, 36, [f](unsigned char* t) { return zulDT_Bin4ToBin4(t, f.data()); }});
-        calls.push_back({"Bin4ToASCII11", 11, 2, [f](unsigned char* t) {
-                             return zulDT_Bin4ToASCII11(reinterpret_cast<char*>(t), f.data());
-                         }});
-        calls.push_back({"Bin4ToWide11", 22, 2, [f](unsigned char* t) {
-                             return zulDT_Bin4ToWide11(reinterpret_cast<DataTransformWideChar*>(t),
-                                                       f.data());
-                         }});
+    return text;
+}
+
+// A fixed-width text shorter than its field ends with NULs.
+std::string Padded(const std::string& text, std::size_t width) {
+    return text + std::string(width - std::min(width, text.size()), '\0');
+}
+
+std::vector<std::int32_t> DecimalPositionsFor(const ExportedFunction& function) {
+    if (!function.takesDecimalPosition) {
+        return {0};
     }
-    for (const std::string& s : fixed6) {
-        const std::u16string w = Utf16(s);
-        calls.push_back({"ASCII6ToBin2", 2, 4,
-                         [s](unsigned char* t) { return zulDT_ASCII6ToBin2(t, s.c_str()); }});
-        calls.push_back({"Wide6ToBin2", 2, 4,
-                         [w](unsigned char* t) { return zulDT_Wide6ToBin2(t, w.c_str()); }});
+    switch (function.source) {
+        case SourceForm::Packed:
+            return {0, 2};
+        case SourceForm::Zoned:
+            return {0, 1};
+        default:
+            return {0, 1, 2};
     }
-    for (const std::string& s : fixed11) {
-        const std::string padded = s + std::string(11 - std::min<std::size_t>(11, s.size()), '\0');
-        const std::u16string w = Utf16(padded);
-        calls.push_back({"ASCII11ToBin4", 4, 6,
-                         [s](unsigned char* t) { return zulDT_ASCII11ToBin4(t, s.c_str()); }});
-        calls.push_back({"Wide11ToBin4", 4, 6,
-                         [w](unsigned char* t) { return zulDT_Wide11ToBin4(t, w.data()); }});
-    }
-    for (const auto& f : packed) {
-        const auto length = static_cast<std::uint32_t>(f.size());
-        const std::string hex = [&] {
-            std::string text;
-            for (const unsigned char byte : f) {
-                text += "0123456789ABCDEF"[byte >> 4U];
-                text += "0123456789abcdef"[byte & 0xFU];
+}
+
+// Every function of the table over the samples of its source form.
+std::vector<Call> MakeCalls() {
+    const Samples samples = MakeSamples();
+    std::vector<Call> calls;
+    for (const ExportedFunction& f : zuldt_test::ExportedFunctions()) {
+        auto add = [&](const std::vector<unsigned char>& source, std::size_t length) {
+            for (const std::int32_t decimalPosition : DecimalPositionsFor(f)) {
+                calls.push_back({&f, source, static_cast<std::uint32_t>(length), decimalPosition});
             }
-            return text;
-        }();
-        const std::u16string wideHex = Utf16(hex);
-        calls.push_back({"HexToASCII", 2 * f.size(), 8, [f, length](unsigned char* t) {
-                             return zulDT_HexToASCII(reinterpret_cast<char*>(t), f.data(), length);
-                         }});
-        calls.push_back({"HexToWide", 4 * f.size(), 8, [f, length](unsigned char* t) {
-                             return zulDT_HexToWide(reinterpret_cast<DataTransformWideChar*>(t),
-                                                    f.data(), length);
-                         }});
-        calls.push_back({"ASCIIToHex", f.size(), 10, [hex, length](unsigned char* t) {
-                             return zulDT_ASCIIToHex(t, hex.c_str(), length);
-                         }});
-        calls.push_back({"WideToHex", f.size(), 10, [wideHex, length](unsigned char* t) {
-                             return zulDT_WideToHex(t, wideHex.c_str(), length);
-                         }});
-        calls.push_back({"EBCDICToEBCDIC", f.size(), 32, [f, length](unsigned char* t) {
-                             return zulDT_EBCDICToEBCDIC(t, f.data(), length);
-                         }});
-        calls.push_back({"PackedToPacked", f.size(), 12, [f, length](unsigned char* t) {
-                             return zulDT_PackedToPacked(t, f.data(), length);
-                         }});
-        calls.push_back({"ASCIIPackedToPacked", f.size(), 14, [f, length](unsigned char* t) {
-                             return zulDT_ASCIIPackedToPacked(t, f.data(), length);
-                         }});
-        calls.push_back({"PackedToASCIIPacked", f.size(), 16, [f, length](unsigned char* t) {
-                             return zulDT_PackedToASCIIPacked(t, f.data(), length);
-                         }});
-        for (const std::int32_t dp : {0, 2}) {
-            calls.push_back(
-                {"PackedToASCII", 2 * f.size() + 1, 18, [f, length, dp](unsigned char* t) {
-                     return zulDT_PackedToASCII(reinterpret_cast<char*>(t), f.data(), length, dp);
-                 }});
-            calls.push_back(
-                {"PackedToWide", 4 * f.size() + 2, 18, [f, length, dp](unsigned char* t) {
-                     return zulDT_PackedToWide(reinterpret_cast<DataTransformWideChar*>(t),
-                                               f.data(), length, dp);
-                 }});
-        }
-    }
-    for (const auto& f : zoned) {
-        const auto length = static_cast<std::uint32_t>(f.size());
-        calls.push_back({"ZonedToZoned", f.size(), 22, [f, length](unsigned char* t) {
-                             return zulDT_ZonedToZoned(t, f.data(), length);
-                         }});
-        calls.push_back({"ZonedToASCIIZoned", f.size(), 24, [f, length](unsigned char* t) {
-                             return zulDT_ZonedToASCIIZoned(t, f.data(), length);
-                         }});
-        calls.push_back({"ASCIIZonedToZoned", f.size(), 26, [f, length](unsigned char* t) {
-                             return zulDT_ASCIIZonedToZoned(t, f.data(), length);
-                         }});
-        for (const std::int32_t dp : {0, 1}) {
-            calls.push_back({"ZonedToASCII", f.size() + 2, 28, [f, length, dp](unsigned char* t) {
-                                 return zulDT_ZonedToASCII(reinterpret_cast<char*>(t), f.data(),
-                                                           length, dp);
-                             }});
-            calls.push_back(
-                {"ZonedToWide", 2 * f.size() + 4, 28, [f, length, dp](unsigned char* t) {
-                     return zulDT_ZonedToWide(reinterpret_cast<DataTransformWideChar*>(t), f.data(),
-                                              length, dp);
-                 }});
-        }
-    }
-    // Texts with a character outside ASCII and an unpaired surrogate, which
-    // the converter refuses before any counterpart runs.
-    std::vector<std::u16string> wideTexts;
-    for (const std::string& s : texts) {
-        wideTexts.push_back(Utf16(s));
-    }
-    wideTexts.push_back(u"12\u00e9");
-    wideTexts.push_back(u"1\xd800");
-    for (const std::string& s : texts) {
-        for (const std::int32_t dp : {0, 1, 2}) {
-            calls.push_back({"ASCIIToPacked", 4, 20, [s, dp](unsigned char* t) {
-                                 return zulDT_ASCIIToPacked(t, s.c_str(), 4, dp);
-                             }});
-            calls.push_back({"ASCIIToZoned", 6, 30, [s, dp](unsigned char* t) {
-                                 return zulDT_ASCIIToZoned(t, s.c_str(), 6, dp);
-                             }});
-        }
-    }
-    for (const std::u16string& w : wideTexts) {
-        for (const std::int32_t dp : {0, 2}) {
-            calls.push_back({"WideToPacked", 4, 20, [w, dp](unsigned char* t) {
-                                 return zulDT_WideToPacked(t, w.c_str(), 4, dp);
-                             }});
-            calls.push_back({"WideToZoned", 6, 30, [w, dp](unsigned char* t) {
-                                 return zulDT_WideToZoned(t, w.c_str(), 6, dp);
-                             }});
+        };
+        switch (f.source) {
+            case SourceForm::Bin2:
+                for (const auto& field : samples.bin2) {
+                    add(field, 0);
+                }
+                break;
+            case SourceForm::Bin4:
+                for (const auto& field : samples.bin4) {
+                    add(field, 0);
+                }
+                break;
+            case SourceForm::Bytes:
+            case SourceForm::Packed:
+                for (const auto& field : samples.packed) {
+                    add(field, field.size());
+                }
+                break;
+            case SourceForm::Zoned:
+                for (const auto& field : samples.zoned) {
+                    add(field, field.size());
+                }
+                break;
+            case SourceForm::HexText:
+                for (const auto& field : samples.packed) {
+                    add(zuldt_test::SourceBytes(f, HexTextOf(field)), field.size());
+                }
+                break;
+            case SourceForm::Text6:
+                for (const std::string& text : samples.fixed6) {
+                    add(zuldt_test::SourceBytes(f, Padded(text, 6)), 0);
+                }
+                break;
+            case SourceForm::Text11:
+                for (const std::string& text : samples.fixed11) {
+                    add(zuldt_test::SourceBytes(f, Padded(text, 11)), 0);
+                }
+                break;
+            case SourceForm::DecimalText:
+                for (const std::string& text : samples.texts) {
+                    add(zuldt_test::SourceBytes(f, text), f.good.length);
+                }
+                if (f.kind == zuldt_test::Kind::WideInput) {
+                    for (const std::u16string& text : samples.wideOnlyTexts) {
+                        add(zuldt_test::WideSourceBytes(text, true), f.good.length);
+                    }
+                }
+                break;
         }
     }
     return calls;
@@ -243,9 +206,7 @@ std::vector<Call> MakeCalls() {
 
 // A converter's refusal comes before the counterpart, so it leaves no
 // records; the counterparts' own statuses are small numbers.
-bool LeavesRecords(const Call& call, DataTransformStatus status) {
-    return call.entryId != kNoRecords && (status & 0xFFFF0000U) != 0x5A430000U;
-}
+bool LeavesRecords(DataTransformStatus status) { return (status & 0xFFFF0000U) != 0x5A430000U; }
 
 // The lines of a file from `offset` on, and whether each ended with a newline.
 std::vector<std::string> LinesOf(const std::string& path, std::streamoff offset, bool* whole) {
@@ -293,12 +254,13 @@ TEST(ConcurrentCalls, SixteenThreadsGetTheSingleThreadedResultsAndWholeTraceLine
     std::set<std::string> functions;
     for (const Call& call : calls) {
         expected.push_back(RunCall(call));
-        functions.insert(call.name);
-        if (LeavesRecords(call, expected.back().status)) {
-            ++expectedCalls[call.entryId];
+        functions.insert(call.function->name);
+        if (LeavesRecords(expected.back().status)) {
+            ++expectedCalls[call.function->entryId];
         }
     }
-    ASSERT_EQ(functions.size(), 29U) << "every exported function is called";
+    ASSERT_EQ(functions.size(), zuldt_test::ExportedFunctions().size())
+        << "every exported function is called";
 
     std::atomic<bool> go{false};
     std::atomic<long> mismatches{0};
@@ -317,15 +279,16 @@ TEST(ConcurrentCalls, SixteenThreadsGetTheSingleThreadedResultsAndWholeTraceLine
             while (std::chrono::steady_clock::now() < end) {
                 for (std::size_t n = 0; n < calls.size(); ++n, i = (i + 1) % calls.size()) {
                     const Result result = RunCall(calls[i]);
-                    if (LeavesRecords(calls[i], result.status)) {
-                        ++callsPerThread[t][calls[i].entryId];
+                    if (LeavesRecords(result.status)) {
+                        ++callsPerThread[t][calls[i].function->entryId];
                     }
                     if (!(result == expected[i])) {
                         ++mismatches;
                         const std::lock_guard<std::mutex> guard(firstMismatchLock);
                         if (firstMismatch.empty()) {
-                            firstMismatch = calls[i].name + ": " + std::to_string(result.status) +
-                                            " " + Hex(result.target) + " instead of " +
+                            firstMismatch = std::string(calls[i].function->name) + ": " +
+                                            std::to_string(result.status) + " " +
+                                            Hex(result.target) + " instead of " +
                                             std::to_string(expected[i].status) + " " +
                                             Hex(expected[i].target);
                         }
@@ -390,29 +353,33 @@ TEST(OutOfMemoryReports, FromSeveralThreadsAtOnceComeOutWholeOneAfterAnother) {
     const std::string logPath = Setting("ZULCORE_LOG");
     ASSERT_FALSE(logPath.empty()) << "this program runs with ZULCORE_LOG naming a file";
     const std::streamoff start = SizeOf(logPath);
-    constexpr int kReporters = 8;
+    // Every function whose first scratch is the UTF-16 layer's, each in a
+    // thread of its own.
+    std::vector<const ExportedFunction*> reporters;
+    for (const ExportedFunction& f : zuldt_test::ExportedFunctions()) {
+        if (!f.scratch.empty() && f.scratch.front().owner == zuldt_test::ScratchOwner::Wide) {
+            reporters.push_back(&f);
+        }
+    }
+    const int kReporters = static_cast<int>(reporters.size());
+    ASSERT_GE(kReporters, 2);
     constexpr int kRounds = 25;
 
     std::atomic<int> ready{0};
     std::atomic<int> wrongStatuses{0};
     std::vector<std::thread> threads;
-    for (int t = 0; t < kReporters; ++t) {
-        threads.emplace_back([&, t] {
+    for (const ExportedFunction* f : reporters) {
+        threads.emplace_back([&, f] {
+            const std::vector<unsigned char> source = zuldt_test::SourceBytes(*f, f->good.source);
+            std::vector<unsigned char> target(zuldt_test::TargetBytes(*f, f->good.length));
             ++ready;
             while (ready.load() < kReporters) {
                 std::this_thread::yield();
             }
             for (int round = 0; round < kRounds; ++round) {
                 zuldt_test::FailOneScratchAllocationOnThisThread(0);
-                DataTransformStatus status;
-                if (t % 2 == 0) {
-                    unsigned char target[2] = {0xEE, 0xEE};
-                    status = zulDT_Wide6ToBin2(target, u"-00012");
-                } else {
-                    const unsigned char field[2] = {0xFF, 0xFE};
-                    DataTransformWideChar target[6];
-                    status = zulDT_Bin2ToWide6(target, field);
-                }
+                const DataTransformStatus status =
+                    f->call(target.data(), source.data(), f->good.length, f->good.decimalPosition);
                 wrongStatuses += status == DT_ERR_NO_MEMORY ? 0 : 1;
                 zuldt_test::DisarmScratchFailureOnThisThread();
             }
