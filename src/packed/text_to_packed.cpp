@@ -1,35 +1,38 @@
 // Signed decimal text to a packed field: the scanner checks and normalises
 // the text, and its digits are packed right-aligned behind a fresh sign.
 #include <cstdint>
-#include <cstring>
 
 #include <zuldt.h>
 
 #include "frame/call_frame.h"
 #include "kernel/scratch_buffer.h"
-#include "text/decimal_text_scanner.h"
+#include "text/text_for_field.h"
 
 namespace {
 
-// Walks the normalised text from its end, so the rightmost digit shares the
-// last byte with the sign and each further one fills the next nibble to the
-// left. The scanner's limit leaves at most 2 x `length` - 1 digits.
-void PackDigits(unsigned char* target, const char* normalised, std::uint32_t length,
-                char separator) noexcept {
-    const bool negative = normalised[0] == '-';
-    target[length - 1U] = negative ? 0x0D : 0x0F;
-    const char* first = negative ? normalised + 1 : normalised;
-    const char* character = first + std::strlen(first);
-    std::uint64_t k = 0;
-    while (character != first) {
-        --character;
-        if (*character == separator) {
-            continue;
-        }
-        const auto digit = static_cast<unsigned>(*character - '0');
-        unsigned char& byte = target[length - 1U - (k + 1U) / 2U];
-        byte = static_cast<unsigned char>(k % 2U == 0U ? byte | (digit << 4U) : byte | digit);
-        ++k;
+// Two digits to a byte from the right: the rightmost digit shares the last
+// byte with the sign, each further pair fills the next byte to the left, and
+// a digit left over takes a byte's low nibble. The scanner's limit
+// leaves at most 2 x `length` - 1 digits.
+void PackDigits(unsigned char* target, std::uint32_t length,
+                const zuldt::FieldDigits& digits) noexcept {
+    // F for a non-negative value and D for a negative one, without a branch
+    // on a sign that callers mix at random.
+    const unsigned sign = 0x0FU - (static_cast<unsigned>(digits.negative) << 1U);
+    unsigned char* byte = target + (length - 1U);
+    if (digits.count == 0) {
+        *byte = static_cast<unsigned char>(sign);
+        return;
+    }
+    zuldt::DigitsFromTheRight from(digits);
+    *byte = static_cast<unsigned char>(from.Next() << 4U | sign);
+    std::uint64_t left = digits.count - 1U;
+    for (; left >= 2U; left -= 2U) {
+        const unsigned low = from.Next();
+        *--byte = static_cast<unsigned char>(from.Next() << 4U | low);
+    }
+    if (left != 0) {
+        *--byte = static_cast<unsigned char>(from.Next());
     }
 }
 
@@ -38,23 +41,13 @@ void PackDigits(unsigned char* target, const char* normalised, std::uint32_t len
 DataTransformStatus TextToPacked(unsigned char* target, const char* source, std::uint32_t length,
                                  std::int32_t decimalPosition) noexcept {
     const std::uint64_t digitLimit = 2U * std::uint64_t{length};
-    const std::uint64_t scratchBytes = digitLimit + 2U;
-    const zuldt::ScratchBuffer scratch(scratchBytes);
-    // The fill comes before the scratch is tested, so no failure leaves the
-    // caller's old bytes in the field.
-    std::memset(target, 0x00, length);
-    if (scratch.data() == nullptr) {
-        return DT_ERR_NO_MEMORY;
+    zuldt::ScratchBuffer scratch;
+    const zuldt::TextForField text = zuldt::ScanTextForField(
+        scratch, digitLimit + 2U, target, length, 0x00, source, digitLimit, decimalPosition);
+    if (text.status != DT_OK) {
+        return text.status;
     }
-
-    const char separator = zuldt::g_moduleState.DecimalSeparator;
-    char* normalised = scratch.data();
-    const DataTransformStatus status =
-        zuldt::ScanFieldText(normalised, source, digitLimit, decimalPosition, separator);
-    if (status != DT_OK) {
-        return status;
-    }
-    PackDigits(target, normalised, length, separator);
+    PackDigits(target, length, text.digits);
     return DT_OK;
 }
 

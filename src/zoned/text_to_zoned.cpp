@@ -2,35 +2,35 @@
 // the text, and its digits go right-aligned, one to a byte, into a field of
 // zoned zeros.
 #include <cstdint>
-#include <cstring>
 
 #include <zuldt.h>
 
 #include "frame/call_frame.h"
 #include "kernel/scratch_buffer.h"
-#include "text/decimal_text_scanner.h"
+#include "text/text_for_field.h"
 
 namespace {
 
-// The digits are OR-ed into the low nibbles, so the zone stays F, or D in the
-// last byte of a negative value. The scanner's limit leaves at most `length`
-// digits; a `length` of 0 gets none, and no sign either.
-void PlaceZonedDigits(unsigned char* target, const char* normalised, std::uint32_t length,
-                      char separator) noexcept {
-    const bool negative = normalised[0] == '-';
-    if (negative && length != 0) {
-        target[length - 1U] = 0xD0;
+// Each digit is written with its zone, F, or D in the last byte of a
+// negative value; the bytes to the left of the digits keep the fill's F0.
+// The scanner's limit leaves at most `length` digits; a `length` of 0 gets
+// none, and no sign either.
+void PlaceZonedDigits(unsigned char* target, std::uint32_t length,
+                      const zuldt::FieldDigits& digits) noexcept {
+    if (length == 0) {
+        return;
     }
-    const char* first = negative ? normalised + 1 : normalised;
-    const char* character = first + std::strlen(first);
-    unsigned char* byte = target + length;
-    while (character != first) {
-        --character;
-        if (*character == separator) {
-            continue;
-        }
-        --byte;
-        *byte = static_cast<unsigned char>(*byte | static_cast<unsigned>(*character - '0'));
+    // D0 is F0 with one bit cleared: the sign picks it without a branch.
+    const unsigned lastZone = 0xF0U ^ (static_cast<unsigned>(digits.negative) << 5U);
+    unsigned char* byte = target + (length - 1U);
+    if (digits.count == 0) {
+        *byte = static_cast<unsigned char>(lastZone);
+        return;
+    }
+    zuldt::DigitsFromTheRight from(digits);
+    *byte = static_cast<unsigned char>(lastZone | from.Next());
+    for (std::uint64_t left = digits.count - 1U; left != 0; --left) {
+        *--byte = static_cast<unsigned char>(0xF0U | from.Next());
     }
 }
 
@@ -42,22 +42,13 @@ DataTransformStatus TextToZoned(unsigned char* target, const char* source, std::
                                 std::int32_t decimalPosition) noexcept {
     const std::uint64_t digitLimit = std::uint64_t{length} + 1U;
     const std::uint64_t scratchBytes = digitLimit + (decimalPosition == 0 ? 1U : 2U);
-    const zuldt::ScratchBuffer scratch(scratchBytes);
-    // The fill comes before the scratch is tested, so no failure leaves the
-    // caller's old bytes in the field.
-    std::memset(target, 0xF0, length);
-    if (scratch.data() == nullptr) {
-        return DT_ERR_NO_MEMORY;
+    zuldt::ScratchBuffer scratch;
+    const zuldt::TextForField text = zuldt::ScanTextForField(
+        scratch, scratchBytes, target, length, 0xF0, source, digitLimit, decimalPosition);
+    if (text.status != DT_OK) {
+        return text.status;
     }
-
-    const char separator = zuldt::g_moduleState.DecimalSeparator;
-    char* normalised = scratch.data();
-    const DataTransformStatus status =
-        zuldt::ScanFieldText(normalised, source, digitLimit, decimalPosition, separator);
-    if (status != DT_OK) {
-        return status;
-    }
-    PlaceZonedDigits(target, normalised, length, separator);
+    PlaceZonedDigits(target, length, text.digits);
     return DT_OK;
 }
 
