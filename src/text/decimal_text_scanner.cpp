@@ -1,5 +1,6 @@
 #include "text/decimal_text_scanner.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zuldt {
@@ -74,7 +75,7 @@ DataTransformStatus EndScan(std::int64_t digitCount, std::int32_t limit, Sink& s
 // Positions are counted in 32 bits like the status that carries them; the
 // limits are compared in 64 bits, so that `digitLimit` + 1 cannot wrap.
 template <bool kCountEveryPosition, typename Sink>
-DataTransformStatus FinishIntegerScan(IntegerScan scan, const unsigned char* text,
+DataTransformStatus FinishIntegerScan(IntegerScan& scan, const unsigned char* text,
                                       std::int32_t width, Sink& sink) noexcept {
     constexpr std::int64_t kOtherPositionCost = kCountEveryPosition ? 1 : 0;
     for (; scan.countedPositions < width; ++scan.next) {
@@ -122,61 +123,87 @@ DataTransformStatus FinishIntegerScan(IntegerScan scan, const unsigned char* tex
     return EndScan(scan.digitCount, width, sink);
 }
 
+// What a scan found besides its status: how many significant digits it read
+// in all, and the runs of digits that the straight runs met in the text.
+// When the two counts agree, every digit stands in those runs.
+struct ScanOutcome {
+    DataTransformStatus status;
+    std::int64_t digitCount;
+    const unsigned char* integer;
+    std::int64_t integerCount;
+    const unsigned char* fraction;
+    std::int64_t fractionCount;
+};
+
 // The common shapes in straight runs: blanks, a sign, blanks, leading zeros,
 // significant digits, the end. With every position counting, the field ends
 // after `width` characters and the counted positions are the characters
 // read; without, only the significant digits count, so nothing before them
-// can reach the limit. The first character that the run does not expect
-// goes to the general loop with the state so far.
+// can reach the limit. The first character that the runs do not expect goes
+// to the general loop with the state so far. The runs work on a copy of the
+// sink that the compiler keeps in registers: a digit stored through it
+// cannot be taken to overwrite the sink itself.
 template <bool kCountEveryPosition, typename Sink>
-DataTransformStatus ScanInteger(const unsigned char* text, std::int32_t width,
-                                Sink& sink) noexcept {
-    IntegerScan scan{text, 0, 0, 0, false, false, true};
+ScanOutcome ScanInteger(const unsigned char* text, std::int32_t width, Sink& result) noexcept {
+    ScanOutcome outcome{DT_OK, 0, text, 0, text, 0};
     if (width < 2) {
-        return FinishIntegerScan<kCountEveryPosition>(scan, text, width, sink);
+        IntegerScan scan{text, 0, 0, 0, false, false, true};
+        outcome.status = FinishIntegerScan<kCountEveryPosition>(scan, text, width, result);
+        outcome.digitCount = scan.digitCount;
+        return outcome;
     }
-    const auto room = [text, width](const unsigned char* at) {
-        return !kCountEveryPosition || at - text < width;
-    };
-    const unsigned char* c = text;
-    while (room(c) && *c == ' ') {
-        ++c;
+    const auto room = [width](std::int64_t at) { return !kCountEveryPosition || at < width; };
+    Sink sink = result;
+    bool digitSeen = false;
+    bool signClosed = false;
+    std::int64_t i = 0;
+    while (room(i) && text[i] == ' ') {
+        ++i;
     }
-    if (room(c) && IsSign(*c)) {
-        if (*c == '-') {
+    if (room(i) && IsSign(text[i])) {
+        if (text[i] == '-') {
             sink.Minus();
         }
-        scan.signClosed = true;
-        ++c;
-        while (room(c) && *c == ' ') {
-            ++c;
+        signClosed = true;
+        ++i;
+        while (room(i) && text[i] == ' ') {
+            ++i;
         }
     }
-    if (room(c) && *c == '0') {
-        scan.digitSeen = true;
-        scan.signClosed = true;
+    if (room(i) && text[i] == '0') {
+        digitSeen = true;
+        signClosed = true;
         do {
-            ++c;
-        } while (room(c) && *c == '0');
+            ++i;
+        } while (room(i) && text[i] == '0');
     }
-    std::int64_t digits = 0;
-    if (room(c) && IsSignificantDigit(*c)) {
-        scan.digitSeen = true;
-        scan.signClosed = true;
-        scan.leading = false;
+    const std::int64_t first = i;
+    if (room(i) && IsSignificantDigit(text[i])) {
+        digitSeen = true;
+        signClosed = true;
+        const std::int64_t digitEnd = kCountEveryPosition ? width : first + width;
         do {
-            sink.Digit(*c);
-            ++c;
-            ++digits;
-        } while ((kCountEveryPosition ? c - text < width : digits < width) && IsDigit(*c));
+            sink.Digit(text[i]);
+            ++i;
+        } while (i < digitEnd && IsDigit(text[i]));
     }
-    scan.next = c;
-    scan.digitCount = digits;
-    scan.countedPositions = kCountEveryPosition ? c - text : digits;
-    if (scan.countedPositions < width && !(*c == '\0' && scan.digitSeen)) {
-        return FinishIntegerScan<kCountEveryPosition>(scan, text, width, sink);
+    const std::int64_t digits = i - first;
+    outcome.integer = text + first;
+    outcome.integerCount = digits;
+    outcome.fraction = text + i;
+    outcome.digitCount = digits;
+    const std::int64_t counted = kCountEveryPosition ? i : digits;
+    if (counted < width && !(text[i] == '\0' && digitSeen)) {
+        IntegerScan scan{text + i, counted, digits, 0, digitSeen, signClosed, digits == 0};
+        Sink rest = sink;
+        outcome.status = FinishIntegerScan<kCountEveryPosition>(scan, text, width, rest);
+        outcome.digitCount = scan.digitCount;
+        result = rest;
+        return outcome;
     }
-    return EndScan(digits, width, sink);
+    outcome.status = EndScan(digits, width, sink);
+    result = sink;
+    return outcome;
 }
 
 struct DecimalScan {
@@ -192,7 +219,7 @@ struct DecimalScan {
 
 // The separator is tested after the blank and the digits and before the
 // sign, so a separator byte that is also one of those keeps their class.
-DataTransformStatus FinishDecimalScan(DecimalScan scan, const unsigned char* text,
+DataTransformStatus FinishDecimalScan(DecimalScan& scan, const unsigned char* text,
                                       std::int32_t digitLimit, char separator,
                                       TextSink& sink) noexcept {
     const auto separatorByte = static_cast<unsigned char>(separator);
@@ -254,83 +281,136 @@ DataTransformStatus FinishDecimalScan(DecimalScan scan, const unsigned char* tex
 
 // The common shapes in straight runs: blanks, a sign, blanks, leading zeros,
 // integer digits, the separator, the fraction digits, the end. Only digits
-// and the sign count, so the limit is tested after each of them. A
-// separator that is also a blank, a digit, a sign or the end takes the
-// general loop from the start, which gives such a byte its other class.
-DataTransformStatus ScanDecimal(const unsigned char* text, std::int32_t digitLimit,
-                                std::int32_t decimalPosition, char separator,
-                                TextSink& sink) noexcept {
-    DecimalScan scan{text, 0, 0, decimalPosition, false, false, true, false};
+// and the sign count, so each run of digits stops at the limit. A separator
+// that is also a blank, a digit, a sign or the end takes the general loop
+// from the start, which gives such a byte its other class.
+ScanOutcome ScanDecimal(const unsigned char* text, std::int32_t digitLimit,
+                        std::int32_t decimalPosition, char separator, TextSink& result) noexcept {
+    ScanOutcome outcome{DT_OK, 0, text, 0, text, 0};
     const auto separatorByte = static_cast<unsigned char>(separator);
     if (digitLimit < 2 || separatorByte == '\0' || separatorByte == ' ' || IsDigit(separatorByte) ||
         IsSign(separatorByte)) {
-        return FinishDecimalScan(scan, text, digitLimit, separator, sink);
+        DecimalScan scan{text, 0, 0, decimalPosition, false, false, true, false};
+        outcome.status = FinishDecimalScan(scan, text, digitLimit, separator, result);
+        outcome.digitCount = scan.digitCount;
+        return outcome;
     }
     const std::int64_t positionLimit = std::int64_t{digitLimit} + 1;
-    const unsigned char* c = text;
+    TextSink sink = result;
+    bool digitSeen = false;
+    bool signClosed = false;
+    bool separatorSeen = false;
+    std::int32_t fractionDigitsLeft = decimalPosition;
+    std::int64_t i = 0;
     std::int64_t counted = 0;
-    while (*c == ' ') {
-        ++c;
+    while (text[i] == ' ') {
+        ++i;
     }
-    if (IsSign(*c)) {
-        if (*c == '-') {
+    if (IsSign(text[i])) {
+        if (text[i] == '-') {
             sink.Minus();
         }
-        scan.signClosed = true;
+        signClosed = true;
         counted = 1;
-        ++c;
-        while (*c == ' ') {
-            ++c;
+        ++i;
+        while (text[i] == ' ') {
+            ++i;
         }
     }
-    if (*c == '0') {
-        scan.digitSeen = true;
-        scan.signClosed = true;
+    if (text[i] == '0') {
+        digitSeen = true;
+        signClosed = true;
         do {
-            ++c;
-        } while (*c == '0');
+            ++i;
+        } while (text[i] == '0');
     }
-    std::int64_t digits = 0;
-    if (IsSignificantDigit(*c)) {
-        scan.digitSeen = true;
-        scan.signClosed = true;
-        scan.leading = false;
+    const std::int64_t first = i;
+    if (IsSignificantDigit(text[i])) {
+        digitSeen = true;
+        signClosed = true;
+        const std::int64_t digitEnd = first + (positionLimit - counted);
         do {
-            sink.Digit(*c);
-            ++c;
-            ++digits;
-            ++counted;
-        } while (counted < positionLimit && IsDigit(*c));
+            sink.Digit(text[i]);
+            ++i;
+        } while (i < digitEnd && IsDigit(text[i]));
     }
-    if (counted < positionLimit && *c == separatorByte) {
+    outcome.integer = text + first;
+    outcome.integerCount = i - first;
+    counted += outcome.integerCount;
+    outcome.fraction = text + i;
+    if (counted < positionLimit && text[i] == separatorByte) {
         sink.Separator(separator);
-        scan.separatorSeen = true;
-        scan.digitSeen = true;
-        scan.signClosed = true;
-        scan.leading = false;
-        ++c;
-        std::int32_t left = decimalPosition;
-        while (left > 0 && counted < positionLimit && IsDigit(*c)) {
-            sink.Digit(*c);
-            ++c;
-            ++digits;
-            ++counted;
-            --left;
+        separatorSeen = true;
+        digitSeen = true;
+        signClosed = true;
+        ++i;
+        const std::int64_t fractionFirst = i;
+        if (decimalPosition > 0) {
+            const std::int64_t room = positionLimit - counted;
+            const std::int64_t fractionEnd = i + (decimalPosition < room ? decimalPosition : room);
+            while (i < fractionEnd && IsDigit(text[i])) {
+                sink.Digit(text[i]);
+                ++i;
+            }
         }
-        scan.fractionDigitsLeft = left;
+        outcome.fraction = text + fractionFirst;
+        outcome.fractionCount = i - fractionFirst;
+        counted += outcome.fractionCount;
+        fractionDigitsLeft -= static_cast<std::int32_t>(outcome.fractionCount);
     }
-    scan.next = c;
-    scan.digitCount = digits;
-    scan.countedPositions = counted;
-    const bool complete = scan.separatorSeen && scan.fractionDigitsLeft <= 0;
-    if (counted < positionLimit && !(*c == '\0' && complete)) {
-        return FinishDecimalScan(scan, text, digitLimit, separator, sink);
+    outcome.digitCount = outcome.integerCount + outcome.fractionCount;
+    const bool complete = separatorSeen && fractionDigitsLeft <= 0;
+    if (counted < positionLimit && !(text[i] == '\0' && complete)) {
+        // Leading zeros are still leading only while neither a significant
+        // digit nor the separator came.
+        const bool leading = outcome.integerCount == 0 && !separatorSeen;
+        DecimalScan scan{text + i,   counted, outcome.digitCount, fractionDigitsLeft, digitSeen,
+                         signClosed, leading, separatorSeen};
+        TextSink rest = sink;
+        outcome.status = FinishDecimalScan(scan, text, digitLimit, separator, rest);
+        outcome.digitCount = scan.digitCount;
+        result = rest;
+        return outcome;
     }
-    return EndScan(digits, digitLimit, sink);
+    outcome.status = EndScan(outcome.digitCount, digitLimit, sink);
+    result = sink;
+    return outcome;
 }
 
 const unsigned char* Bytes(const char* text) noexcept {
     return reinterpret_cast<const unsigned char*>(text);
+}
+
+const char* Chars(const unsigned char* text) noexcept {
+    return reinterpret_cast<const char*>(text);
+}
+
+// The runs of digits of an accepted text: those the straight runs met when
+// they hold every digit, else the pieces of the normalised text in `out`
+// around its separator, a leading "-" left out as the writers leave it out.
+NormalisedText WithDigitRuns(const ScanOutcome& outcome, const char* out, char* end,
+                             bool separatorForm, char separator) noexcept {
+    NormalisedText text{outcome.status, end, {}};
+    if (outcome.status != DT_OK) {
+        return text;
+    }
+    if (outcome.digitCount == outcome.integerCount + outcome.fractionCount) {
+        text.digits = {Chars(outcome.integer), static_cast<std::size_t>(outcome.integerCount),
+                       Chars(outcome.fraction), static_cast<std::size_t>(outcome.fractionCount)};
+        return text;
+    }
+    const char* first = out + (out[0] == '-' ? 1 : 0);
+    const char* at = first;
+    while (separatorForm && at != end && *at != separator) {
+        ++at;
+    }
+    if (!separatorForm || at == end) {
+        text.digits = {first, static_cast<std::size_t>(end - first), end, 0};
+        return text;
+    }
+    text.digits = {first, static_cast<std::size_t>(at - first), at + 1,
+                   static_cast<std::size_t>(end - (at + 1))};
+    return text;
 }
 
 }  // namespace
@@ -338,18 +418,17 @@ const unsigned char* Bytes(const char* text) noexcept {
 NormalisedText ScanIntegerText(char* out, const char* text, std::int32_t width,
                                bool countEveryPosition) noexcept {
     TextSink sink(out);
-    const DataTransformStatus status = countEveryPosition
-                                           ? ScanInteger<true>(Bytes(text), width, sink)
-                                           : ScanInteger<false>(Bytes(text), width, sink);
-    return {status, sink.end()};
+    const ScanOutcome outcome = countEveryPosition ? ScanInteger<true>(Bytes(text), width, sink)
+                                                   : ScanInteger<false>(Bytes(text), width, sink);
+    return WithDigitRuns(outcome, out, sink.end(), false, '\0');
 }
 
 NormalisedText ScanDecimalText(char* out, const char* text, std::int32_t digitLimit,
                                std::int32_t decimalPosition, char separator) noexcept {
     TextSink sink(out);
-    const DataTransformStatus status =
+    const ScanOutcome outcome =
         ScanDecimal(Bytes(text), digitLimit, decimalPosition, separator, sink);
-    return {status, sink.end()};
+    return WithDigitRuns(outcome, out, sink.end(), true, separator);
 }
 
 NormalisedText ScanFieldText(char* out, const char* text, std::uint64_t digitLimit,
@@ -363,7 +442,7 @@ NormalisedText ScanFieldText(char* out, const char* text, std::uint64_t digitLim
 
 ScannedInteger ScanFixedWidthInteger(const char* text, std::int32_t width) noexcept {
     ValueSink sink;
-    const DataTransformStatus status = ScanInteger<true>(Bytes(text), width, sink);
+    const DataTransformStatus status = ScanInteger<true>(Bytes(text), width, sink).status;
     return {status, sink.negative(), sink.magnitude()};
 }
 

@@ -4,18 +4,32 @@
 // zeros and, in the separator form, the separator at its place among them).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <zuldt.h>
 
 namespace zuldt {
 
+// Where the digits of an accepted text stand, most significant first: the
+// integer digits and the fraction digits, each an unbroken run of digit
+// characters, in the caller's text when the scan met them there in one run
+// each (the common case, which spares reading back what was just written),
+// else in the normalised text.
+struct DigitRuns {
+    const char* integer;
+    std::size_t integerCount;
+    const char* fraction;
+    std::size_t fractionCount;
+};
+
 // What a scan into a caller's buffer gives: the status and, on DT_OK, where
 // the NUL that ends the normalised text was written, so that nobody has to
-// look for it again.
+// look for it again, and the runs of its digits.
 struct NormalisedText {
     DataTransformStatus status;
     char* end;
+    DigitRuns digits;
 };
 
 // The integer form. Reads `text` up to its first NUL, or, with

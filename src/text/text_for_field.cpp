@@ -3,36 +3,40 @@
 #include <cstring>
 
 #include "frame/module_state.h"
-#include "text/decimal_text_scanner.h"
 
 namespace zuldt {
+
+namespace {
+
+// Fields are short: eight bytes at a time, then the rest, costs less than
+// the call to a general fill.
+void FillField(unsigned char* target, std::uint32_t length, unsigned char fill) noexcept {
+    const std::uint64_t eight = 0x0101010101010101U * fill;
+    for (; length >= 8; length -= 8, target += 8) {
+        std::memcpy(target, &eight, 8);
+    }
+    for (; length != 0; --length, ++target) {
+        *target = fill;
+    }
+}
+
+}  // namespace
 
 TextForField ScanTextForField(ScratchBuffer& scratch, std::uint64_t scratchBytes,
                               unsigned char* target, std::uint32_t length, unsigned char fill,
                               const char* source, std::uint64_t digitLimit,
                               std::int32_t decimalPosition) noexcept {
     char* normalised = scratch.Take(scratchBytes);
-    std::memset(target, fill, length);
+    FillField(target, length, fill);
     if (normalised == nullptr) {
-        return {DT_ERR_NO_MEMORY, {}};
+        return {DT_ERR_NO_MEMORY, false, {}};
     }
     const NormalisedText text = ScanFieldText(normalised, source, digitLimit, decimalPosition,
                                               g_moduleState.DecimalSeparator);
     if (text.status != DT_OK) {
-        return {text.status, {}};
+        return {text.status, false, {}};
     }
-    const bool negative = normalised[0] == '-';
-    const char* first = normalised + (negative ? 1 : 0);
-    auto count = static_cast<std::uint64_t>(text.end - first);
-    const char* separator = nullptr;
-    if (decimalPosition != 0) {
-        // An accepted text has exactly the fraction digits after its
-        // separator, none for a negative `decimalPosition`.
-        const std::int32_t fractionDigits = decimalPosition > 0 ? decimalPosition : 0;
-        separator = text.end - 1 - fractionDigits;
-        --count;
-    }
-    return {DT_OK, {negative, count, text.end, separator}};
+    return {DT_OK, normalised[0] == '-', text.digits};
 }
 
 }  // namespace zuldt

@@ -1,7 +1,9 @@
 // Signed decimal text to a zoned field: the scanner checks and normalises
 // the text, and its digits go right-aligned, one to a byte, into a field of
 // zoned zeros.
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <zuldt.h>
 
@@ -11,27 +13,36 @@
 
 namespace {
 
-// Each digit is written with its zone, F, or D in the last byte of a
-// negative value; the bytes to the left of the digits keep the fill's F0.
-// The scanner's limit leaves at most `length` digits; a `length` of 0 gets
-// none, and no sign either.
-void PlaceZonedDigits(unsigned char* target, std::uint32_t length,
-                      const zuldt::FieldDigits& digits) noexcept {
+// A digit character 30 to 39 becomes its zoned byte F0 to F9 by setting the
+// zone bits, eight at a time where the run has eight.
+unsigned char* PlaceRun(unsigned char* byte, const char* run, std::size_t count) noexcept {
+    constexpr std::uint64_t kZones = 0xF0F0F0F0F0F0F0F0U;
+    for (; count >= 8; count -= 8, run += 8, byte += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, run, 8);
+        eight |= kZones;
+        std::memcpy(byte, &eight, 8);
+    }
+    for (; count != 0; --count, ++run, ++byte) {
+        *byte = static_cast<unsigned char>(static_cast<unsigned char>(*run) | 0xF0U);
+    }
+    return byte;
+}
+
+// The bytes to the left of the digits keep the fill's F0; the last byte of
+// a negative value takes the zone D, F0 with one bit cleared, which the sign
+// picks without a branch. The scanner's limit leaves at most `length`
+// digits; a `length` of 0 gets none, and no sign either.
+void PlaceZonedDigits(unsigned char* target, std::uint32_t length, bool negative,
+                      const zuldt::DigitRuns& digits) noexcept {
     if (length == 0) {
         return;
     }
-    // D0 is F0 with one bit cleared: the sign picks it without a branch.
-    const unsigned lastZone = 0xF0U ^ (static_cast<unsigned>(digits.negative) << 5U);
-    unsigned char* byte = target + (length - 1U);
-    if (digits.count == 0) {
-        *byte = static_cast<unsigned char>(lastZone);
-        return;
-    }
-    zuldt::DigitsFromTheRight from(digits);
-    *byte = static_cast<unsigned char>(lastZone | from.Next());
-    for (std::uint64_t left = digits.count - 1U; left != 0; --left) {
-        *--byte = static_cast<unsigned char>(0xF0U | from.Next());
-    }
+    unsigned char* byte = target + (length - (digits.integerCount + digits.fractionCount));
+    byte = PlaceRun(byte, digits.integer, digits.integerCount);
+    PlaceRun(byte, digits.fraction, digits.fractionCount);
+    target[length - 1U] =
+        static_cast<unsigned char>(target[length - 1U] ^ (static_cast<unsigned>(negative) << 5U));
 }
 
 // The scratch holds the longest normalised text at the digit limit
@@ -48,7 +59,7 @@ DataTransformStatus TextToZoned(unsigned char* target, const char* source, std::
     if (text.status != DT_OK) {
         return text.status;
     }
-    PlaceZonedDigits(target, length, text.digits);
+    PlaceZonedDigits(target, length, text.negative, text.digits);
     return DT_OK;
 }
 

@@ -288,6 +288,26 @@ TEST(ScanFieldText, SelectsTheFormAndTakesLimitsBeyond32Bits) {
     }
 }
 
+// The runs of digits that the field writers build from: the integer run and
+// the fraction run, read one after the other, are the digits of the
+// normalised text after a leading "-" (which the writers take for the sign
+// even where "-" is the separator), split at the separator in the
+// separator form; NUL stands for the integer form.
+void ExpectRunsHoldTheDigits(const zuldt::NormalisedText& scan, const char* normalised,
+                             char separator) {
+    std::string expectedInteger = normalised[0] == '-' ? normalised + 1 : normalised;
+    std::string expectedFraction;
+    const std::size_t at = separator == '\0' ? std::string::npos : expectedInteger.find(separator);
+    if (at != std::string::npos) {
+        expectedFraction = expectedInteger.substr(at + 1);
+        expectedInteger.resize(at);
+    }
+    EXPECT_EQ(std::string(scan.digits.integer, scan.digits.integerCount), expectedInteger)
+        << "the integer run of " << normalised;
+    EXPECT_EQ(std::string(scan.digits.fraction, scan.digits.fractionCount), expectedFraction)
+        << "the fraction run of " << normalised;
+}
+
 // Every text of up to five characters over the bytes that the grammar tells
 // apart, at the small limits where its counting rules meet, through both
 // paths: the same status and, when accepted, the same normalised text. The
@@ -300,6 +320,7 @@ TEST(DecimalTextScannerFastPath, MatchesTheReferenceOnEveryShortText) {
     std::vector<std::size_t> digits;
     std::string text;
     std::size_t compared = 0;
+    char separatorNow = '\0';  // the separator form's, while it is compared
     const auto compare = [&](const char* form, auto&& fast, auto&& reference) {
         char fastOut[16];
         char referenceOut[16];
@@ -309,6 +330,7 @@ TEST(DecimalTextScannerFastPath, MatchesTheReferenceOnEveryShortText) {
         if (referenceStatus == DT_OK) {
             ASSERT_STREQ(fastOut, referenceOut) << form << " on \"" << text << "\"";
             ASSERT_EQ(fastScan.end, fastOut + std::strlen(fastOut)) << form;
+            ExpectRunsHoldTheDigits(fastScan, fastOut, separatorNow);
         }
         ++compared;
     };
@@ -321,6 +343,7 @@ TEST(DecimalTextScannerFastPath, MatchesTheReferenceOnEveryShortText) {
             }
             const char* t = text.c_str();
             for (const std::int32_t limit : {0, 1, 2, 3, 4}) {
+                separatorNow = '\0';
                 for (const bool every : {false, true}) {
                     compare(
                         "integer",
@@ -342,6 +365,7 @@ TEST(DecimalTextScannerFastPath, MatchesTheReferenceOnEveryShortText) {
                 }
                 for (const std::int32_t decimalPosition : {-1, 1, 2}) {
                     for (const char separator : {',', '0', ' ', '-', '\0'}) {
+                        separatorNow = separator;
                         compare(
                             "decimal",
                             [&](char* out) {
