@@ -50,6 +50,21 @@ private:
     std::uint64_t magnitude_ = 0;
 };
 
+// A run of digits from `i` up to `end` at most, each character loaded once;
+// the index after the run.
+template <typename Sink>
+std::int64_t TakeDigitRun(const unsigned char* text, std::int64_t i, std::int64_t end,
+                          Sink& sink) noexcept {
+    for (; i < end; ++i) {
+        const unsigned char c = text[i];
+        if (!IsDigit(c)) {
+            break;
+        }
+        sink.Digit(c);
+    }
+    return i;
+}
+
 // The integer form's state, handed from the run of common shapes to the
 // character-by-character loop that takes every other text from where the
 // run stopped.
@@ -181,11 +196,7 @@ ScanOutcome ScanInteger(const unsigned char* text, std::int32_t width, Sink& res
     if (room(i) && IsSignificantDigit(text[i])) {
         digitSeen = true;
         signClosed = true;
-        const std::int64_t digitEnd = kCountEveryPosition ? width : first + width;
-        do {
-            sink.Digit(text[i]);
-            ++i;
-        } while (i < digitEnd && IsDigit(text[i]));
+        i = TakeDigitRun(text, i, kCountEveryPosition ? width : first + width, sink);
     }
     const std::int64_t digits = i - first;
     outcome.integer = text + first;
@@ -328,11 +339,7 @@ ScanOutcome ScanDecimal(const unsigned char* text, std::int32_t digitLimit,
     if (IsSignificantDigit(text[i])) {
         digitSeen = true;
         signClosed = true;
-        const std::int64_t digitEnd = first + (positionLimit - counted);
-        do {
-            sink.Digit(text[i]);
-            ++i;
-        } while (i < digitEnd && IsDigit(text[i]));
+        i = TakeDigitRun(text, i, first + (positionLimit - counted), sink);
     }
     outcome.integer = text + first;
     outcome.integerCount = i - first;
@@ -348,10 +355,7 @@ ScanOutcome ScanDecimal(const unsigned char* text, std::int32_t digitLimit,
         if (decimalPosition > 0) {
             const std::int64_t room = positionLimit - counted;
             const std::int64_t fractionEnd = i + (decimalPosition < room ? decimalPosition : room);
-            while (i < fractionEnd && IsDigit(text[i])) {
-                sink.Digit(text[i]);
-                ++i;
-            }
+            i = TakeDigitRun(text, i, fractionEnd, sink);
         }
         outcome.fraction = text + fractionFirst;
         outcome.fractionCount = i - fractionFirst;
