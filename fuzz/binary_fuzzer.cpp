@@ -11,6 +11,7 @@
 #include "binary/binary_to_text_reference.h"
 #include "cob_oracle.h"
 #include "decimal_model.h"
+#include "decimal_text_scanner_check.h"
 #include "fast_path_check.h"
 #include "fuzz_support.h"
 
@@ -116,6 +117,7 @@ void CheckField(const Width& w, const std::vector<unsigned char>& field, unsigne
 void CheckText(const Width& w, const std::vector<unsigned char>& bytes, unsigned char fill) {
     const std::string field = TerminatedText(bytes).substr(0, w.width);
     const std::string given = field.size() < w.width ? field + '\0' : field;
+    RequireFixedWidthScanMatchesReference(given, static_cast<std::int32_t>(w.width));
     const ExactSource source(given);
     WatchedTarget target(w.bytes, fill);
     const DataTransformStatus status = w.fromText(target.bytes(), source.chars());

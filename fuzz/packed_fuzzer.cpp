@@ -10,6 +10,7 @@
 
 #include "cob_oracle.h"
 #include "decimal_model.h"
+#include "decimal_text_scanner_check.h"
 #include "fast_path_check.h"
 #include "fuzz_support.h"
 #include "packed/packed_to_text.h"
@@ -192,6 +193,8 @@ void CheckFieldToText(const std::vector<unsigned char>& field, std::int32_t deci
 // Text to packed, on any text, then, when accepted, back to text.
 void CheckTextToField(const std::string& text, std::uint32_t length, std::int32_t decimalPosition,
                       char separator, unsigned char fill) {
+    RequireFieldScanMatchesReference(text + '\0', 2 * std::uint64_t{length}, decimalPosition,
+                                     separator);
     const ExactSource source(text + '\0');
     WatchedTarget target(length, fill);
     const DataTransformStatus status =

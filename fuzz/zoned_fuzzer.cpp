@@ -11,6 +11,7 @@
 
 #include "cob_oracle.h"
 #include "decimal_model.h"
+#include "decimal_text_scanner_check.h"
 #include "fast_path_check.h"
 #include "fuzz_support.h"
 #include "zoned/zoned_to_text.h"
@@ -225,6 +226,8 @@ void CheckFieldToText(const std::vector<unsigned char>& field, std::int32_t deci
 
 void CheckTextToField(const std::string& text, std::uint32_t length, std::int32_t decimalPosition,
                       char separator, unsigned char fill) {
+    RequireFieldScanMatchesReference(text + '\0', std::uint64_t{length} + 1, decimalPosition,
+                                     separator);
     const ExactSource source(text + '\0');
     WatchedTarget target(length, fill);
     const DataTransformStatus status =

@@ -1,5 +1,6 @@
 // Signed decimal text to a packed field: the scanner checks and normalises
 // the text, and its digits are packed right-aligned behind a fresh sign.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -7,30 +8,90 @@
 
 #include "frame/call_frame.h"
 #include "kernel/scratch_buffer.h"
-#include "text/decimal_text_scanner.h"
+#include "text/text_for_field.h"
 
 namespace {
 
-// Walks the normalised text from its end, so the rightmost digit shares the
-// last byte with the sign and each further one fills the next nibble to the
-// left. The scanner's limit leaves at most 2 x `length` - 1 digits.
-void PackDigits(unsigned char* target, const char* normalised, std::uint32_t length,
-                char separator) noexcept {
-    const bool negative = normalised[0] == '-';
-    target[length - 1U] = negative ? 0x0D : 0x0F;
-    const char* first = negative ? normalised + 1 : normalised;
-    const char* character = first + std::strlen(first);
-    std::uint64_t k = 0;
-    while (character != first) {
-        --character;
-        if (*character == separator) {
-            continue;
+unsigned DigitValue(char digit) noexcept {
+    return static_cast<unsigned>(static_cast<unsigned char>(digit) & 0x0FU);
+}
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kLittleEndian = true;
+#else
+constexpr bool kLittleEndian = false;
+#endif
+
+// Eight digit characters, loaded as one little-endian word, become four
+// packed bytes in the order of the text: the pairs are joined within each
+// 16-bit lane and the lanes then squeezed together.
+std::uint32_t PackEightDigits(const char* digits) noexcept {
+    std::uint64_t word = 0;
+    std::memcpy(&word, digits, 8);
+    word &= 0x0F0F0F0F0F0F0F0FU;
+    word = ((word << 4U) | (word >> 8U)) & 0x00FF00FF00FF00FFU;
+    word = (word | (word >> 8U)) & 0x0000FFFF0000FFFFU;
+    return static_cast<std::uint32_t>(word | (word >> 16U));
+}
+
+// Fills the field from its right end, whole bytes only, no byte read back.
+// A nibble left without its partner at the end of a run waits for the next
+// run's last digit: the digits of the fraction and of the integer part are
+// one sequence, broken in the text only by the separator.
+class PackedFromTheRight {
+public:
+    PackedFromTheRight(unsigned char* fieldEnd, unsigned sign) noexcept
+        : byte_(fieldEnd), waiting_(sign), hasWaiting_(true) {}
+
+    void TakeRun(const char* run, std::size_t count) noexcept {
+        const char* digit = run + count;
+        if (hasWaiting_ && digit != run) {
+            --digit;
+            *--byte_ = static_cast<unsigned char>(DigitValue(*digit) << 4U | waiting_);
+            hasWaiting_ = false;
         }
-        const auto digit = static_cast<unsigned>(*character - '0');
-        unsigned char& byte = target[length - 1U - (k + 1U) / 2U];
-        byte = static_cast<unsigned char>(k % 2U == 0U ? byte | (digit << 4U) : byte | digit);
-        ++k;
+        if (kLittleEndian) {
+            for (; digit - run >= 8; digit -= 8) {
+                const std::uint32_t four = PackEightDigits(digit - 8);
+                byte_ -= 4;
+                std::memcpy(byte_, &four, 4);
+            }
+        }
+        for (; digit - run >= 2; digit -= 2) {
+            *--byte_ =
+                static_cast<unsigned char>(DigitValue(digit[-2]) << 4U | DigitValue(digit[-1]));
+        }
+        if (digit != run) {
+            waiting_ = DigitValue(digit[-1]);
+            hasWaiting_ = true;
+        }
     }
+
+    // A nibble still waiting takes a byte of its own, its high nibble 0.
+    void Finish() noexcept {
+        if (hasWaiting_) {
+            *--byte_ = static_cast<unsigned char>(waiting_);
+        }
+    }
+
+private:
+    unsigned char* byte_;
+    unsigned waiting_;
+    bool hasWaiting_;
+};
+
+// The rightmost digit shares the last byte with the sign, and each further
+// digit fills the next nibble to the left. F for a non-negative value and D
+// for a negative one, without a branch on a sign that callers mix at random.
+// The scanner's limit leaves at most 2 x `length` - 1 digits, so the sign and
+// the digits fit the field.
+void PackDigits(unsigned char* target, std::uint32_t length, bool negative,
+                const zuldt::DigitRuns& digits) noexcept {
+    const unsigned sign = 0x0FU - (static_cast<unsigned>(negative) << 1U);
+    PackedFromTheRight packed(target + length, sign);
+    packed.TakeRun(digits.fraction, digits.fractionCount);
+    packed.TakeRun(digits.integer, digits.integerCount);
+    packed.Finish();
 }
 
 // The scratch holds the longest normalised text of either form at the digit
@@ -38,23 +99,13 @@ void PackDigits(unsigned char* target, const char* normalised, std::uint32_t len
 DataTransformStatus TextToPacked(unsigned char* target, const char* source, std::uint32_t length,
                                  std::int32_t decimalPosition) noexcept {
     const std::uint64_t digitLimit = 2U * std::uint64_t{length};
-    const std::uint64_t scratchBytes = digitLimit + 2U;
-    const zuldt::ScratchBuffer scratch(scratchBytes);
-    // The fill comes before the scratch is tested, so no failure leaves the
-    // caller's old bytes in the field.
-    std::memset(target, 0x00, length);
-    if (scratch.data() == nullptr) {
-        return DT_ERR_NO_MEMORY;
+    zuldt::ScratchBuffer scratch;
+    const zuldt::TextForField text = zuldt::ScanTextForField(
+        scratch, digitLimit + 2U, target, length, 0x00, source, digitLimit, decimalPosition);
+    if (text.status != DT_OK) {
+        return text.status;
     }
-
-    const char separator = zuldt::g_moduleState.DecimalSeparator;
-    char* normalised = scratch.data();
-    const DataTransformStatus status =
-        zuldt::ScanFieldText(normalised, source, digitLimit, decimalPosition, separator);
-    if (status != DT_OK) {
-        return status;
-    }
-    PackDigits(target, normalised, length, separator);
+    PackDigits(target, length, text.negative, text.digits);
     return DT_OK;
 }
 

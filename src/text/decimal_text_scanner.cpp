@@ -1,162 +1,453 @@
 #include "text/decimal_text_scanner.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace zuldt {
 
 namespace {
 
+constexpr bool IsDigit(unsigned char character) noexcept {
+    return static_cast<unsigned char>(character - '0') <= 9U;
+}
+
 constexpr bool IsSignificantDigit(unsigned char character) noexcept {
-    return character >= '1' && character <= '9';
+    return static_cast<unsigned char>(character - '1') <= 8U;
 }
 
 constexpr bool IsSign(unsigned char character) noexcept {
     return character == '+' || character == '-';
 }
 
-}  // namespace
+// Where the normalised text goes: written out for the field writers...
+class TextSink {
+public:
+    explicit TextSink(char* out) noexcept : out_(out) {}
+    void Minus() noexcept { *out_++ = '-'; }
+    void Digit(unsigned char digit) noexcept { *out_++ = static_cast<char>(digit); }
+    void Separator(char separator) noexcept { *out_++ = separator; }
+    void Terminate() noexcept { *out_ = '\0'; }
+    char* end() const noexcept { return out_; }
+
+private:
+    char* out_;
+};
+
+// ... or read as a number on the way, for the binary fields, which need the
+// value and not the text.
+class ValueSink {
+public:
+    void Minus() noexcept { negative_ = true; }
+    void Digit(unsigned char digit) noexcept {
+        magnitude_ = magnitude_ * 10U + static_cast<std::uint64_t>(digit - '0');
+    }
+    static void Terminate() noexcept {}
+    bool negative() const noexcept { return negative_; }
+    std::uint64_t magnitude() const noexcept { return magnitude_; }
+
+private:
+    bool negative_ = false;
+    std::uint64_t magnitude_ = 0;
+};
+
+// A run of digits from `i` up to `end` at most, each character loaded once;
+// the index after the run.
+template <typename Sink>
+std::int64_t TakeDigitRun(const unsigned char* text, std::int64_t i, std::int64_t end,
+                          Sink& sink) noexcept {
+    for (; i < end; ++i) {
+        const unsigned char c = text[i];
+        if (!IsDigit(c)) {
+            break;
+        }
+        sink.Digit(c);
+    }
+    return i;
+}
+
+// The integer form's state, handed from the run of common shapes to the
+// character-by-character loop that takes every other text from where the
+// run stopped.
+struct IntegerScan {
+    const unsigned char* next;  // the character to read next
+    std::int64_t countedPositions;
+    std::int64_t digitCount;
+    std::uint32_t firstTrailingBlank;  // 0: none recorded
+    bool digitSeen;
+    bool signClosed;
+    bool leading;
+};
+
+template <typename Sink>
+DataTransformStatus EndScan(std::int64_t digitCount, std::int32_t limit, Sink& sink) noexcept {
+    if (digitCount >= limit) {
+        return DT_ERR_OVERFLOW;
+    }
+    sink.Terminate();
+    return DT_OK;
+}
 
 // Positions are counted in 32 bits like the status that carries them; the
 // limits are compared in 64 bits, so that `digitLimit` + 1 cannot wrap.
-DataTransformStatus ScanIntegerText(char* out, const char* text, std::int32_t width,
-                                    bool countEveryPosition) noexcept {
-    const auto* character = reinterpret_cast<const unsigned char*>(text);
-    std::int64_t countedPositions = 0;
-    std::int64_t digitCount = 0;
-    std::uint32_t firstTrailingBlank = 0;  // 0: none recorded
-    bool digitSeen = false;
-    bool signClosed = false;
-    bool leading = true;
-    const std::int64_t otherPositionCost = countEveryPosition ? 1 : 0;
-
-    for (std::uint32_t position = 1; countedPositions < width; ++position, ++character) {
-        const unsigned char c = *character;
+template <bool kCountEveryPosition, typename Sink>
+DataTransformStatus FinishIntegerScan(IntegerScan& scan, const unsigned char* text,
+                                      std::int32_t width, Sink& sink) noexcept {
+    constexpr std::int64_t kOtherPositionCost = kCountEveryPosition ? 1 : 0;
+    for (; scan.countedPositions < width; ++scan.next) {
+        const unsigned char c = *scan.next;
+        const auto position = static_cast<std::uint32_t>(scan.next - text) + 1U;
         if (c == '\0') {
-            if (!digitSeen) {
+            if (!scan.digitSeen) {
                 return position;
             }
             break;
         }
         if (c == ' ') {
-            if (digitSeen && firstTrailingBlank == 0) {
-                firstTrailingBlank = position;
+            if (scan.digitSeen && scan.firstTrailingBlank == 0) {
+                scan.firstTrailingBlank = position;
             }
-            countedPositions += otherPositionCost;
-        } else if (c == '0' && leading) {
-            digitSeen = true;
-            signClosed = true;
-            countedPositions += otherPositionCost;
-        } else if (c == '0' || IsSignificantDigit(c)) {
+            scan.countedPositions += kOtherPositionCost;
+        } else if (c == '0' && scan.leading) {
+            scan.digitSeen = true;
+            scan.signClosed = true;
+            scan.countedPositions += kOtherPositionCost;
+        } else if (IsDigit(c)) {
             // A digit after the blank that ended the number: the blank is at fault.
-            if (firstTrailingBlank != 0) {
-                return firstTrailingBlank;
+            if (scan.firstTrailingBlank != 0) {
+                return scan.firstTrailingBlank;
             }
-            *out++ = static_cast<char>(c);
-            digitSeen = true;
-            signClosed = true;
-            leading = false;
-            ++digitCount;
-            ++countedPositions;
+            sink.Digit(c);
+            scan.digitSeen = true;
+            scan.signClosed = true;
+            scan.leading = false;
+            ++scan.digitCount;
+            ++scan.countedPositions;
         } else if (IsSign(c)) {
-            if (signClosed) {
+            if (scan.signClosed) {
                 return position;
             }
             if (c == '-') {
-                *out++ = '-';
+                sink.Minus();
             }
-            signClosed = true;
-            countedPositions += otherPositionCost;
+            scan.signClosed = true;
+            scan.countedPositions += kOtherPositionCost;
         } else {
             return position;
         }
     }
-    if (digitCount >= width) {
-        return DT_ERR_OVERFLOW;
-    }
-    *out = '\0';
-    return DT_OK;
+    return EndScan(scan.digitCount, width, sink);
 }
+
+// What a scan found besides its status: how many significant digits it read
+// in all, and the runs of digits that the straight runs met in the text.
+// When the two counts agree, every digit stands in those runs.
+struct ScanOutcome {
+    DataTransformStatus status;
+    std::int64_t digitCount;
+    const unsigned char* integer;
+    std::int64_t integerCount;
+    const unsigned char* fraction;
+    std::int64_t fractionCount;
+};
+
+// The common shapes in straight runs: blanks, a sign, blanks, leading zeros,
+// significant digits, the end. With every position counting, the field ends
+// after `width` characters and the counted positions are the characters
+// read; without, only the significant digits count, so nothing before them
+// can reach the limit. The first character that the runs do not expect goes
+// to the general loop with the state so far. The runs work on a copy of the
+// sink that the compiler keeps in registers: a digit stored through it
+// cannot be taken to overwrite the sink itself.
+template <bool kCountEveryPosition, typename Sink>
+ScanOutcome ScanInteger(const unsigned char* text, std::int32_t width, Sink& result) noexcept {
+    ScanOutcome outcome{DT_OK, 0, text, 0, text, 0};
+    if (width < 2) {
+        IntegerScan scan{text, 0, 0, 0, false, false, true};
+        outcome.status = FinishIntegerScan<kCountEveryPosition>(scan, text, width, result);
+        outcome.digitCount = scan.digitCount;
+        return outcome;
+    }
+    const auto room = [width](std::int64_t at) { return !kCountEveryPosition || at < width; };
+    Sink sink = result;
+    bool digitSeen = false;
+    bool signClosed = false;
+    std::int64_t i = 0;
+    while (room(i) && text[i] == ' ') {
+        ++i;
+    }
+    if (room(i) && IsSign(text[i])) {
+        if (text[i] == '-') {
+            sink.Minus();
+        }
+        signClosed = true;
+        ++i;
+        while (room(i) && text[i] == ' ') {
+            ++i;
+        }
+    }
+    if (room(i) && text[i] == '0') {
+        digitSeen = true;
+        signClosed = true;
+        do {
+            ++i;
+        } while (room(i) && text[i] == '0');
+    }
+    const std::int64_t first = i;
+    if (room(i) && IsSignificantDigit(text[i])) {
+        digitSeen = true;
+        signClosed = true;
+        i = TakeDigitRun(text, i, kCountEveryPosition ? width : first + width, sink);
+    }
+    const std::int64_t digits = i - first;
+    outcome.integer = text + first;
+    outcome.integerCount = digits;
+    outcome.fraction = text + i;
+    outcome.digitCount = digits;
+    const std::int64_t counted = kCountEveryPosition ? i : digits;
+    if (counted < width && !(text[i] == '\0' && digitSeen)) {
+        IntegerScan scan{text + i, counted, digits, 0, digitSeen, signClosed, digits == 0};
+        Sink rest = sink;
+        outcome.status = FinishIntegerScan<kCountEveryPosition>(scan, text, width, rest);
+        outcome.digitCount = scan.digitCount;
+        result = rest;
+        return outcome;
+    }
+    outcome.status = EndScan(digits, width, sink);
+    result = sink;
+    return outcome;
+}
+
+struct DecimalScan {
+    const unsigned char* next;  // the character to read next
+    std::int64_t countedPositions;
+    std::int64_t digitCount;
+    std::int32_t fractionDigitsLeft;
+    bool digitSeen;
+    bool signClosed;
+    bool leading;
+    bool separatorSeen;
+};
 
 // The separator is tested after the blank and the digits and before the
 // sign, so a separator byte that is also one of those keeps their class.
-DataTransformStatus ScanDecimalText(char* out, const char* text, std::int32_t digitLimit,
-                                    std::int32_t decimalPosition, char separator) noexcept {
-    const auto* character = reinterpret_cast<const unsigned char*>(text);
+DataTransformStatus FinishDecimalScan(DecimalScan& scan, const unsigned char* text,
+                                      std::int32_t digitLimit, char separator,
+                                      TextSink& sink) noexcept {
     const auto separatorByte = static_cast<unsigned char>(separator);
     const std::int64_t positionLimit = std::int64_t{digitLimit} + 1;
-    std::int64_t countedPositions = 0;
-    std::int64_t digitCount = 0;
-    std::int32_t fractionDigitsLeft = decimalPosition;
-    bool digitSeen = false;
-    bool signClosed = false;
-    bool leading = true;
-    bool separatorSeen = false;
-
-    for (std::uint32_t position = 1; countedPositions < positionLimit; ++position, ++character) {
-        const unsigned char c = *character;
-        const bool fractionComplete = separatorSeen && fractionDigitsLeft <= 0;
+    for (; scan.countedPositions < positionLimit; ++scan.next) {
+        const unsigned char c = *scan.next;
+        const auto position = static_cast<std::uint32_t>(scan.next - text) + 1U;
+        const bool fractionComplete = scan.separatorSeen && scan.fractionDigitsLeft <= 0;
         if (c == '\0') {
-            if (!digitSeen || !fractionComplete) {
+            if (!scan.digitSeen || !fractionComplete) {
                 return position;
             }
             break;
         }
         if (c == ' ') {
-            if (digitSeen && !fractionComplete) {
+            if (scan.digitSeen && !fractionComplete) {
                 return position;
             }
-        } else if (c == '0' && leading) {
-            digitSeen = true;
-            signClosed = true;
-        } else if (c == '0' || IsSignificantDigit(c)) {
-            if (separatorSeen) {
-                if (fractionDigitsLeft <= 0) {
+        } else if (c == '0' && scan.leading) {
+            scan.digitSeen = true;
+            scan.signClosed = true;
+        } else if (IsDigit(c)) {
+            if (scan.separatorSeen) {
+                if (scan.fractionDigitsLeft <= 0) {
                     return position;
                 }
-                --fractionDigitsLeft;
+                --scan.fractionDigitsLeft;
             }
-            *out++ = static_cast<char>(c);
-            digitSeen = true;
-            signClosed = true;
-            leading = false;
-            ++digitCount;
-            ++countedPositions;
+            sink.Digit(c);
+            scan.digitSeen = true;
+            scan.signClosed = true;
+            scan.leading = false;
+            ++scan.digitCount;
+            ++scan.countedPositions;
         } else if (c == separatorByte) {
-            if (separatorSeen) {
+            if (scan.separatorSeen) {
                 return position;
             }
-            *out++ = separator;
-            separatorSeen = true;
-            digitSeen = true;
-            signClosed = true;
-            leading = false;
+            sink.Separator(separator);
+            scan.separatorSeen = true;
+            scan.digitSeen = true;
+            scan.signClosed = true;
+            scan.leading = false;
         } else if (IsSign(c)) {
-            if (signClosed) {
+            if (scan.signClosed) {
                 return position;
             }
             if (c == '-') {
-                *out++ = '-';
+                sink.Minus();
             }
-            signClosed = true;
-            ++countedPositions;
+            scan.signClosed = true;
+            ++scan.countedPositions;
         } else {
             return position;
         }
     }
-    if (digitCount >= digitLimit) {
-        return DT_ERR_OVERFLOW;
-    }
-    *out = '\0';
-    return DT_OK;
+    return EndScan(scan.digitCount, digitLimit, sink);
 }
 
-DataTransformStatus ScanFieldText(char* out, const char* text, std::uint64_t digitLimit,
-                                  std::int32_t decimalPosition, char separator) noexcept {
+// The common shapes in straight runs: blanks, a sign, blanks, leading zeros,
+// integer digits, the separator, the fraction digits, the end. Only digits
+// and the sign count, so each run of digits stops at the limit. A separator
+// that is also a blank, a digit, a sign or the end takes the general loop
+// from the start, which gives such a byte its other class.
+ScanOutcome ScanDecimal(const unsigned char* text, std::int32_t digitLimit,
+                        std::int32_t decimalPosition, char separator, TextSink& result) noexcept {
+    ScanOutcome outcome{DT_OK, 0, text, 0, text, 0};
+    const auto separatorByte = static_cast<unsigned char>(separator);
+    if (digitLimit < 2 || separatorByte == '\0' || separatorByte == ' ' || IsDigit(separatorByte) ||
+        IsSign(separatorByte)) {
+        DecimalScan scan{text, 0, 0, decimalPosition, false, false, true, false};
+        outcome.status = FinishDecimalScan(scan, text, digitLimit, separator, result);
+        outcome.digitCount = scan.digitCount;
+        return outcome;
+    }
+    const std::int64_t positionLimit = std::int64_t{digitLimit} + 1;
+    TextSink sink = result;
+    bool digitSeen = false;
+    bool signClosed = false;
+    bool separatorSeen = false;
+    std::int32_t fractionDigitsLeft = decimalPosition;
+    std::int64_t i = 0;
+    std::int64_t counted = 0;
+    while (text[i] == ' ') {
+        ++i;
+    }
+    if (IsSign(text[i])) {
+        if (text[i] == '-') {
+            sink.Minus();
+        }
+        signClosed = true;
+        counted = 1;
+        ++i;
+        while (text[i] == ' ') {
+            ++i;
+        }
+    }
+    if (text[i] == '0') {
+        digitSeen = true;
+        signClosed = true;
+        do {
+            ++i;
+        } while (text[i] == '0');
+    }
+    const std::int64_t first = i;
+    if (IsSignificantDigit(text[i])) {
+        digitSeen = true;
+        signClosed = true;
+        i = TakeDigitRun(text, i, first + (positionLimit - counted), sink);
+    }
+    outcome.integer = text + first;
+    outcome.integerCount = i - first;
+    counted += outcome.integerCount;
+    outcome.fraction = text + i;
+    if (counted < positionLimit && text[i] == separatorByte) {
+        sink.Separator(separator);
+        separatorSeen = true;
+        digitSeen = true;
+        signClosed = true;
+        ++i;
+        const std::int64_t fractionFirst = i;
+        if (decimalPosition > 0) {
+            const std::int64_t room = positionLimit - counted;
+            const std::int64_t fractionEnd = i + (decimalPosition < room ? decimalPosition : room);
+            i = TakeDigitRun(text, i, fractionEnd, sink);
+        }
+        outcome.fraction = text + fractionFirst;
+        outcome.fractionCount = i - fractionFirst;
+        counted += outcome.fractionCount;
+        fractionDigitsLeft -= static_cast<std::int32_t>(outcome.fractionCount);
+    }
+    outcome.digitCount = outcome.integerCount + outcome.fractionCount;
+    const bool complete = separatorSeen && fractionDigitsLeft <= 0;
+    if (counted < positionLimit && !(text[i] == '\0' && complete)) {
+        // Leading zeros are still leading only while neither a significant
+        // digit nor the separator came.
+        const bool leading = outcome.integerCount == 0 && !separatorSeen;
+        DecimalScan scan{text + i,   counted, outcome.digitCount, fractionDigitsLeft, digitSeen,
+                         signClosed, leading, separatorSeen};
+        TextSink rest = sink;
+        outcome.status = FinishDecimalScan(scan, text, digitLimit, separator, rest);
+        outcome.digitCount = scan.digitCount;
+        result = rest;
+        return outcome;
+    }
+    outcome.status = EndScan(outcome.digitCount, digitLimit, sink);
+    result = sink;
+    return outcome;
+}
+
+const unsigned char* Bytes(const char* text) noexcept {
+    return reinterpret_cast<const unsigned char*>(text);
+}
+
+const char* Chars(const unsigned char* text) noexcept {
+    return reinterpret_cast<const char*>(text);
+}
+
+// The runs of digits of an accepted text: those the straight runs met when
+// they hold every digit, else the pieces of the normalised text in `out`
+// around its separator, a leading "-" left out as the writers leave it out.
+NormalisedText WithDigitRuns(const ScanOutcome& outcome, const char* out, char* end,
+                             bool separatorForm, char separator) noexcept {
+    NormalisedText text{outcome.status, end, {}};
+    if (outcome.status != DT_OK) {
+        return text;
+    }
+    if (outcome.digitCount == outcome.integerCount + outcome.fractionCount) {
+        text.digits = {Chars(outcome.integer), static_cast<std::size_t>(outcome.integerCount),
+                       Chars(outcome.fraction), static_cast<std::size_t>(outcome.fractionCount)};
+        return text;
+    }
+    const char* first = out + (out[0] == '-' ? 1 : 0);
+    const char* at = first;
+    while (separatorForm && at != end && *at != separator) {
+        ++at;
+    }
+    if (!separatorForm || at == end) {
+        text.digits = {first, static_cast<std::size_t>(end - first), end, 0};
+        return text;
+    }
+    text.digits = {first, static_cast<std::size_t>(at - first), at + 1,
+                   static_cast<std::size_t>(end - (at + 1))};
+    return text;
+}
+
+}  // namespace
+
+NormalisedText ScanIntegerText(char* out, const char* text, std::int32_t width,
+                               bool countEveryPosition) noexcept {
+    TextSink sink(out);
+    const ScanOutcome outcome = countEveryPosition ? ScanInteger<true>(Bytes(text), width, sink)
+                                                   : ScanInteger<false>(Bytes(text), width, sink);
+    return WithDigitRuns(outcome, out, sink.end(), false, '\0');
+}
+
+NormalisedText ScanDecimalText(char* out, const char* text, std::int32_t digitLimit,
+                               std::int32_t decimalPosition, char separator) noexcept {
+    TextSink sink(out);
+    const ScanOutcome outcome =
+        ScanDecimal(Bytes(text), digitLimit, decimalPosition, separator, sink);
+    return WithDigitRuns(outcome, out, sink.end(), true, separator);
+}
+
+NormalisedText ScanFieldText(char* out, const char* text, std::uint64_t digitLimit,
+                             std::int32_t decimalPosition, char separator) noexcept {
     const std::int32_t limit = digitLimit > static_cast<std::uint64_t>(INT32_MAX)
                                    ? INT32_MAX
                                    : static_cast<std::int32_t>(digitLimit);
     return decimalPosition == 0 ? ScanIntegerText(out, text, limit, false)
                                 : ScanDecimalText(out, text, limit, decimalPosition, separator);
+}
+
+ScannedInteger ScanFixedWidthInteger(const char* text, std::int32_t width) noexcept {
+    ValueSink sink;
+    const DataTransformStatus status = ScanInteger<true>(Bytes(text), width, sink).status;
+    return {status, sink.negative(), sink.magnitude()};
 }
 
 }  // namespace zuldt

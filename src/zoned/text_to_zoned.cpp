@@ -1,6 +1,7 @@
 // Signed decimal text to a zoned field: the scanner checks and normalises
 // the text, and its digits go right-aligned, one to a byte, into a field of
 // zoned zeros.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -8,30 +9,40 @@
 
 #include "frame/call_frame.h"
 #include "kernel/scratch_buffer.h"
-#include "text/decimal_text_scanner.h"
+#include "text/text_for_field.h"
 
 namespace {
 
-// The digits are OR-ed into the low nibbles, so the zone stays F, or D in the
-// last byte of a negative value. The scanner's limit leaves at most `length`
+// A digit character 30 to 39 becomes its zoned byte F0 to F9 by setting the
+// zone bits, eight at a time where the run has eight.
+unsigned char* PlaceRun(unsigned char* byte, const char* run, std::size_t count) noexcept {
+    constexpr std::uint64_t kZones = 0xF0F0F0F0F0F0F0F0U;
+    for (; count >= 8; count -= 8, run += 8, byte += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, run, 8);
+        eight |= kZones;
+        std::memcpy(byte, &eight, 8);
+    }
+    for (; count != 0; --count, ++run, ++byte) {
+        *byte = static_cast<unsigned char>(static_cast<unsigned char>(*run) | 0xF0U);
+    }
+    return byte;
+}
+
+// The bytes to the left of the digits keep the fill's F0; the last byte of
+// a negative value takes the zone D, F0 with one bit cleared, which the sign
+// picks without a branch. The scanner's limit leaves at most `length`
 // digits; a `length` of 0 gets none, and no sign either.
-void PlaceZonedDigits(unsigned char* target, const char* normalised, std::uint32_t length,
-                      char separator) noexcept {
-    const bool negative = normalised[0] == '-';
-    if (negative && length != 0) {
-        target[length - 1U] = 0xD0;
+void PlaceZonedDigits(unsigned char* target, std::uint32_t length, bool negative,
+                      const zuldt::DigitRuns& digits) noexcept {
+    if (length == 0) {
+        return;
     }
-    const char* first = negative ? normalised + 1 : normalised;
-    const char* character = first + std::strlen(first);
-    unsigned char* byte = target + length;
-    while (character != first) {
-        --character;
-        if (*character == separator) {
-            continue;
-        }
-        --byte;
-        *byte = static_cast<unsigned char>(*byte | static_cast<unsigned>(*character - '0'));
-    }
+    unsigned char* byte = target + (length - (digits.integerCount + digits.fractionCount));
+    byte = PlaceRun(byte, digits.integer, digits.integerCount);
+    PlaceRun(byte, digits.fraction, digits.fractionCount);
+    target[length - 1U] =
+        static_cast<unsigned char>(target[length - 1U] ^ (static_cast<unsigned>(negative) << 5U));
 }
 
 // The scratch holds the longest normalised text at the digit limit
@@ -42,22 +53,13 @@ DataTransformStatus TextToZoned(unsigned char* target, const char* source, std::
                                 std::int32_t decimalPosition) noexcept {
     const std::uint64_t digitLimit = std::uint64_t{length} + 1U;
     const std::uint64_t scratchBytes = digitLimit + (decimalPosition == 0 ? 1U : 2U);
-    const zuldt::ScratchBuffer scratch(scratchBytes);
-    // The fill comes before the scratch is tested, so no failure leaves the
-    // caller's old bytes in the field.
-    std::memset(target, 0xF0, length);
-    if (scratch.data() == nullptr) {
-        return DT_ERR_NO_MEMORY;
+    zuldt::ScratchBuffer scratch;
+    const zuldt::TextForField text = zuldt::ScanTextForField(
+        scratch, scratchBytes, target, length, 0xF0, source, digitLimit, decimalPosition);
+    if (text.status != DT_OK) {
+        return text.status;
     }
-
-    const char separator = zuldt::g_moduleState.DecimalSeparator;
-    char* normalised = scratch.data();
-    const DataTransformStatus status =
-        zuldt::ScanFieldText(normalised, source, digitLimit, decimalPosition, separator);
-    if (status != DT_OK) {
-        return status;
-    }
-    PlaceZonedDigits(target, normalised, length, separator);
+    PlaceZonedDigits(target, length, text.negative, text.digits);
     return DT_OK;
 }
 

@@ -79,6 +79,25 @@ TEST(ASCIIToPacked, SeparatorTextPlacesTheFractionInTheLastDigits) {
     }
 }
 
+// Long runs are packed eight digits at a time, and a digit left over at the
+// end of the fraction shares its byte with the last integer digit across
+// the separator.
+TEST(ASCIIToPacked, LongRunsAndOddFractionsPackAsOneSequenceOfDigits) {
+    const TextToFieldCase cases[] = {
+        {"1234567890123456789012345678901", 16, 0, DT_OK,
+         "12 34 56 78 90 12 34 56 78 90 12 34 56 78 90 1F"},
+        {"-1234567890123456789,012345678901", 16, 12, DT_OK,
+         "12 34 56 78 90 12 34 56 78 90 12 34 56 78 90 1D"},
+        {"12345678,123456789", 10, 9, DT_OK, "00 12 34 56 78 12 34 56 78 9F"},
+        {"-123,456789", 6, 6, DT_OK, "00 12 34 56 78 9D"},
+        {"-0,00000000", 5, 8, DT_OK, "00 00 00 00 0D"},
+        {"000000000000000000000007,5", 2, 1, DT_OK, "07 5F"},
+    };
+    for (const TextToFieldCase& c : cases) {
+        ExpectPacked(c);
+    }
+}
+
 // Every failure leaves the 00 fill, whatever the field held before.
 TEST(ASCIIToPacked, RefusalsAndOverflowsLeaveTheFieldAllZero) {
     const TextToFieldCase cases[] = {

@@ -82,6 +82,20 @@ TEST(ASCIIToZoned, SeparatorTextPlacesTheFractionInTheLastDigits) {
     }
 }
 
+// Runs of eight digits and more are placed eight bytes at a time, the
+// integer run and the fraction run each from where the other left off.
+TEST(ASCIIToZoned, LongRunsGoIntoConsecutiveBytes) {
+    const TextToFieldCase cases[] = {
+        {"-1234567890123456789", 20, 0, DT_OK,
+         "F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 F0 F1 F2 F3 F4 F5 F6 F7 F8 D9"},
+        {"1234567890,12", 12, 2, DT_OK, "F1 F2 F3 F4 F5 F6 F7 F8 F9 F0 F1 F2"},
+        {"-012345678,12345678", 17, 8, DT_OK, "F0 F1 F2 F3 F4 F5 F6 F7 F8 F1 F2 F3 F4 F5 F6 F7 D8"},
+    };
+    for (const TextToFieldCase& c : cases) {
+        ExpectZoned(c);
+    }
+}
+
 // Every failure leaves the F0 fill, whatever the field held before.
 TEST(ASCIIToZoned, RefusalsAndOverflowsLeaveTheFieldAllZonedZero) {
     const TextToFieldCase cases[] = {

@@ -1,8 +1,10 @@
-// The decimal text scanner in both forms. Every case hands the scanner only
-// the characters it may read: they end right before an inaccessible page, so
-// a scan that reads one character past the one that ends it faults. The
-// normalised text goes into a buffer of exactly the capacity the callers
-// give, which ends at such a page too.
+// The decimal text scanner in both forms, the fast path and the plain
+// reference path alike. Every case hands the scanner only the characters it
+// may read: they end right before an inaccessible page, so a scan that reads
+// one character past the one that ends it faults. The normalised text goes
+// into a buffer of exactly the capacity the callers give, which ends at such
+// a page too. Beyond the tables, every short text over the characters that
+// matter is run through both paths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 
 #include "support/guarded_buffer.h"
 #include "text/decimal_text_scanner.h"
+#include "text/decimal_text_scanner_reference.h"
 
 namespace {
 
@@ -43,6 +46,35 @@ void ExpectNormalised(const ScanCase& c, const GuardedBuffer& out) {
     const std::vector<unsigned char> bytes = out.contents();
     const std::string written(bytes.begin(), bytes.end());
     EXPECT_EQ(written.substr(0, std::strlen(c.normalised) + 1), c.normalised + "\0"s);
+}
+
+// The fast path's status, its normalised text, and the end it reports,
+// which must be the NUL it wrote.
+void ExpectScan(const ScanCase& c, const zuldt::NormalisedText& scan, GuardedBuffer& out) {
+    EXPECT_EQ(scan.status, c.status);
+    ExpectNormalised(c, out);
+    if (c.status == DT_OK) {
+        EXPECT_EQ(scan.end - out.chars(), static_cast<std::ptrdiff_t>(std::strlen(c.normalised)));
+    }
+}
+
+// Runs the scan given by `scan(out, text)` on the fast path, then on the
+// reference path, each with its own guarded text and output.
+template <typename Fast, typename Reference>
+void ExpectBothPaths(const ScanCase& c, std::size_t outBytes, Fast&& fast, Reference&& reference) {
+    {
+        SCOPED_TRACE("fast path");
+        GuardedBuffer text = ReadableText(c);
+        GuardedBuffer out(outBytes);
+        ExpectScan(c, fast(out.chars(), text.chars()), out);
+    }
+    {
+        SCOPED_TRACE("reference path");
+        GuardedBuffer text = ReadableText(c);
+        GuardedBuffer out(outBytes);
+        EXPECT_EQ(reference(out.chars(), text.chars()), c.status);
+        ExpectNormalised(c, out);
+    }
 }
 
 // `width` 4: the limit of a 2-byte packed field.
@@ -86,10 +118,12 @@ TEST(ScanIntegerText, CountsOnlySignificantDigitsWhenNotEveryPositionCounts) {
     };
     for (const ScanCase& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\"");
-        GuardedBuffer text = ReadableText(c);
-        GuardedBuffer out(4 + 1);
-        EXPECT_EQ(zuldt::ScanIntegerText(out.chars(), text.chars(), 4, false), c.status);
-        ExpectNormalised(c, out);
+        ExpectBothPaths(
+            c, 4 + 1,
+            [](char* out, const char* text) { return zuldt::ScanIntegerText(out, text, 4, false); },
+            [](char* out, const char* text) {
+                return zuldt::ScanIntegerTextReference(out, text, 4, false);
+            });
     }
 }
 
@@ -114,10 +148,22 @@ TEST(ScanIntegerText, ReadsAtMostWidthCharactersWhenEveryPositionCounts) {
     };
     for (const ScanCase& c : cases) {
         SCOPED_TRACE("text \"" + c.text + "\"");
+        ExpectBothPaths(
+            c, 6 + 1,
+            [](char* out, const char* text) { return zuldt::ScanIntegerText(out, text, 6, true); },
+            [](char* out, const char* text) {
+                return zuldt::ScanIntegerTextReference(out, text, 6, true);
+            });
+        // The same field read as a number by the binary readers.
         GuardedBuffer text = ReadableText(c);
-        GuardedBuffer out(6 + 1);
-        EXPECT_EQ(zuldt::ScanIntegerText(out.chars(), text.chars(), 6, true), c.status);
-        ExpectNormalised(c, out);
+        const zuldt::ScannedInteger read = zuldt::ScanFixedWidthInteger(text.chars(), 6);
+        EXPECT_EQ(read.status, c.status);
+        if (c.status == DT_OK) {
+            const std::string normalised = c.normalised;
+            EXPECT_EQ(read.negative, !normalised.empty() && normalised[0] == '-');
+            const std::string digits = read.negative ? normalised.substr(1) : normalised;
+            EXPECT_EQ(read.magnitude, digits.empty() ? 0U : std::stoull(digits));
+        }
     }
 }
 
@@ -177,11 +223,15 @@ TEST(ScanDecimalText, NeedsTheSeparatorAndExactlyTheFractionDigits) {
     for (const DecimalScanCase& c : cases) {
         SCOPED_TRACE("text \"" + c.scan.text + "\", decimalPosition " +
                      std::to_string(c.decimalPosition));
-        GuardedBuffer text = ReadableText(c.scan);
-        GuardedBuffer out(6 + 2);
-        EXPECT_EQ(zuldt::ScanDecimalText(out.chars(), text.chars(), 6, c.decimalPosition, ','),
-                  c.scan.status);
-        ExpectNormalised(c.scan, out);
+        const std::int32_t decimalPosition = c.decimalPosition;
+        ExpectBothPaths(
+            c.scan, 6 + 2,
+            [decimalPosition](char* out, const char* text) {
+                return zuldt::ScanDecimalText(out, text, 6, decimalPosition, ',');
+            },
+            [decimalPosition](char* out, const char* text) {
+                return zuldt::ScanDecimalTextReference(out, text, 6, decimalPosition, ',');
+            });
     }
 }
 
@@ -204,12 +254,16 @@ TEST(ScanDecimalText, TheSeparatorIsTheOneGivenAndTheCommaIsThenOffending) {
             }
             withSeparator.scan.normalised = normalised.c_str();
             SCOPED_TRACE("text \"" + withSeparator.scan.text + "\"");
-            GuardedBuffer text = ReadableText(withSeparator.scan);
-            GuardedBuffer out(6 + 2);
-            EXPECT_EQ(
-                zuldt::ScanDecimalText(out.chars(), text.chars(), 6, c.decimalPosition, separator),
-                c.scan.status);
-            ExpectNormalised(withSeparator.scan, out);
+            const std::int32_t decimalPosition = c.decimalPosition;
+            ExpectBothPaths(
+                withSeparator.scan, 6 + 2,
+                [decimalPosition, separator](char* out, const char* text) {
+                    return zuldt::ScanDecimalText(out, text, 6, decimalPosition, separator);
+                },
+                [decimalPosition, separator](char* out, const char* text) {
+                    return zuldt::ScanDecimalTextReference(out, text, 6, decimalPosition,
+                                                           separator);
+                });
         }
     }
 }
@@ -219,19 +273,123 @@ TEST(ScanDecimalText, TheSeparatorIsTheOneGivenAndTheCommaIsThenOffending) {
 // limits beyond the scanner's 32 bits and must still scan.
 TEST(ScanFieldText, SelectsTheFormAndTakesLimitsBeyond32Bits) {
     char out[16];
-    EXPECT_EQ(zuldt::ScanFieldText(out, "12,5", 4, 0, ','), 3U)
+    EXPECT_EQ(zuldt::ScanFieldText(out, "12,5", 4, 0, ',').status, 3U)
         << "a separator in the integer form";
-    EXPECT_EQ(zuldt::ScanFieldText(out, "12,5", 4, 1, ','), DT_OK);
+    EXPECT_EQ(zuldt::ScanFieldText(out, "12,5", 4, 1, ',').status, DT_OK);
     EXPECT_STREQ(out, "12,5");
-    EXPECT_EQ(zuldt::ScanFieldText(out, "1234", 4, 0, ','), DT_ERR_OVERFLOW);
+    EXPECT_EQ(zuldt::ScanFieldText(out, "1234", 4, 0, ',').status, DT_ERR_OVERFLOW);
 
     for (const std::uint64_t limit : {std::uint64_t{INT32_MAX}, std::uint64_t{INT32_MAX} + 1U,
                                       std::uint64_t{2} * 0xFFFFFFFFU}) {
-        EXPECT_EQ(zuldt::ScanFieldText(out, "-12,5", limit, 1, ','), DT_OK);
+        EXPECT_EQ(zuldt::ScanFieldText(out, "-12,5", limit, 1, ',').status, DT_OK);
         EXPECT_STREQ(out, "-12,5");
-        EXPECT_EQ(zuldt::ScanFieldText(out, "-125", limit, 0, ','), DT_OK);
+        EXPECT_EQ(zuldt::ScanFieldText(out, "-125", limit, 0, ',').status, DT_OK);
         EXPECT_STREQ(out, "-125");
     }
+}
+
+// The runs of digits that the field writers build from: the integer run and
+// the fraction run, read one after the other, are the digits of the
+// normalised text after a leading "-" (which the writers take for the sign
+// even where "-" is the separator), split at the separator in the
+// separator form; NUL stands for the integer form.
+void ExpectRunsHoldTheDigits(const zuldt::NormalisedText& scan, const char* normalised,
+                             char separator) {
+    std::string expectedInteger = normalised[0] == '-' ? normalised + 1 : normalised;
+    std::string expectedFraction;
+    const std::size_t at = separator == '\0' ? std::string::npos : expectedInteger.find(separator);
+    if (at != std::string::npos) {
+        expectedFraction = expectedInteger.substr(at + 1);
+        expectedInteger.resize(at);
+    }
+    EXPECT_EQ(std::string(scan.digits.integer, scan.digits.integerCount), expectedInteger)
+        << "the integer run of " << normalised;
+    EXPECT_EQ(std::string(scan.digits.fraction, scan.digits.fractionCount), expectedFraction)
+        << "the fraction run of " << normalised;
+}
+
+// Every text of up to five characters over the bytes that the grammar tells
+// apart, at the small limits where its counting rules meet, through both
+// paths: the same status and, when accepted, the same normalised text. The
+// separators include bytes that also belong to another class, which keeps
+// that class. Limits below 2 are outside the callers' contract but must
+// still agree.
+TEST(DecimalTextScannerFastPath, MatchesTheReferenceOnEveryShortText) {
+    const std::string alphabet = " +-019,x"s + '\0';
+    constexpr std::size_t kLongest = 5;
+    std::vector<std::size_t> digits;
+    std::string text;
+    std::size_t compared = 0;
+    char separatorNow = '\0';  // the separator form's, while it is compared
+    const auto compare = [&](const char* form, auto&& fast, auto&& reference) {
+        char fastOut[16];
+        char referenceOut[16];
+        const zuldt::NormalisedText fastScan = fast(fastOut);
+        const DataTransformStatus referenceStatus = reference(referenceOut);
+        ASSERT_EQ(fastScan.status, referenceStatus) << form << " on \"" << text << "\"";
+        if (referenceStatus == DT_OK) {
+            ASSERT_STREQ(fastOut, referenceOut) << form << " on \"" << text << "\"";
+            ASSERT_EQ(fastScan.end, fastOut + std::strlen(fastOut)) << form;
+            ExpectRunsHoldTheDigits(fastScan, fastOut, separatorNow);
+        }
+        ++compared;
+    };
+    for (std::size_t size = 0; size <= kLongest; ++size) {
+        digits.assign(size, 0);
+        for (bool more = true; more;) {
+            text.assign(size + 1, '\0');
+            for (std::size_t i = 0; i < size; ++i) {
+                text[i] = alphabet[digits[i]];
+            }
+            const char* t = text.c_str();
+            for (const std::int32_t limit : {0, 1, 2, 3, 4}) {
+                separatorNow = '\0';
+                for (const bool every : {false, true}) {
+                    compare(
+                        "integer",
+                        [&](char* out) { return zuldt::ScanIntegerText(out, t, limit, every); },
+                        [&](char* out) {
+                            return zuldt::ScanIntegerTextReference(out, t, limit, every);
+                        });
+                }
+                const zuldt::ScannedInteger read = zuldt::ScanFixedWidthInteger(t, limit);
+                char referenceOut[16];
+                const DataTransformStatus referenceStatus =
+                    zuldt::ScanIntegerTextReference(referenceOut, t, limit, true);
+                ASSERT_EQ(read.status, referenceStatus) << "fixed width on \"" << text << "\"";
+                if (referenceStatus == DT_OK) {
+                    const bool negative = referenceOut[0] == '-';
+                    const std::string magnitude = referenceOut + (negative ? 1 : 0);
+                    ASSERT_EQ(read.negative, negative);
+                    ASSERT_EQ(read.magnitude, magnitude.empty() ? 0U : std::stoull(magnitude));
+                }
+                for (const std::int32_t decimalPosition : {-1, 1, 2}) {
+                    for (const char separator : {',', '0', ' ', '-', '\0'}) {
+                        separatorNow = separator;
+                        compare(
+                            "decimal",
+                            [&](char* out) {
+                                return zuldt::ScanDecimalText(out, t, limit, decimalPosition,
+                                                              separator);
+                            },
+                            [&](char* out) {
+                                return zuldt::ScanDecimalTextReference(out, t, limit,
+                                                                       decimalPosition, separator);
+                            });
+                    }
+                }
+            }
+            // The next text, as a number in base alphabet.size().
+            more = false;
+            for (std::size_t i = 0; i < size && !more; ++i) {
+                more = ++digits[i] < alphabet.size();
+                if (!more) {
+                    digits[i] = 0;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 100000U);
 }
 
 }  // namespace
