@@ -63,7 +63,7 @@ std::vector<std::size_t> Lengths() {
     for (std::size_t n = 0; n <= 40; ++n) {
         lengths.push_back(n);
     }
-    lengths.insert(lengths.end(), {47, 48, 49, 64, 100});
+    lengths.insert(lengths.end(), {47, 48, 49, 63, 64, 65, 95, 96, 97, 100, 130});
     return lengths;
 }
 

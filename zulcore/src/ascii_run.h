@@ -15,10 +15,14 @@
 #include <cstdint>
 #include <cstring>
 
+#include "cpu_features.h"
 #include "vector_support.h"
 
 #if ZULCORE_SSE2
 #include <emmintrin.h>
+#endif
+#if ZULCORE_AVX2
+#include <immintrin.h>
 #endif
 
 namespace zulcore {
@@ -49,8 +53,8 @@ inline std::size_t TakeUnitsOneByOne(const char16_t* source, std::size_t count,
 
 #if ZULCORE_SSE2
 
-inline std::size_t WidenAsciiRun(const unsigned char* source, std::size_t bytes, char16_t* target,
-                                 std::size_t units) noexcept {
+inline std::size_t WidenAsciiRunSse2(const unsigned char* source, std::size_t bytes,
+                                     char16_t* target, std::size_t units) noexcept {
     using namespace ascii_run_detail;
     const std::size_t most = bytes < units ? bytes : units;
     const __m128i zero = _mm_setzero_si128();
@@ -110,8 +114,8 @@ inline std::size_t WidenAsciiRun(const unsigned char* source, std::size_t bytes,
     return TakeBytesOneByOne(source, most, target);
 }
 
-inline std::size_t NarrowAsciiRun(const char16_t* source, std::size_t units, unsigned char* target,
-                                  std::size_t bytes) noexcept {
+inline std::size_t NarrowAsciiRunSse2(const char16_t* source, std::size_t units,
+                                      unsigned char* target, std::size_t bytes) noexcept {
     using namespace ascii_run_detail;
     const std::size_t most = bytes < units ? bytes : units;
     const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
@@ -168,6 +172,82 @@ inline std::size_t NarrowAsciiRun(const char16_t* source, std::size_t units, uns
         return most;
     }
     return TakeUnitsOneByOne(source, most, target);
+}
+
+#if ZULCORE_AVX2
+// Long runs, 64 bytes or 32 units at a time, up to the first block that
+// holds something else or the last whole block; the SSE2 run takes it from
+// there. Widening is bound by the stores of twice its input, so the bytes
+// are tested a block at a time and each quarter widened straight into one
+// store.
+__attribute__((target("avx2"))) inline std::size_t WidenAsciiBlocksAvx2(
+    const unsigned char* source, std::size_t most, char16_t* target) noexcept {
+    std::size_t k = 0;
+    for (; most - k >= 64; k += 64) {
+        const auto* in = reinterpret_cast<const __m128i*>(source + k);
+        const __m128i a = _mm_loadu_si128(in);
+        const __m128i b = _mm_loadu_si128(in + 1);
+        const __m128i c = _mm_loadu_si128(in + 2);
+        const __m128i d = _mm_loadu_si128(in + 3);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) != 0) {
+            break;
+        }
+        auto* out = reinterpret_cast<__m256i*>(target + k);
+        _mm256_storeu_si256(out, _mm256_cvtepu8_epi16(a));
+        _mm256_storeu_si256(out + 1, _mm256_cvtepu8_epi16(b));
+        _mm256_storeu_si256(out + 2, _mm256_cvtepu8_epi16(c));
+        _mm256_storeu_si256(out + 3, _mm256_cvtepu8_epi16(d));
+    }
+    return k;
+}
+
+__attribute__((target("avx2"))) inline std::size_t NarrowAsciiBlocksAvx2(
+    const char16_t* source, std::size_t most, unsigned char* target) noexcept {
+    const __m256i high = _mm256_set1_epi16(static_cast<short>(0xFF80));
+    std::size_t k = 0;
+    for (; most - k >= 32; k += 32) {
+        const auto* in = reinterpret_cast<const __m256i*>(source + k);
+        const __m256i first = _mm256_loadu_si256(in);
+        const __m256i second = _mm256_loadu_si256(in + 1);
+        if (!_mm256_testz_si256(_mm256_or_si256(first, second), high)) {
+            break;
+        }
+        // The pack works within each 128-bit lane; the permute puts the
+        // four quarters back in order.
+        const __m256i packed =
+            _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + k), packed);
+    }
+    return k;
+}
+#endif
+
+// Runs long enough to repay the test of the processor go 32 at a time where
+// it can.
+constexpr std::size_t kWiderRunFrom = 64;
+
+inline std::size_t WidenAsciiRun(const unsigned char* source, std::size_t bytes, char16_t* target,
+                                 std::size_t units) noexcept {
+    std::size_t done = 0;
+#if ZULCORE_AVX2
+    const std::size_t most = bytes < units ? bytes : units;
+    if (most >= kWiderRunFrom && HasAvx2()) {
+        done = WidenAsciiBlocksAvx2(source, most, target);
+    }
+#endif
+    return done + WidenAsciiRunSse2(source + done, bytes - done, target + done, units - done);
+}
+
+inline std::size_t NarrowAsciiRun(const char16_t* source, std::size_t units, unsigned char* target,
+                                  std::size_t bytes) noexcept {
+    std::size_t done = 0;
+#if ZULCORE_AVX2
+    const std::size_t most = bytes < units ? bytes : units;
+    if (most >= kWiderRunFrom && HasAvx2()) {
+        done = NarrowAsciiBlocksAvx2(source, most, target);
+    }
+#endif
+    return done + NarrowAsciiRunSse2(source + done, units - done, target + done, bytes - done);
 }
 
 #else
