@@ -8,7 +8,8 @@ namespace zuldt {
 
 DataTransformStatus DecimalFieldToWide(FieldToText toText, TextLength textLength,
                                        DataTransformWideChar* target, const unsigned char* source,
-                                       std::uint32_t length, std::int32_t decimalPosition) noexcept {
+                                       std::uint32_t length,
+                                       std::int32_t decimalPosition) noexcept {
     const DataTransformStatus status =
         toText(reinterpret_cast<char*>(target), source, length, decimalPosition);
     if (status != DT_OK) {

@@ -18,6 +18,5 @@ extern "C" ZULDT_API DataTransformStatus zulDT_WideToPacked(unsigned char* targe
                                                             const DataTransformWideChar* source,
                                                             std::uint32_t length,
                                                             std::int32_t decimalPosition) {
-    return zuldt::WideToDecimalField(zulDT_ASCIIToPacked, target, source, length,
-                                     decimalPosition);
+    return zuldt::WideToDecimalField(zulDT_ASCIIToPacked, target, source, length, decimalPosition);
 }

@@ -8,8 +8,8 @@
 
 #include <zulcore.h>
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -161,8 +161,7 @@ TEST(AsciiRuns, TakeExactlyTheAsciiThatFitsAndStayInside) {
                 GuardedBuffer wideOut(capacity * sizeof(char16_t));
                 wideOut.Fill(0xEE);
                 auto* units = reinterpret_cast<char16_t*>(wideOut.bytes());
-                ASSERT_EQ(zulcore::WidenAsciiRun(narrow.bytes(), length, units, capacity),
-                          expected)
+                ASSERT_EQ(zulcore::WidenAsciiRun(narrow.bytes(), length, units, capacity), expected)
                     << "length " << length << " offset " << offset << " capacity " << capacity;
                 for (std::size_t k = 0; k < capacity; ++k) {
                     ASSERT_EQ(units[k], k < expected ? texts.wide[k] : kUnitSentinel)
@@ -175,10 +174,9 @@ TEST(AsciiRuns, TakeExactlyTheAsciiThatFitsAndStayInside) {
                 }
                 GuardedBuffer narrowOut(capacity);
                 narrowOut.Fill(kByteSentinel);
-                ASSERT_EQ(
-                    zulcore::NarrowAsciiRun(reinterpret_cast<const char16_t*>(wide.bytes()),
-                                            length, narrowOut.bytes(), capacity),
-                    expected)
+                ASSERT_EQ(zulcore::NarrowAsciiRun(reinterpret_cast<const char16_t*>(wide.bytes()),
+                                                  length, narrowOut.bytes(), capacity),
+                          expected)
                     << "length " << length << " offset " << offset << " capacity " << capacity;
                 for (std::size_t k = 0; k < capacity; ++k) {
                     ASSERT_EQ(narrowOut.bytes()[k], k < expected ? texts.narrow[k] : kByteSentinel)

@@ -164,7 +164,8 @@ inline std::size_t NarrowAsciiRunSse2(const char16_t* source, std::size_t units,
         if (!ascii(_mm_or_si128(first, second))) {
             return TakeUnitsOneByOne(source, most, target);
         }
-        const auto head = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(first, zero)));
+        const auto head =
+            static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(first, zero)));
         const auto tail =
             static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(second, zero)));
         std::memcpy(target, &head, sizeof head);
@@ -180,8 +181,9 @@ inline std::size_t NarrowAsciiRunSse2(const char16_t* source, std::size_t units,
 // there. Widening is bound by the stores of twice its input, so the bytes
 // are tested a block at a time and each quarter widened straight into one
 // store.
-__attribute__((target("avx2"))) inline std::size_t WidenAsciiBlocksAvx2(
-    const unsigned char* source, std::size_t most, char16_t* target) noexcept {
+__attribute__((target("avx2"))) inline std::size_t WidenAsciiBlocksAvx2(const unsigned char* source,
+                                                                        std::size_t most,
+                                                                        char16_t* target) noexcept {
     std::size_t k = 0;
     for (; most - k >= 64; k += 64) {
         const auto* in = reinterpret_cast<const __m128i*>(source + k);
@@ -214,8 +216,7 @@ __attribute__((target("avx2"))) inline std::size_t NarrowAsciiBlocksAvx2(
         }
         // The pack works within each 128-bit lane; the permute puts the
         // four quarters back in order.
-        const __m256i packed =
-            _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
+        const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + k), packed);
     }
     return k;
