@@ -211,7 +211,7 @@ __attribute__((target("avx2"))) inline std::size_t NarrowAsciiBlocksAvx2(
         const auto* in = reinterpret_cast<const __m256i*>(source + k);
         const __m256i first = _mm256_loadu_si256(in);
         const __m256i second = _mm256_loadu_si256(in + 1);
-        if (!_mm256_testz_si256(_mm256_or_si256(first, second), high)) {
+        if (_mm256_testz_si256(_mm256_or_si256(first, second), high) == 0) {
             break;
         }
         // The pack works within each 128-bit lane; the permute puts the
