@@ -10,13 +10,13 @@ extern "C" ZULDT_API DataTransformStatus zulDT_PackedToWide(DataTransformWideCha
                                                             const unsigned char* source,
                                                             std::uint32_t length,
                                                             std::int32_t decimalPosition) {
-    return zuldt::DecimalFieldToWide(zulDT_PackedToASCII, zuldt::PackedTextLength, target, source,
-                                     length, decimalPosition);
+    return zuldt::DecimalFieldToWide<zulDT_PackedToASCII, zuldt::PackedTextLength>(
+        target, source, length, decimalPosition);
 }
 
 extern "C" ZULDT_API DataTransformStatus zulDT_WideToPacked(unsigned char* target,
                                                             const DataTransformWideChar* source,
                                                             std::uint32_t length,
                                                             std::int32_t decimalPosition) {
-    return zuldt::WideToDecimalField(zulDT_ASCIIToPacked, target, source, length, decimalPosition);
+    return zuldt::WideToDecimalField<zulDT_ASCIIToPacked>(target, source, length, decimalPosition);
 }

@@ -10,13 +10,13 @@ extern "C" ZULDT_API DataTransformStatus zulDT_ZonedToWide(DataTransformWideChar
                                                            const unsigned char* source,
                                                            std::uint32_t length,
                                                            std::int32_t decimalPosition) {
-    return zuldt::DecimalFieldToWide(zulDT_ZonedToASCII, zuldt::ZonedTextLength, target, source,
-                                     length, decimalPosition);
+    return zuldt::DecimalFieldToWide<zulDT_ZonedToASCII, zuldt::ZonedTextLength>(
+        target, source, length, decimalPosition);
 }
 
 extern "C" ZULDT_API DataTransformStatus zulDT_WideToZoned(unsigned char* target,
                                                            const DataTransformWideChar* source,
                                                            std::uint32_t length,
                                                            std::int32_t decimalPosition) {
-    return zuldt::WideToDecimalField(zulDT_ASCIIToZoned, target, source, length, decimalPosition);
+    return zuldt::WideToDecimalField<zulDT_ASCIIToZoned>(target, source, length, decimalPosition);
 }

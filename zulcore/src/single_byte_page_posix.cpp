@@ -89,13 +89,17 @@ std::uint32_t BuildSingleBytePage(const char* codeset, SingleBytePage& page) noe
     return ZULCORE_OK;
 }
 
+namespace {
+
 // Runs of ASCII go a block at a time where the page maps it to itself; every
 // other byte or unit goes through the tables. A byte without a character is
-// judged before the room for it, as the plain path does.
-std::uint32_t SingleByteToUtf16(const SingleBytePage& page, const unsigned char* source,
-                                std::size_t sourceBytes, char16_t* target, std::size_t targetUnits,
-                                std::size_t* written) noexcept {
-    std::size_t i = 0;
+// judged before the room for it, as the plain path does. Out of line, so
+// that a text of ASCII alone pays for none of it.
+[[gnu::noinline]] std::uint32_t WidenFrom(std::size_t start, const SingleBytePage& page,
+                                          const unsigned char* source, std::size_t sourceBytes,
+                                          char16_t* target, std::size_t targetUnits,
+                                          std::size_t* written) noexcept {
+    std::size_t i = start;
     while (i < sourceBytes) {
         if (page.asciiIdentity) {
             i += WidenAsciiRun(source + i, sourceBytes - i, target + i, targetUnits - i);
@@ -116,10 +120,11 @@ std::uint32_t SingleByteToUtf16(const SingleBytePage& page, const unsigned char*
     return ZULCORE_OK;
 }
 
-std::uint32_t SingleByteFromUtf16(const SingleBytePage& page, const char16_t* source,
-                                  std::size_t sourceUnits, unsigned char* target,
-                                  std::size_t targetBytes, std::size_t* written) noexcept {
-    std::size_t i = 0;
+[[gnu::noinline]] std::uint32_t NarrowFrom(std::size_t start, const SingleBytePage& page,
+                                           const char16_t* source, std::size_t sourceUnits,
+                                           unsigned char* target, std::size_t targetBytes,
+                                           std::size_t* written) noexcept {
+    std::size_t i = start;
     while (i < sourceUnits) {
         if (page.asciiIdentity) {
             i += NarrowAsciiRun(source + i, sourceUnits - i, target + i, targetBytes - i);
@@ -140,6 +145,32 @@ std::uint32_t SingleByteFromUtf16(const SingleBytePage& page, const char16_t* so
     }
     *written = sourceUnits;
     return ZULCORE_OK;
+}
+
+}  // namespace
+
+std::uint32_t SingleByteToUtf16(const SingleBytePage& page, const unsigned char* source,
+                                std::size_t sourceBytes, char16_t* target, std::size_t targetUnits,
+                                std::size_t* written) noexcept {
+    const std::size_t run =
+        page.asciiIdentity ? WidenAsciiRun(source, sourceBytes, target, targetUnits) : 0;
+    if (run == sourceBytes) {
+        *written = run;
+        return ZULCORE_OK;
+    }
+    return WidenFrom(run, page, source, sourceBytes, target, targetUnits, written);
+}
+
+std::uint32_t SingleByteFromUtf16(const SingleBytePage& page, const char16_t* source,
+                                  std::size_t sourceUnits, unsigned char* target,
+                                  std::size_t targetBytes, std::size_t* written) noexcept {
+    const std::size_t run =
+        page.asciiIdentity ? NarrowAsciiRun(source, sourceUnits, target, targetBytes) : 0;
+    if (run == sourceUnits) {
+        *written = run;
+        return ZULCORE_OK;
+    }
+    return NarrowFrom(run, page, source, sourceUnits, target, targetBytes, written);
 }
 
 }  // namespace zulcore

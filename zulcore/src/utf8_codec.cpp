@@ -29,15 +29,16 @@ bool PutUtf16(std::uint32_t codePoint, char16_t* target, std::size_t targetUnits
     return true;
 }
 
-}  // namespace
-
-// The fast decoder checks each lead byte against the exact range its second
+// From the first character that is not ASCII on, `start` bytes and units
+// being done. Each lead byte is checked against the exact range its second
 // byte may take, which rules out overlong forms, surrogates and values past
-// U+10FFFF without computing the code point first.
-std::uint32_t ToUtf16(const unsigned char* source, std::size_t sourceBytes, char16_t* target,
-                      std::size_t targetUnits, std::size_t* written) noexcept {
-    std::size_t in = 0;
-    std::size_t out = 0;
+// U+10FFFF without computing the code point first. Kept out of line, so that
+// a text of ASCII alone pays for none of it.
+[[gnu::noinline]] std::uint32_t DecodeFrom(std::size_t start, const unsigned char* source,
+                                           std::size_t sourceBytes, char16_t* target,
+                                           std::size_t targetUnits, std::size_t* written) noexcept {
+    std::size_t in = start;
+    std::size_t out = start;
     while (in < sourceBytes) {
         const std::size_t run =
             WidenAsciiRun(source + in, sourceBytes - in, target + out, targetUnits - out);
@@ -101,10 +102,13 @@ std::uint32_t ToUtf16(const unsigned char* source, std::size_t sourceBytes, char
     return ZULCORE_OK;
 }
 
-std::uint32_t FromUtf16(const char16_t* source, std::size_t sourceUnits, unsigned char* target,
-                        std::size_t targetBytes, std::size_t* written) noexcept {
-    std::size_t in = 0;
-    std::size_t out = 0;
+// From the first unit that is not ASCII on, `start` units and bytes being
+// done; out of line as the decoder is.
+[[gnu::noinline]] std::uint32_t EncodeFrom(std::size_t start, const char16_t* source,
+                                           std::size_t sourceUnits, unsigned char* target,
+                                           std::size_t targetBytes, std::size_t* written) noexcept {
+    std::size_t in = start;
+    std::size_t out = start;
     while (in < sourceUnits) {
         const std::size_t run =
             NarrowAsciiRun(source + in, sourceUnits - in, target + out, targetBytes - out);
@@ -157,6 +161,29 @@ std::uint32_t FromUtf16(const char16_t* source, std::size_t sourceUnits, unsigne
     }
     *written = out;
     return ZULCORE_OK;
+}
+
+}  // namespace
+
+// A text of ASCII alone, the common case, is one run.
+std::uint32_t ToUtf16(const unsigned char* source, std::size_t sourceBytes, char16_t* target,
+                      std::size_t targetUnits, std::size_t* written) noexcept {
+    const std::size_t run = WidenAsciiRun(source, sourceBytes, target, targetUnits);
+    if (run == sourceBytes) {
+        *written = run;
+        return ZULCORE_OK;
+    }
+    return DecodeFrom(run, source, sourceBytes, target, targetUnits, written);
+}
+
+std::uint32_t FromUtf16(const char16_t* source, std::size_t sourceUnits, unsigned char* target,
+                        std::size_t targetBytes, std::size_t* written) noexcept {
+    const std::size_t run = NarrowAsciiRun(source, sourceUnits, target, targetBytes);
+    if (run == sourceUnits) {
+        *written = run;
+        return ZULCORE_OK;
+    }
+    return EncodeFrom(run, source, sourceUnits, target, targetBytes, written);
 }
 
 }  // namespace utf8
