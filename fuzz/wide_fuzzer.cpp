@@ -4,9 +4,10 @@
 // same characters, with the same trace records. Now and then the converter
 // or a scratch allocation is made to fail.
 //
-// Each input also goes through the real converter's codecs, UTF-8 and two
+// Each input also goes through the real converter's codecs, UTF-8 and three
 // single-byte pages, fast paths against the plain references: the same
-// status, and on success the same count and every unit or byte the same.
+// status, the same count written, and every unit or byte of the target the
+// same.
 #include <zulcore.h>
 #include <zuldt.h>
 
@@ -324,6 +325,7 @@ void CompareCodecPaths(const char* routine, const std::vector<Unit>& text, std::
 
 zulcore::SingleBytePage g_latin1;
 zulcore::SingleBytePage g_cp1252;  // 80 to 9F partly unmapped
+zulcore::SingleBytePage g_ibm037;  // EBCDIC: ASCII is not itself, no runs
 
 void CompareCodecs(const std::uint8_t* data, std::size_t size) {
     if (size < 2) {
@@ -363,7 +365,7 @@ void CompareCodecs(const std::uint8_t* data, std::size_t size) {
             return fast ? zulcore::utf8::FromUtf16(s, n, t, c, w)
                         : zulcore::utf8::FromUtf16Reference(s, n, t, c, w);
         });
-    for (const zulcore::SingleBytePage* page : {&g_latin1, &g_cp1252}) {
+    for (const zulcore::SingleBytePage* page : {&g_latin1, &g_cp1252, &g_ibm037}) {
         CompareCodecPaths<unsigned char, char16_t>(
             "SingleByteToUtf16", narrow, narrowRoom,
             [page](const unsigned char* s, std::size_t n, char16_t* t, std::size_t c,
@@ -387,7 +389,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     zulcore_double::Reset();
     LoadModule();
     Require(zulcore::BuildSingleBytePage("ISO-8859-1", g_latin1) == ZULCORE_OK &&
-                zulcore::BuildSingleBytePage("CP1252", g_cp1252) == ZULCORE_OK,
+                zulcore::BuildSingleBytePage("CP1252", g_cp1252) == ZULCORE_OK &&
+                zulcore::BuildSingleBytePage("IBM037", g_ibm037) == ZULCORE_OK,
             "the single-byte pages can be built");
     return 0;
 }

@@ -116,10 +116,10 @@ TEST(AsciiRuns, Utf8CodecMatchesItsReference) {
     }
 }
 
+// ISO-8859-1 maps ASCII to itself and takes the runs; IBM037, an EBCDIC
+// page, does not, and goes through the tables for every byte.
 TEST(AsciiRuns, SingleBytePageMatchesItsReference) {
     static zulcore::SingleBytePage page;  // 64 KiB: not on the stack
-    ASSERT_EQ(zulcore::BuildSingleBytePage("ISO-8859-1", page), ZULCORE_OK);
-    ASSERT_TRUE(page.asciiIdentity);
     const auto fastIn = [](const unsigned char* s, std::size_t n, char16_t* t, std::size_t c,
                            std::size_t* w) {
         return zulcore::SingleByteToUtf16(page, s, n, t, c, w);
@@ -136,13 +136,18 @@ TEST(AsciiRuns, SingleBytePageMatchesItsReference) {
                              std::size_t* w) {
         return zulcore::SingleByteFromUtf16Reference(page, s, n, t, c, w);
     };
-    // E9 maps; U+0100 has no byte in the page.
-    for (const std::size_t length : Lengths()) {
-        for (std::size_t offset = 0; offset <= length; ++offset) {
-            for (const char16_t odd : {char16_t{0x00E9}, char16_t{0x0100}}) {
-                const Texts texts = AsciiWith(length, offset, 0xE9, odd);
-                ExpectSameWidening(texts.narrow, fastIn, plainIn);
-                ExpectSameNarrowing(texts.wide, fastOut, plainOut);
+    for (const bool identity : {true, false}) {
+        ASSERT_EQ(zulcore::BuildSingleBytePage(identity ? "ISO-8859-1" : "IBM037", page),
+                  ZULCORE_OK);
+        ASSERT_EQ(page.asciiIdentity, identity);
+        // E9 maps in both; U+0100 has no byte in either.
+        for (const std::size_t length : Lengths()) {
+            for (std::size_t offset = 0; offset <= length; ++offset) {
+                for (const char16_t odd : {char16_t{0x00E9}, char16_t{0x0100}}) {
+                    const Texts texts = AsciiWith(length, offset, 0xE9, odd);
+                    ExpectSameWidening(texts.narrow, fastIn, plainIn);
+                    ExpectSameNarrowing(texts.wide, fastOut, plainOut);
+                }
             }
         }
     }
