@@ -223,8 +223,8 @@ __attribute__((target("avx2"))) inline std::size_t NarrowAsciiBlocksAvx2(
 }
 #endif
 
-// Runs long enough to repay the test of the processor go 32 at a time where
-// it can.
+// Runs long enough to repay the question to the processor take the wider
+// loops where it has them.
 constexpr std::size_t kWiderRunFrom = 64;
 
 inline std::size_t WidenAsciiRun(const unsigned char* source, std::size_t bytes, char16_t* target,
