@@ -3,6 +3,12 @@
 // its low byte, so a wide call must give what the narrow call gives on the
 // same characters, with the same trace records. Now and then the converter
 // or a scratch allocation is made to fail.
+//
+// Each input also goes through the real converter's codecs, UTF-8 and three
+// single-byte pages, fast paths against the plain references: the same
+// status, the same count written, and every unit or byte of the target the
+// same.
+#include <zulcore.h>
 #include <zuldt.h>
 
 #include <cstddef>
@@ -11,9 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "fast_path_check.h"
 #include "fuzz_support.h"
+#include "single_byte_page.h"
+#include "single_byte_page_reference.h"
 #include "support/failing_allocation.h"
 #include "support/zulcore_double.h"
+#include "utf8_codec.h"
+#include "utf8_codec_reference.h"
 
 namespace {
 
@@ -292,15 +303,100 @@ bool ZonedHasSeparator(std::uint32_t length, std::int32_t dp) {
     return dp >= 1 && static_cast<std::uint32_t>(dp) <= length;
 }
 
+// One codec's two paths on the same text into targets of the same capacity.
+// The status and the count written are folded into the compared status.
+template <typename Unit, typename Out, typename Convert>
+void CompareCodecPaths(const char* routine, const std::vector<Unit>& text, std::size_t capacity,
+                       Convert&& convert) {
+    const std::vector<unsigned char> bytes(
+        reinterpret_cast<const unsigned char*>(text.data()),
+        reinterpret_cast<const unsigned char*>(text.data()) + text.size() * sizeof(Unit));
+    const ExactSource source(bytes);
+    RequireFastPathMatchesReference(
+        routine, capacity * sizeof(Out), 0xA5, [&](unsigned char* target, bool fast) {
+            std::size_t written = 0;
+            const std::uint32_t status =
+                convert(reinterpret_cast<const Unit*>(source.bytes()), text.size(),
+                        reinterpret_cast<Out*>(target), capacity, &written, fast);
+            return status == ZULCORE_OK ? static_cast<DataTransformStatus>(written) | 0x80000000U
+                                        : status;
+        });
+}
+
+zulcore::SingleBytePage g_latin1;
+zulcore::SingleBytePage g_cp1252;  // 80 to 9F partly unmapped
+zulcore::SingleBytePage g_ibm037;  // EBCDIC: ASCII is not itself, no runs
+
+void CompareCodecs(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) {
+        return;
+    }
+    // Mostly ASCII when the first byte says so: runs of every length and the
+    // ways out of them are met far more often than in random bytes.
+    const bool mostlyAscii = (data[0] & 1U) != 0;
+    std::vector<unsigned char> narrow;
+    std::vector<char16_t> wide;
+    for (std::size_t i = 2; i < size; ++i) {
+        const bool keepHighBit = !mostlyAscii || i % 7 == 0;
+        narrow.push_back(keepHighBit ? data[i] : static_cast<unsigned char>(data[i] & 0x7FU));
+    }
+    for (std::size_t i = 2; i + 1 < size; i += 2) {
+        const auto unit = static_cast<char16_t>(data[i] | data[i + 1] << 8U);
+        const bool keepUnit = !mostlyAscii || (unit & 0x8000U) != 0;
+        wide.push_back(keepUnit ? unit : static_cast<char16_t>(unit & 0x7FU));
+    }
+    // From no room to more than any text needs.
+    const std::size_t narrowRoom =
+        data[1] % 4U == 0 ? narrow.size() : data[1] % (narrow.size() + 2);
+    const std::size_t wideRoom =
+        data[1] % 4U == 0 ? 3 * wide.size() : data[1] % (3 * wide.size() + 2);
+
+    CompareCodecPaths<unsigned char, char16_t>(
+        "utf8::ToUtf16", narrow, narrowRoom,
+        [](const unsigned char* s, std::size_t n, char16_t* t, std::size_t c, std::size_t* w,
+           bool fast) {
+            return fast ? zulcore::utf8::ToUtf16(s, n, t, c, w)
+                        : zulcore::utf8::ToUtf16Reference(s, n, t, c, w);
+        });
+    CompareCodecPaths<char16_t, unsigned char>(
+        "utf8::FromUtf16", wide, wideRoom,
+        [](const char16_t* s, std::size_t n, unsigned char* t, std::size_t c, std::size_t* w,
+           bool fast) {
+            return fast ? zulcore::utf8::FromUtf16(s, n, t, c, w)
+                        : zulcore::utf8::FromUtf16Reference(s, n, t, c, w);
+        });
+    for (const zulcore::SingleBytePage* page : {&g_latin1, &g_cp1252, &g_ibm037}) {
+        CompareCodecPaths<unsigned char, char16_t>(
+            "SingleByteToUtf16", narrow, narrowRoom,
+            [page](const unsigned char* s, std::size_t n, char16_t* t, std::size_t c,
+                   std::size_t* w, bool fast) {
+                return fast ? zulcore::SingleByteToUtf16(*page, s, n, t, c, w)
+                            : zulcore::SingleByteToUtf16Reference(*page, s, n, t, c, w);
+            });
+        CompareCodecPaths<char16_t, unsigned char>(
+            "SingleByteFromUtf16", wide, wideRoom,
+            [page](const char16_t* s, std::size_t n, unsigned char* t, std::size_t c,
+                   std::size_t* w, bool fast) {
+                return fast ? zulcore::SingleByteFromUtf16(*page, s, n, t, c, w)
+                            : zulcore::SingleByteFromUtf16Reference(*page, s, n, t, c, w);
+            });
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     zulcore_double::Reset();
     LoadModule();
+    Require(zulcore::BuildSingleBytePage("ISO-8859-1", g_latin1) == ZULCORE_OK &&
+                zulcore::BuildSingleBytePage("CP1252", g_cp1252) == ZULCORE_OK &&
+                zulcore::BuildSingleBytePage("IBM037", g_ibm037) == ZULCORE_OK,
+            "the single-byte pages can be built");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    CompareCodecs(data, size);
     Input input(data, size);
     const std::uint8_t choice = input.Byte();
     const Fault fault = FaultFor(input.Byte());

@@ -3,32 +3,20 @@
 
 #include <zuldt.h>
 
-#include "wide/narrow_to_wide_in_place.h"
-#include "wide/wide_source.h"
-#include "wide/wide_to_narrow_scratch.h"
+#include "wide/decimal_field_wide.h"
 #include "zoned/zoned_text_length.h"
 
-// Widens exactly the characters that the narrow form wrote, also where
-// `decimalPosition` places no separator.
 extern "C" ZULDT_API DataTransformStatus zulDT_ZonedToWide(DataTransformWideChar* target,
                                                            const unsigned char* source,
                                                            std::uint32_t length,
                                                            std::int32_t decimalPosition) {
-    const DataTransformStatus status =
-        zulDT_ZonedToASCII(reinterpret_cast<char*>(target), source, length, decimalPosition);
-    if (status != DT_OK) {
-        return status;
-    }
-    return zuldt::NarrowToWideInPlace(target, zuldt::ZonedTextLength(length, decimalPosition));
+    return zuldt::DecimalFieldToWide<zulDT_ZonedToASCII, zuldt::ZonedTextLength>(
+        target, source, length, decimalPosition);
 }
 
 extern "C" ZULDT_API DataTransformStatus zulDT_WideToZoned(unsigned char* target,
                                                            const DataTransformWideChar* source,
                                                            std::uint32_t length,
                                                            std::int32_t decimalPosition) {
-    return zuldt::RunOnNarrowCopy(
-        source, [&](auto& scratch) { return zuldt::WideToNarrowScratch(source, scratch); },
-        [&](const char* narrow) {
-            return zulDT_ASCIIToZoned(target, narrow, length, decimalPosition);
-        });
+    return zuldt::WideToDecimalField<zulDT_ASCIIToZoned>(target, source, length, decimalPosition);
 }

@@ -17,6 +17,7 @@
 #include "support/guarded_buffer.h"
 #include "user_code_page.h"
 #include "utf8_codec.h"
+#include "utf8_codec_reference.h"
 
 namespace {
 

@@ -34,13 +34,4 @@ std::uint32_t SingleByteFromUtf16(const SingleBytePage& page, const char16_t* so
                                   std::size_t sourceUnits, unsigned char* target,
                                   std::size_t targetBytes, std::size_t* written) noexcept;
 
-// The same, one byte or unit at a time through the tables: the plain paths
-// that the fast ones must match in status and output.
-std::uint32_t SingleByteToUtf16Reference(const SingleBytePage& page, const unsigned char* source,
-                                         std::size_t sourceBytes, char16_t* target,
-                                         std::size_t targetUnits, std::size_t* written) noexcept;
-std::uint32_t SingleByteFromUtf16Reference(const SingleBytePage& page, const char16_t* source,
-                                           std::size_t sourceUnits, unsigned char* target,
-                                           std::size_t targetBytes, std::size_t* written) noexcept;
-
 }  // namespace zulcore

@@ -1,5 +1,4 @@
 #include "single_byte_page.h"
-#include "vector_support.h"
 
 #include <zulcore.h>
 
@@ -8,9 +7,7 @@
 
 #include <cstring>
 
-#if ZULCORE_SSE2
-#include <emmintrin.h>
-#endif
+#include "ascii_run.h"
 
 namespace zulcore {
 namespace {
@@ -92,10 +89,24 @@ std::uint32_t BuildSingleBytePage(const char* codeset, SingleBytePage& page) noe
     return ZULCORE_OK;
 }
 
-std::uint32_t SingleByteToUtf16Reference(const SingleBytePage& page, const unsigned char* source,
-                                         std::size_t sourceBytes, char16_t* target,
-                                         std::size_t targetUnits, std::size_t* written) noexcept {
-    for (std::size_t i = 0; i < sourceBytes; ++i) {
+namespace {
+
+// Runs of ASCII go a block at a time where the page maps it to itself; every
+// other byte or unit goes through the tables. A byte without a character is
+// judged before the room for it, as the plain path does. Out of line, so
+// that a text of ASCII alone pays for none of it.
+[[gnu::noinline]] std::uint32_t WidenFrom(std::size_t start, const SingleBytePage& page,
+                                          const unsigned char* source, std::size_t sourceBytes,
+                                          char16_t* target, std::size_t targetUnits,
+                                          std::size_t* written) noexcept {
+    std::size_t i = start;
+    while (i < sourceBytes) {
+        if (page.asciiIdentity) {
+            i += WidenAsciiRun(source + i, sourceBytes - i, target + i, targetUnits - i);
+            if (i == sourceBytes) {
+                break;
+            }
+        }
         const unsigned char byte = source[i];
         if (!page.mapped[byte]) {
             return ZULCORE_ERR_UNMAPPABLE;
@@ -103,16 +114,24 @@ std::uint32_t SingleByteToUtf16Reference(const SingleBytePage& page, const unsig
         if (i == targetUnits) {
             return ZULCORE_ERR_DESTINATION_TOO_SMALL;
         }
-        target[i] = page.toWide[byte];
+        target[i++] = page.toWide[byte];
     }
     *written = sourceBytes;
     return ZULCORE_OK;
 }
 
-std::uint32_t SingleByteFromUtf16Reference(const SingleBytePage& page, const char16_t* source,
-                                           std::size_t sourceUnits, unsigned char* target,
-                                           std::size_t targetBytes, std::size_t* written) noexcept {
-    for (std::size_t i = 0; i < sourceUnits; ++i) {
+[[gnu::noinline]] std::uint32_t NarrowFrom(std::size_t start, const SingleBytePage& page,
+                                           const char16_t* source, std::size_t sourceUnits,
+                                           unsigned char* target, std::size_t targetBytes,
+                                           std::size_t* written) noexcept {
+    std::size_t i = start;
+    while (i < sourceUnits) {
+        if (page.asciiIdentity) {
+            i += NarrowAsciiRun(source + i, sourceUnits - i, target + i, targetBytes - i);
+            if (i == sourceUnits) {
+                break;
+            }
+        }
         const char16_t unit = source[i];
         // Surrogates, paired or not, have no form in a single-byte page.
         const unsigned char byte = page.fromWide[unit];
@@ -122,73 +141,36 @@ std::uint32_t SingleByteFromUtf16Reference(const SingleBytePage& page, const cha
         if (i == targetBytes) {
             return ZULCORE_ERR_DESTINATION_TOO_SMALL;
         }
-        target[i] = byte;
+        target[i++] = byte;
     }
     *written = sourceUnits;
     return ZULCORE_OK;
 }
 
-// The fast paths take whole blocks of ASCII at once where the page maps it
-// to itself, and only blocks that the reference would convert whole: every
-// byte mapped and every unit within the target. The reference then goes on
-// from where they stop.
+}  // namespace
+
 std::uint32_t SingleByteToUtf16(const SingleBytePage& page, const unsigned char* source,
                                 std::size_t sourceBytes, char16_t* target, std::size_t targetUnits,
                                 std::size_t* written) noexcept {
-    std::size_t done = 0;
-#if ZULCORE_SSE2
-    if (page.asciiIdentity) {
-        const std::size_t most = sourceBytes < targetUnits ? sourceBytes : targetUnits;
-        const __m128i zero = _mm_setzero_si128();
-        for (; most - done >= 16; done += 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + done));
-            if (_mm_movemask_epi8(block) != 0) {
-                break;
-            }
-            auto* out = reinterpret_cast<__m128i*>(target + done);
-            _mm_storeu_si128(out, _mm_unpacklo_epi8(block, zero));
-            _mm_storeu_si128(out + 1, _mm_unpackhi_epi8(block, zero));
-        }
+    const std::size_t run =
+        page.asciiIdentity ? WidenAsciiRun(source, sourceBytes, target, targetUnits) : 0;
+    if (run == sourceBytes) {
+        *written = run;
+        return ZULCORE_OK;
     }
-#endif
-    std::size_t rest = 0;
-    const std::uint32_t status = SingleByteToUtf16Reference(
-        page, source + done, sourceBytes - done, target + done, targetUnits - done, &rest);
-    if (status == ZULCORE_OK) {
-        *written = done + rest;
-    }
-    return status;
+    return WidenFrom(run, page, source, sourceBytes, target, targetUnits, written);
 }
 
 std::uint32_t SingleByteFromUtf16(const SingleBytePage& page, const char16_t* source,
                                   std::size_t sourceUnits, unsigned char* target,
                                   std::size_t targetBytes, std::size_t* written) noexcept {
-    std::size_t done = 0;
-#if ZULCORE_SSE2
-    if (page.asciiIdentity) {
-        const std::size_t most = sourceUnits < targetBytes ? sourceUnits : targetBytes;
-        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-        const __m128i zero = _mm_setzero_si128();
-        for (; most - done >= 16; done += 16) {
-            const auto* in = reinterpret_cast<const __m128i*>(source + done);
-            const __m128i first = _mm_loadu_si128(in);
-            const __m128i second = _mm_loadu_si128(in + 1);
-            const __m128i above = _mm_and_si128(_mm_or_si128(first, second), high);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(above, zero)) != 0xFFFF) {
-                break;
-            }
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(target + done),
-                             _mm_packus_epi16(first, second));
-        }
+    const std::size_t run =
+        page.asciiIdentity ? NarrowAsciiRun(source, sourceUnits, target, targetBytes) : 0;
+    if (run == sourceUnits) {
+        *written = run;
+        return ZULCORE_OK;
     }
-#endif
-    std::size_t rest = 0;
-    const std::uint32_t status = SingleByteFromUtf16Reference(
-        page, source + done, sourceUnits - done, target + done, targetBytes - done, &rest);
-    if (status == ZULCORE_OK) {
-        *written = done + rest;
-    }
-    return status;
+    return NarrowFrom(run, page, source, sourceUnits, target, targetBytes, written);
 }
 
 }  // namespace zulcore
