@@ -3,46 +3,63 @@
 #include "binary/binary_to_text.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include <zuldt.h>
 
 #include "frame/call_frame.h"
+#include "kernel/field_words.h"
 
 namespace zuldt {
 
 namespace {
 
-struct DigitPairs {
-    char characters[100][2];
-};
+// The digits are made in lanes of one word, several at a time, instead of
+// one division after another: a value below 10000 splits into two values
+// below 100 in 16-bit lanes, and each of those into its two digits in bytes.
+// The multiplications stand for divisions that are exact over the ranges
+// used: (y x 5243) >> 19 is y / 100 for y below 43699, (z x 103) >> 10 is
+// z / 10 for z below 179; no lane's product reaches the next lane.
 
-constexpr DigitPairs MakeDigitPairs() noexcept {
-    DigitPairs pairs{};
-    for (unsigned value = 0; value < 100; ++value) {
-        pairs.characters[value][0] = static_cast<char>('0' + value / 10U);
-        pairs.characters[value][1] = static_cast<char>('0' + value % 10U);
-    }
-    return pairs;
+// Each 16-bit lane of `lanes` below 100 as two digit characters, tens first.
+inline std::uint64_t DigitPairLanes(std::uint64_t lanes) noexcept {
+    const std::uint64_t tens = ((lanes * 103U) >> 10U) & 0x000F000F000F000FULL;
+    return (tens | (lanes - tens * 10U) << 8U) | 0x3030303030303030ULL;
 }
 
-constexpr DigitPairs kDigitPairs = MakeDigitPairs();
+// Each 32-bit lane of `lanes` below 10000 as four digit characters.
+inline std::uint64_t DigitQuadLanes(std::uint64_t lanes) noexcept {
+    const std::uint64_t hundreds = ((lanes * 5243U) >> 19U) & 0x0000007F0000007FULL;
+    return DigitPairLanes(hundreds | (lanes - hundreds * 100U) << 16U);
+}
+
+// The eight digit characters of a value below 100000000, most significant
+// first.
+inline std::uint64_t EightDigits(std::uint32_t value) noexcept {
+    return DigitQuadLanes(std::uint64_t{value / 10000U} | std::uint64_t{value % 10000U} << 32U);
+}
+
+inline unsigned char SignCharacter(bool negative) noexcept {
+    return static_cast<unsigned char>('0' - ('0' - '-') * (negative ? 1 : 0));
+}
 
 }  // namespace
 
-// Two digits per division, from a table; an odd count takes its first digit
-// alone.
+// 5 digits: the first alone, then four from one word. 10 digits: two, then
+// eight from one word. The magnitude fits the digits, so the leading part
+// is below 10 or 100.
 void WriteSignedDigits(char* target, bool negative, std::uint32_t magnitude, int digits) noexcept {
-    target[0] = negative ? '-' : '0';
-    char* end = target + digits + 1;
-    while (end - target > 2) {
-        end -= 2;
-        std::memcpy(end, kDigitPairs.characters[magnitude % 100U], 2);
-        magnitude /= 100U;
+    auto* out = reinterpret_cast<unsigned char*>(target);
+    out[0] = SignCharacter(negative);
+    if (digits == 5) {
+        const std::uint64_t four = DigitQuadLanes(magnitude % 10000U);
+        out[1] = static_cast<unsigned char>('0' + magnitude / 10000U);
+        StoreHalfWord(out + 2, four);
+        return;
     }
-    if (end - target == 2) {
-        target[1] = static_cast<char>('0' + magnitude % 10U);
-    }
+    const std::uint64_t leading = DigitPairLanes(magnitude / 100000000U);
+    out[1] = static_cast<unsigned char>(leading);
+    out[2] = static_cast<unsigned char>(leading >> 8U);
+    StoreWord(out + 3, EightDigits(magnitude % 100000000U));
 }
 
 }  // namespace zuldt

@@ -11,9 +11,15 @@
 
 #include "binary/binary_to_text.h"
 #include "binary/binary_to_text_reference.h"
+#include "packed/packed_check_and_copy.h"
+#include "packed/packed_check_and_copy_reference.h"
 #include "packed/packed_to_text.h"
+#include "packed/packed_to_text_reference.h"
 #include "support/guarded_buffer.h"
+#include "zoned/zoned_check_and_copy.h"
+#include "zoned/zoned_check_and_copy_reference.h"
 #include "zoned/zoned_to_text.h"
+#include "zoned/zoned_to_text_reference.h"
 
 namespace {
 
