@@ -66,10 +66,19 @@ void WriteSignedDigits(char* target, bool negative, std::uint32_t magnitude, int
 
 namespace {
 
-std::uint32_t MagnitudeOf(std::int32_t value) noexcept {
-    // Two's complement negation in unsigned arithmetic: defined for INT32_MIN.
+// The sign and the magnitude of a two's complement value without a branch:
+// signs come in any order, and a branch on them would guess wrong half the
+// time. The negation is unsigned, so INT32_MIN needs no special case.
+struct SignedMagnitude {
+    bool negative;
+    std::uint32_t magnitude;
+};
+
+SignedMagnitude SplitSign(std::int32_t value) noexcept {
     const auto bits = static_cast<std::uint32_t>(value);
-    return value < 0 ? 0U - bits : bits;
+    const std::uint32_t negative = bits >> 31U;
+    const std::uint32_t mask = 0U - negative;
+    return {negative != 0, (bits ^ mask) + negative};
 }
 
 }  // namespace
@@ -79,7 +88,8 @@ extern "C" ZULDT_API DataTransformStatus zulDT_Bin2ToASCII6(char* target,
     return zuldt::RunCallFrame(zuldt::FunctionTraceId::Bin2ToASCII6, target, source, [&] {
         const auto value = static_cast<std::int16_t>(
             static_cast<std::uint16_t>((static_cast<unsigned>(source[0]) << 8U) | source[1]));
-        zuldt::WriteSignedDigits(target, value < 0, MagnitudeOf(value), 5);
+        const SignedMagnitude split = SplitSign(value);
+        zuldt::WriteSignedDigits(target, split.negative, split.magnitude, 5);
         return DT_OK;
     });
 }
@@ -92,7 +102,8 @@ extern "C" ZULDT_API DataTransformStatus zulDT_Bin4ToASCII11(char* target,
                                    (static_cast<std::uint32_t>(source[2]) << 8U) |
                                    static_cast<std::uint32_t>(source[3]);
         const auto value = static_cast<std::int32_t>(bits);
-        zuldt::WriteSignedDigits(target, value < 0, MagnitudeOf(value), 10);
+        const SignedMagnitude split = SplitSign(value);
+        zuldt::WriteSignedDigits(target, split.negative, split.magnitude, 10);
         return DT_OK;
     });
 }

@@ -159,8 +159,8 @@ DataTransformStatus ReadHexText(unsigned char* target, const char* source,
     }
     done += ReadBlocksSse2(target + done, text + 2 * done, length - done);
 #endif
-    const DataTransformStatus status = ReadHexPairs(
-        target + done, source + 2 * done, static_cast<std::uint32_t>(length - done));
+    const DataTransformStatus status =
+        ReadHexPairs(target + done, source + 2 * done, static_cast<std::uint32_t>(length - done));
     return status == DT_OK ? DT_OK : status + 2U * static_cast<std::uint32_t>(done);
 }
 

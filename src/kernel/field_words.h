@@ -62,7 +62,8 @@ inline std::uint64_t LoadShortField(const unsigned char* bytes, std::uint32_t co
 }
 
 // Writes the low `count` bytes of `word`, 1 to 7, and nothing after them.
-inline void StoreShortField(unsigned char* bytes, std::uint64_t word, std::uint32_t count) noexcept {
+inline void StoreShortField(unsigned char* bytes, std::uint64_t word,
+                            std::uint32_t count) noexcept {
     if (count >= 4U) {
         StoreHalfWord(bytes, word);
         StoreHalfWord(bytes + count - 4U, word >> (8U * (count - 4U)));

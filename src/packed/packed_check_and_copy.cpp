@@ -47,8 +47,7 @@ DataTransformStatus CopyToASCIIPacked(unsigned char* target, const unsigned char
         return status;
     }
     const unsigned char last = source[length - 1U];
-    const unsigned sign =
-        zuldt::IsNegativePackedSign(last & 0x0FU) ? kPcNegative : kPcNonNegative;
+    const unsigned sign = zuldt::IsNegativePackedSign(last & 0x0FU) ? kPcNegative : kPcNonNegative;
     target[length - 1U] = static_cast<unsigned char>((last & 0xF0U) | sign);
     return DT_OK;
 }

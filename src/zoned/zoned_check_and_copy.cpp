@@ -52,9 +52,9 @@ std::uint32_t FindBadPcZonedByte(const unsigned char* source, std::uint32_t leng
         return bad != 0 ? lastWord + zuldt::FirstFlaggedByte(bad) : length;
     }
     const std::uint32_t last = length - 1U;
-    const std::uint64_t word = (zuldt::LoadShortField(source, length) &
-                                ~(std::uint64_t{0x80} << (8U * last))) |
-                               (kPcZones & ~zuldt::BytesBelow(length));
+    const std::uint64_t word =
+        (zuldt::LoadShortField(source, length) & ~(std::uint64_t{0x80} << (8U * last))) |
+        (kPcZones & ~zuldt::BytesBelow(length));
     const std::uint64_t bad = BadPcZonedBytes(word);
     return bad != 0 ? zuldt::FirstFlaggedByte(bad) : length;
 }

@@ -199,8 +199,8 @@ TEST_F(PackedCheck, EveryLengthToFiveWordsWithABadNibbleAtEveryOffset) {
                 for (std::size_t bad = 0; bad < length; ++bad) {
                     for (const bool high : {true, false}) {
                         std::vector<unsigned char> withBad = field;
-                        withBad[bad] = high ? static_cast<unsigned char>(
-                                                  (10U + below(6)) << 4U | (withBad[bad] & 0x0FU))
+                        withBad[bad] = high ? static_cast<unsigned char>((10U + below(6)) << 4U |
+                                                                         (withBad[bad] & 0x0FU))
                                             : static_cast<unsigned char>((withBad[bad] & 0xF0U) |
                                                                          (10U + below(6)));
                         if (bad + 3 < length) {

@@ -187,9 +187,10 @@ TEST_F(ZonedCheck, EveryLengthToFiveWordsWithABadByteAtEveryOffset) {
         const bool pc = kind == Kind::ASCIIZonedToZoned;
         const unsigned digitZone = pc ? 0x30U : 0xF0U;
         const std::vector<unsigned> lastZones =
-            pc ? std::vector<unsigned>{0x30U, 0xB0U} : std::vector<unsigned>{0xF0U, 0xD0U, 0xB0U, 0xC0U, 0x30U};
-        const unsigned badValues[] = {digitZone - 1U, digitZone | 0x0AU, digitZone | 0x0FU,
-                                      digitZone ^ 0x80U, 0x00U, 0xFFU};
+            pc ? std::vector<unsigned>{0x30U, 0xB0U}
+               : std::vector<unsigned>{0xF0U, 0xD0U, 0xB0U, 0xC0U, 0x30U};
+        const unsigned badValues[] = {
+            digitZone - 1U, digitZone | 0x0AU, digitZone | 0x0FU, digitZone ^ 0x80U, 0x00U, 0xFFU};
         for (std::size_t length = 1; length <= 40; ++length) {
             for (const unsigned lastZone : lastZones) {
                 std::vector<unsigned char> field(length);

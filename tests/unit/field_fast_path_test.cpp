@@ -158,7 +158,8 @@ void ExpectSameCheckForEveryByteValue(std::vector<unsigned char> (*random)(std::
                 fastTarget.Fill(kUnwritten);
                 std::fill(plainTarget.begin(), plainTarget.end(), kUnwritten);
                 const std::uint32_t fastStatus = fast(fastTarget.bytes(), source.bytes(), length);
-                const std::uint32_t plainStatus = plain(plainTarget.data(), withValue.data(), length);
+                const std::uint32_t plainStatus =
+                    plain(plainTarget.data(), withValue.data(), length);
                 ASSERT_EQ(fastStatus, plainStatus)
                     << "length " << length << ", " << value << " at " << offset;
                 ASSERT_EQ(fastTarget.contents(), plainTarget)
