@@ -1,5 +1,6 @@
 #include "packed/packed_to_text.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include <zuldt.h>
@@ -28,19 +29,20 @@ inline std::uint64_t DigitCharacters(std::uint64_t fourBytes) noexcept {
 
 // The 2 x `count` digit characters of the checked bytes at `source`, four
 // bytes a word; the last word overlaps the one before it rather than going
-// past either end.
+// past either end. Character offsets are size_t, so 2 x count cannot wrap.
 inline unsigned char* PutPairs(unsigned char* out, const unsigned char* source,
                                std::uint32_t count) noexcept {
     if (count >= 4U) {
         const std::uint32_t lastWord = count - 4U;
         for (std::uint32_t k = 0; k < lastWord; k += 4U) {
-            StoreWord(out + 2U * k, DigitCharacters(LoadHalfWord(source + k)));
+            StoreWord(out + 2 * std::size_t{k}, DigitCharacters(LoadHalfWord(source + k)));
         }
-        StoreWord(out + 2U * lastWord, DigitCharacters(LoadHalfWord(source + lastWord)));
+        StoreWord(out + 2 * std::size_t{lastWord},
+                  DigitCharacters(LoadHalfWord(source + lastWord)));
     } else if (count != 0) {
         StoreShortField(out, DigitCharacters(LoadShortField(source, count)), 2U * count);
     }
-    return out + 2U * count;
+    return out + 2 * std::size_t{count};
 }
 
 inline unsigned char HighDigit(unsigned char byte) noexcept {

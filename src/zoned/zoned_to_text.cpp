@@ -1,5 +1,6 @@
 #include "zoned/zoned_to_text.h"
 
+#include <cstddef>
 #include <cstdint>
 
 #include <zuldt.h>
@@ -48,9 +49,10 @@ DataTransformStatus WriteZonedText(char* target, const unsigned char* source, st
     out[0] = static_cast<unsigned char>('0' - ('0' - '-') * negative);
     if (ZonedTextHasSeparator(length, decimalPosition)) {
         const std::uint32_t separatorBefore = length - static_cast<std::uint32_t>(decimalPosition);
+        unsigned char* fraction = out + 1 + std::size_t{separatorBefore};
         PutDigits(out + 1, source, separatorBefore);
-        out[1U + separatorBefore] = static_cast<unsigned char>(separator);
-        PutDigits(out + 2U + separatorBefore, source + separatorBefore, length - separatorBefore);
+        *fraction = static_cast<unsigned char>(separator);
+        PutDigits(fraction + 1, source + separatorBefore, length - separatorBefore);
     } else {
         PutDigits(out + 1, source, length);
     }
