@@ -3,63 +3,70 @@
 #include "binary/binary_to_text.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include <zuldt.h>
 
 #include "frame/call_frame.h"
-#include "kernel/field_words.h"
 
 namespace zuldt {
 
 namespace {
 
-// The digits are made in lanes of one word, several at a time, instead of
-// one division after another: a value below 10000 splits into two values
-// below 100 in 16-bit lanes, and each of those into its two digits in bytes.
-// The multiplications stand for divisions that are exact over the ranges
-// used: (y x 5243) >> 19 is y / 100 for y below 43699, (z x 103) >> 10 is
-// z / 10 for z below 179; no lane's product reaches the next lane.
+struct DigitPairs {
+    char characters[100][2];
+};
 
-// Each 16-bit lane of `lanes` below 100 as two digit characters, tens first.
-inline std::uint64_t DigitPairLanes(std::uint64_t lanes) noexcept {
-    const std::uint64_t tens = ((lanes * 103U) >> 10U) & 0x000F000F000F000FULL;
-    return (tens | (lanes - tens * 10U) << 8U) | 0x3030303030303030ULL;
+constexpr DigitPairs MakeDigitPairs() noexcept {
+    DigitPairs pairs{};
+    for (unsigned value = 0; value < 100; ++value) {
+        pairs.characters[value][0] = static_cast<char>('0' + value / 10U);
+        pairs.characters[value][1] = static_cast<char>('0' + value % 10U);
+    }
+    return pairs;
 }
 
-// Each 32-bit lane of `lanes` below 10000 as four digit characters.
-inline std::uint64_t DigitQuadLanes(std::uint64_t lanes) noexcept {
-    const std::uint64_t hundreds = ((lanes * 5243U) >> 19U) & 0x0000007F0000007FULL;
-    return DigitPairLanes(hundreds | (lanes - hundreds * 100U) << 16U);
-}
+constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 
-// The eight digit characters of a value below 100000000, most significant
-// first.
-inline std::uint64_t EightDigits(std::uint32_t value) noexcept {
-    return DigitQuadLanes(std::uint64_t{value / 10000U} | std::uint64_t{value % 10000U} << 32U);
-}
+// The digits come from a fixed-point fraction instead of one division after
+// another: the magnitude times 2^s / 10^k (rounded up) holds the leading
+// digits above bit s and the rest as a binary fraction below it, and each
+// multiplication of that fraction by 100 lifts the next two digits above
+// bit s. A step is one multiplication on the chain, where a division is
+// two. Over every magnitude that fits the digits (below 10^5 for 5 digits,
+// up to 2^31 for 10) the rounding never reaches a digit.
+constexpr unsigned kShort = 32;                // 5 digits: s = 32, 10^4
+constexpr std::uint64_t kShortScale = 429497;  // ceil(2^32 / 10^4)
+constexpr std::uint64_t kShortFraction = (std::uint64_t{1} << kShort) - 1U;
+constexpr unsigned kLong = 57;                    // 10 digits: s = 57, 10^8
+constexpr std::uint64_t kLongScale = 1441151881;  // ceil(2^57 / 10^8)
+constexpr std::uint64_t kLongFraction = (std::uint64_t{1} << kLong) - 1U;
 
-inline unsigned char SignCharacter(bool negative) noexcept {
-    return static_cast<unsigned char>('0' - ('0' - '-') * (negative ? 1 : 0));
+inline void PutPair(char* out, std::uint64_t value) noexcept {
+    std::memcpy(out, kDigitPairs.characters[value], 2);
 }
 
 }  // namespace
 
-// 5 digits: the first alone, then four from one word. 10 digits: two, then
-// eight from one word. The magnitude fits the digits, so the leading part
-// is below 10 or 100.
+// 5 digits: the first alone, then two pairs. 10 digits: five pairs. The sign
+// character is chosen without a branch.
 void WriteSignedDigits(char* target, bool negative, std::uint32_t magnitude, int digits) noexcept {
-    auto* out = reinterpret_cast<unsigned char*>(target);
-    out[0] = SignCharacter(negative);
+    target[0] = static_cast<char>('0' - ('0' - '-') * (negative ? 1 : 0));
     if (digits == 5) {
-        const std::uint64_t four = DigitQuadLanes(magnitude % 10000U);
-        out[1] = static_cast<unsigned char>('0' + magnitude / 10000U);
-        StoreHalfWord(out + 2, four);
+        std::uint64_t y = magnitude * kShortScale;
+        target[1] = static_cast<char>('0' + (y >> kShort));
+        y = (y & kShortFraction) * 100U;
+        PutPair(target + 2, y >> kShort);
+        y = (y & kShortFraction) * 100U;
+        PutPair(target + 4, y >> kShort);
         return;
     }
-    const std::uint64_t leading = DigitPairLanes(magnitude / 100000000U);
-    out[1] = static_cast<unsigned char>(leading);
-    out[2] = static_cast<unsigned char>(leading >> 8U);
-    StoreWord(out + 3, EightDigits(magnitude % 100000000U));
+    std::uint64_t y = magnitude * kLongScale;
+    PutPair(target + 1, y >> kLong);
+    for (int pair = 1; pair < 5; ++pair) {
+        y = (y & kLongFraction) * 100U;
+        PutPair(target + 1 + 2 * pair, y >> kLong);
+    }
 }
 
 }  // namespace zuldt
