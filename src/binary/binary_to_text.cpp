@@ -63,9 +63,9 @@ void WriteSignedDigits(char* target, bool negative, std::uint32_t magnitude, int
     }
     std::uint64_t y = magnitude * kLongScale;
     PutPair(target + 1, y >> kLong);
-    for (int pair = 1; pair < 5; ++pair) {
+    for (char* out = target + 3; out != target + 11; out += 2) {
         y = (y & kLongFraction) * 100U;
-        PutPair(target + 1 + 2 * pair, y >> kLong);
+        PutPair(out, y >> kLong);
     }
 }
 
