@@ -115,11 +115,24 @@ inline void CopyFieldWords(unsigned char* target, const unsigned char* source, s
     StoreWord(target + lastWord, change(LoadWord(source + lastWord)));
 }
 
-// Copies `count` bytes; long runs go to memcpy, short ones stay inline.
+// Copies `count` bytes; long runs go to memcpy, short ones stay inline, and
+// the shortest as two overlapping moves that need no shifting.
 inline void CopyFieldBytes(unsigned char* target, const unsigned char* source,
                            std::uint32_t count) noexcept {
     if (count > 64U) {
         std::memcpy(target, source, count);
+        return;
+    }
+    if (count < 8U) {
+        if (count >= 4U) {
+            std::memcpy(target, source, 4);
+            std::memcpy(target + count - 4U, source + count - 4U, 4);
+        } else if (count >= 2U) {
+            std::memcpy(target, source, 2);
+            std::memcpy(target + count - 2U, source + count - 2U, 2);
+        } else if (count == 1U) {
+            target[0] = source[0];
+        }
         return;
     }
     CopyFieldWords(target, source, count, [](std::uint64_t word) noexcept { return word; });
