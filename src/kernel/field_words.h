@@ -95,6 +95,25 @@ constexpr std::uint64_t BytesBelow(std::uint32_t count) noexcept {
     return count >= 8U ? ~std::uint64_t{0} : (std::uint64_t{1} << (8U * count)) - 1U;
 }
 
+// The characters of `word` with `separator` put before character `before`
+// (0 to 7), the characters from there on moved up one place; the top
+// character falls out, so the text before the move holds at most seven.
+inline std::uint64_t InsertSeparator(std::uint64_t word, std::uint32_t before,
+                                     char separator) noexcept {
+    const std::uint64_t head = BytesBelow(before);
+    return (word & head) | std::uint64_t{static_cast<unsigned char>(separator)} << (8U * before) |
+           (word & ~head) << 8U;
+}
+
+// Writes the low `count` bytes of `word`, 1 to 8.
+inline void StoreFieldWord(unsigned char* bytes, std::uint64_t word, std::uint32_t count) noexcept {
+    if (count == 8U) {
+        StoreWord(bytes, word);
+    } else {
+        StoreShortField(bytes, word, count);
+    }
+}
+
 // Writes `change` of each byte of the `count` bytes at `source` to `target`,
 // a word at a time; `change` works on each byte of a word alone. The last
 // word overlaps the one before it where the count is not a multiple of

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include <zuldt.h>
 
@@ -27,9 +28,28 @@ inline std::uint64_t DigitCharacters(std::uint64_t fourBytes) noexcept {
     return ((lanes >> 4U) & kLowNibbles) | ((lanes << 8U) & (kLowNibbles << 8U)) | kDigitZones;
 }
 
-// The 2 x `count` digit characters of the checked bytes at `source`, four
-// bytes a word; the last word overlaps the one before it rather than going
-// past either end. Character offsets are size_t, so 2 x count cannot wrap.
+struct DigitPairs {
+    unsigned char characters[256][2];
+};
+
+// The two digit characters of every byte; bytes with a nibble above 9 never
+// get this far.
+constexpr DigitPairs MakeDigitPairs() noexcept {
+    DigitPairs pairs{};
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        pairs.characters[byte][0] = static_cast<unsigned char>('0' + (byte >> 4U) % 10U);
+        pairs.characters[byte][1] = static_cast<unsigned char>('0' + (byte & 0x0FU) % 10U);
+    }
+    return pairs;
+}
+
+constexpr DigitPairs kDigitPairs = MakeDigitPairs();
+
+// The 2 x `count` digit characters of the checked bytes at `source`: four
+// bytes a word, the last word overlapping the one before it rather than going
+// past either end; fewer than four bytes from a table, which is quicker for
+// them than spreading a word. Character offsets are size_t, so 2 x count
+// cannot wrap.
 inline unsigned char* PutPairs(unsigned char* out, const unsigned char* source,
                                std::uint32_t count) noexcept {
     if (count >= 4U) {
@@ -39,8 +59,10 @@ inline unsigned char* PutPairs(unsigned char* out, const unsigned char* source,
         }
         StoreWord(out + 2 * std::size_t{lastWord},
                   DigitCharacters(LoadHalfWord(source + lastWord)));
-    } else if (count != 0) {
-        StoreShortField(out, DigitCharacters(LoadShortField(source, count)), 2U * count);
+    } else {
+        for (std::uint32_t k = 0; k < count; ++k) {
+            std::memcpy(out + 2 * std::size_t{k}, kDigitPairs.characters[source[k]], 2);
+        }
     }
     return out + 2 * std::size_t{count};
 }
@@ -54,25 +76,12 @@ inline unsigned char LowDigit(unsigned char byte) noexcept {
 
 }  // namespace
 
-// Checks before it writes: a bad byte then gets the raw copies of the bytes
-// before it, which is all the check-and-copy leaves, since the text that
-// would have overwritten them is never written. Digits go eight to a word,
-// around the byte that the separator falls in or before; the sign character
-// is chosen without a branch.
-DataTransformStatus WritePackedText(char* target, const unsigned char* source, std::uint32_t length,
-                                    std::int32_t decimalPosition, char separator) noexcept {
-    if (length == 0) {
-        return DT_OK;
-    }
-    auto* out = reinterpret_cast<unsigned char*>(target);
-    const std::uint32_t bad = FindBadPackedByte(source, length);
-    if (bad != length) {
-        CopyFieldBytes(out, source, bad);
-        return bad + 1U;
-    }
+namespace {
+
+// The digits, around the byte that the separator falls in or before.
+inline void PutDigitText(unsigned char* out, const unsigned char* source, std::uint32_t length,
+                         std::int32_t decimalPosition, char separator) noexcept {
     const std::uint32_t last = length - 1U;
-    const unsigned negative = IsNegativePackedSign(source[last] & 0x0FU) ? 1U : 0U;
-    *out++ = static_cast<unsigned char>('0' - ('0' - '-') * negative);
     if (PackedTextHasSeparator(length, decimalPosition)) {
         // 64-bit, so that no `length` makes the digit count wrap.
         const std::uint64_t digits = 2U * std::uint64_t{length} - 1U;
@@ -93,6 +102,28 @@ DataTransformStatus WritePackedText(char* target, const unsigned char* source, s
         out = PutPairs(out, source, last);
     }
     *out = HighDigit(source[last]);
+}
+
+}  // namespace
+
+// Checks before it writes: a bad byte then gets the raw copies of the bytes
+// before it, which is all the check-and-copy leaves, since the text that
+// would have overwritten them is never written. The sign character is chosen
+// without a branch.
+DataTransformStatus WritePackedText(char* target, const unsigned char* source, std::uint32_t length,
+                                    std::int32_t decimalPosition, char separator) noexcept {
+    if (length == 0) {
+        return DT_OK;
+    }
+    auto* out = reinterpret_cast<unsigned char*>(target);
+    const std::uint32_t bad = FindBadPackedByte(source, length);
+    if (bad != length) {
+        CopyFieldBytes(out, source, bad);
+        return bad + 1U;
+    }
+    const unsigned negative = IsNegativePackedSign(source[length - 1U] & 0x0FU) ? 1U : 0U;
+    out[0] = static_cast<unsigned char>('0' - ('0' - '-') * negative);
+    PutDigitText(out + 1, source, length, decimalPosition, separator);
     return DT_OK;
 }
 

@@ -47,6 +47,19 @@ DataTransformStatus WriteZonedText(char* target, const unsigned char* source, st
     const unsigned negative =
         IsNegativeZone(static_cast<unsigned>(source[length - 1U]) >> 4U) ? 1U : 0U;
     out[0] = static_cast<unsigned char>('0' - ('0' - '-') * negative);
+    if (length < 8U) {
+        // At most seven digits: they and the separator make one word, written
+        // at once.
+        std::uint64_t text = DigitCharacters(LoadShortField(source, length));
+        std::uint32_t characters = length;
+        if (ZonedTextHasSeparator(length, decimalPosition)) {
+            text = InsertSeparator(text, length - static_cast<std::uint32_t>(decimalPosition),
+                                   separator);
+            ++characters;
+        }
+        StoreFieldWord(out + 1, text, characters);
+        return DT_OK;
+    }
     if (ZonedTextHasSeparator(length, decimalPosition)) {
         const std::uint32_t separatorBefore = length - static_cast<std::uint32_t>(decimalPosition);
         unsigned char* fraction = out + 1 + std::size_t{separatorBefore};
