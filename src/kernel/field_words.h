@@ -10,7 +10,7 @@
 
 namespace zuldt {
 
-// One bit set in every byte of a word, and all bits of every byte.
+// The lowest bit of every byte: times a byte value, that value in every byte.
 constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
 
 inline std::uint64_t LoadWord(const unsigned char* bytes) noexcept {
