@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "ebcdic/ebcdic_check.h"
+#include "ebcdic/ebcdic_check_reference.h"
 #include "fast_path_check.h"
 #include "fuzz_support.h"
 #include "hex/hex_to_text.h"
+#include "hex/hex_to_text_reference.h"
 #include "hex/text_to_hex.h"
+#include "hex/text_to_hex_reference.h"
 
 namespace {
 

@@ -13,7 +13,10 @@
 #include "decimal_text_scanner_check.h"
 #include "fast_path_check.h"
 #include "fuzz_support.h"
+#include "packed/packed_check_and_copy.h"
+#include "packed/packed_check_and_copy_reference.h"
 #include "packed/packed_to_text.h"
+#include "packed/packed_to_text_reference.h"
 
 namespace {
 
@@ -156,6 +159,11 @@ void CheckFieldToText(const std::vector<unsigned char>& field, std::int32_t deci
                                                  separator)
                         : zuldt::WritePackedTextReference(text, source.bytes(), length,
                                                           decimalPosition, separator);
+        });
+    RequireFastPathMatchesReference(
+        "CheckAndCopyPacked", length, fill, [&](unsigned char* target, bool fast) {
+            return fast ? zuldt::CheckAndCopyPacked(target, source.bytes(), length)
+                        : zuldt::CheckAndCopyPackedReference(target, source.bytes(), length);
         });
     WatchedTarget target(2 * std::size_t{length} + 1, fill);
     const DataTransformStatus status =

@@ -14,7 +14,10 @@
 #include "decimal_text_scanner_check.h"
 #include "fast_path_check.h"
 #include "fuzz_support.h"
+#include "zoned/zoned_check_and_copy.h"
+#include "zoned/zoned_check_and_copy_reference.h"
 #include "zoned/zoned_to_text.h"
+#include "zoned/zoned_to_text_reference.h"
 
 namespace {
 
@@ -190,6 +193,11 @@ void CheckFieldToText(const std::vector<unsigned char>& field, std::int32_t deci
                                                 separator)
                         : zuldt::WriteZonedTextReference(text, source.bytes(), length,
                                                          decimalPosition, separator);
+        });
+    RequireFastPathMatchesReference(
+        "CheckAndCopyZoned", length, fill, [&](unsigned char* target, bool fast) {
+            return fast ? zuldt::CheckAndCopyZoned(target, source.bytes(), length)
+                        : zuldt::CheckAndCopyZonedReference(target, source.bytes(), length);
         });
     WatchedTarget target(std::size_t{length} + 2, fill);
     const DataTransformStatus status =

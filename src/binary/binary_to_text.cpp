@@ -28,20 +28,44 @@ constexpr DigitPairs MakeDigitPairs() noexcept {
 
 constexpr DigitPairs kDigitPairs = MakeDigitPairs();
 
+// The digits come from a fixed-point fraction instead of one division after
+// another: the magnitude times 2^s / 10^k (rounded up) holds the leading
+// digits above bit s and the rest as a binary fraction below it, and each
+// multiplication of that fraction by 100 lifts the next two digits above
+// bit s. A step is one multiplication on the chain, where a division is
+// two. Over every magnitude that fits the digits (below 10^5 for 5 digits,
+// up to 2^31 for 10) the rounding never reaches a digit.
+constexpr unsigned kShort = 32;                // 5 digits: s = 32, 10^4
+constexpr std::uint64_t kShortScale = 429497;  // ceil(2^32 / 10^4)
+constexpr std::uint64_t kShortFraction = (std::uint64_t{1} << kShort) - 1U;
+constexpr unsigned kLong = 57;                    // 10 digits: s = 57, 10^8
+constexpr std::uint64_t kLongScale = 1441151881;  // ceil(2^57 / 10^8)
+constexpr std::uint64_t kLongFraction = (std::uint64_t{1} << kLong) - 1U;
+
+inline void PutPair(char* out, std::uint64_t value) noexcept {
+    std::memcpy(out, kDigitPairs.characters[value], 2);
+}
+
 }  // namespace
 
-// Two digits per division, from a table; an odd count takes its first digit
-// alone.
+// 5 digits: the first alone, then two pairs. 10 digits: five pairs. The sign
+// character is chosen without a branch.
 void WriteSignedDigits(char* target, bool negative, std::uint32_t magnitude, int digits) noexcept {
-    target[0] = negative ? '-' : '0';
-    char* end = target + digits + 1;
-    while (end - target > 2) {
-        end -= 2;
-        std::memcpy(end, kDigitPairs.characters[magnitude % 100U], 2);
-        magnitude /= 100U;
+    target[0] = static_cast<char>('0' - ('0' - '-') * (negative ? 1 : 0));
+    if (digits == 5) {
+        std::uint64_t y = magnitude * kShortScale;
+        target[1] = static_cast<char>('0' + (y >> kShort));
+        y = (y & kShortFraction) * 100U;
+        PutPair(target + 2, y >> kShort);
+        y = (y & kShortFraction) * 100U;
+        PutPair(target + 4, y >> kShort);
+        return;
     }
-    if (end - target == 2) {
-        target[1] = static_cast<char>('0' + magnitude % 10U);
+    std::uint64_t y = magnitude * kLongScale;
+    PutPair(target + 1, y >> kLong);
+    for (char* out = target + 3; out != target + 11; out += 2) {
+        y = (y & kLongFraction) * 100U;
+        PutPair(out, y >> kLong);
     }
 }
 
@@ -49,10 +73,19 @@ void WriteSignedDigits(char* target, bool negative, std::uint32_t magnitude, int
 
 namespace {
 
-std::uint32_t MagnitudeOf(std::int32_t value) noexcept {
-    // Two's complement negation in unsigned arithmetic: defined for INT32_MIN.
+// The sign and the magnitude of a two's complement value without a branch:
+// signs come in any order, and a branch on them would guess wrong half the
+// time. The negation is unsigned, so INT32_MIN needs no special case.
+struct SignedMagnitude {
+    bool negative;
+    std::uint32_t magnitude;
+};
+
+SignedMagnitude SplitSign(std::int32_t value) noexcept {
     const auto bits = static_cast<std::uint32_t>(value);
-    return value < 0 ? 0U - bits : bits;
+    const std::uint32_t negative = bits >> 31U;
+    const std::uint32_t mask = 0U - negative;
+    return {negative != 0, (bits ^ mask) + negative};
 }
 
 }  // namespace
@@ -62,7 +95,8 @@ extern "C" ZULDT_API DataTransformStatus zulDT_Bin2ToASCII6(char* target,
     return zuldt::RunCallFrame(zuldt::FunctionTraceId::Bin2ToASCII6, target, source, [&] {
         const auto value = static_cast<std::int16_t>(
             static_cast<std::uint16_t>((static_cast<unsigned>(source[0]) << 8U) | source[1]));
-        zuldt::WriteSignedDigits(target, value < 0, MagnitudeOf(value), 5);
+        const SignedMagnitude split = SplitSign(value);
+        zuldt::WriteSignedDigits(target, split.negative, split.magnitude, 5);
         return DT_OK;
     });
 }
@@ -75,7 +109,8 @@ extern "C" ZULDT_API DataTransformStatus zulDT_Bin4ToASCII11(char* target,
                                    (static_cast<std::uint32_t>(source[2]) << 8U) |
                                    static_cast<std::uint32_t>(source[3]);
         const auto value = static_cast<std::int32_t>(bits);
-        zuldt::WriteSignedDigits(target, value < 0, MagnitudeOf(value), 10);
+        const SignedMagnitude split = SplitSign(value);
+        zuldt::WriteSignedDigits(target, split.negative, split.magnitude, 10);
         return DT_OK;
     });
 }

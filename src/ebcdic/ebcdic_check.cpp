@@ -7,6 +7,7 @@
 
 #include "frame/call_frame.h"
 #include "kernel/cpu_features.h"
+#include "kernel/field_words.h"
 
 #if ZULDT_X86_SIMD
 #include <immintrin.h>
@@ -16,11 +17,11 @@ namespace zuldt {
 
 namespace {
 
+#if ZULDT_X86_SIMD
+
 // EBCDIC gives 00 to 3F to control codes; the space (40) and every byte
 // above it is text.
 constexpr unsigned char kFirstTextByte = 0x40;
-
-#if ZULDT_X86_SIMD
 
 // Blocks are checked whole before they are stored, so a block with a control
 // code in it stores nothing: the bytes before the code are then copied alone
@@ -96,18 +97,43 @@ __attribute__((target("avx2"))) std::size_t CopyBlocksAvx2(unsigned char* target
 
 #endif
 
-}  // namespace
-
-DataTransformStatus CheckAndCopyEbcdicReference(unsigned char* target, const unsigned char* source,
-                                                std::uint32_t length) noexcept {
-    for (std::uint32_t k = 0; k < length; ++k) {
-        if (source[k] < kFirstTextByte) {
-            return k + 1U;
-        }
-        target[k] = source[k];
-    }
-    return DT_OK;
+// Flags in every byte of `word` below 40: those whose top two bits are
+// both clear. The shift carries a byte's top bit into the next byte's lowest,
+// which the flag bit never looks at.
+inline std::uint64_t ControlBytes(std::uint64_t word) noexcept {
+    return ~(word | word << 1U) & (0x80 * kEachByte);
 }
+
+// The bytes after the vector blocks, and the whole field where there are
+// none: judged eight at a time, the last word overlapping the one before it
+// and a short run read in two overlapping halves; then the good bytes are
+// copied. Returns the 0-based index of the first control code, or `count`.
+std::uint32_t CheckAndCopyEbcdicWords(unsigned char* target, const unsigned char* source,
+                                      std::uint32_t count) noexcept {
+    std::uint32_t bad = count;
+    if (count >= 8U) {
+        const std::uint32_t lastWord = count - 8U;
+        std::uint32_t k = 0;
+        for (; k < lastWord; k += 8U) {
+            const std::uint64_t flags = ControlBytes(LoadWord(source + k));
+            if (flags != 0) {
+                bad = k + FirstFlaggedByte(flags);
+                break;
+            }
+        }
+        if (k >= lastWord) {
+            const std::uint64_t flags = ControlBytes(LoadWord(source + lastWord));
+            bad = flags != 0 ? lastWord + FirstFlaggedByte(flags) : count;
+        }
+    } else if (count != 0) {
+        const std::uint64_t flags = ControlBytes(LoadShortField(source, count)) & BytesBelow(count);
+        bad = flags != 0 ? FirstFlaggedByte(flags) : count;
+    }
+    CopyFieldBytes(target, source, bad);
+    return bad;
+}
+
+}  // namespace
 
 DataTransformStatus CheckAndCopyEbcdic(unsigned char* target, const unsigned char* source,
                                        std::uint32_t length) noexcept {
@@ -128,9 +154,9 @@ DataTransformStatus CheckAndCopyEbcdic(unsigned char* target, const unsigned cha
         return bad;
     }
 #endif
-    const DataTransformStatus tail = CheckAndCopyEbcdicReference(
-        target + done, source + done, static_cast<std::uint32_t>(length - done));
-    return tail == DT_OK ? DT_OK : tail + static_cast<std::uint32_t>(done);
+    const auto rest = static_cast<std::uint32_t>(length - done);
+    const std::uint32_t firstControl = CheckAndCopyEbcdicWords(target + done, source + done, rest);
+    return firstControl == rest ? DT_OK : firstControl + static_cast<std::uint32_t>(done) + 1U;
 }
 
 }  // namespace zuldt

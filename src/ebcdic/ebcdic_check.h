@@ -12,9 +12,4 @@ namespace zuldt {
 DataTransformStatus CheckAndCopyEbcdic(unsigned char* target, const unsigned char* source,
                                        std::uint32_t length) noexcept;
 
-// The same, one byte at a time: the plain path that the fast one must match
-// in status and in every byte written.
-DataTransformStatus CheckAndCopyEbcdicReference(unsigned char* target, const unsigned char* source,
-                                                std::uint32_t length) noexcept;
-
 }  // namespace zuldt

@@ -17,6 +17,18 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
+// The bytes after the vector blocks, and the whole field where there are
+// none, one pair of characters at a time. The pointer walks in steps of two,
+// so no character index is ever computed as 2 x length.
+void WriteHexPairs(char* target, const unsigned char* source, std::size_t count) noexcept {
+    for (std::size_t k = 0; k < count; ++k) {
+        const unsigned byte = source[k];
+        target[0] = kHexDigits[byte >> 4U];
+        target[1] = kHexDigits[byte & 0x0FU];
+        target += 2;
+    }
+}
+
 #if ZULDT_X86_SIMD
 
 // A nibble n becomes '0' + n, and 7 more from A up.
@@ -72,19 +84,6 @@ __attribute__((target("avx2"))) std::size_t WriteBlocksAvx2(char* target,
 
 }  // namespace
 
-// The pointer walks in steps of two, so no character index is ever computed
-// as 2 x length.
-DataTransformStatus WriteHexTextReference(char* target, const unsigned char* source,
-                                          std::uint32_t length) noexcept {
-    for (std::uint32_t k = 0; k < length; ++k) {
-        const unsigned byte = source[k];
-        target[0] = kHexDigits[byte >> 4U];
-        target[1] = kHexDigits[byte & 0x0FU];
-        target += 2;
-    }
-    return DT_OK;
-}
-
 // Offsets are size_t, so 2 x length cannot wrap.
 DataTransformStatus WriteHexText(char* target, const unsigned char* source,
                                  std::uint32_t length) noexcept {
@@ -95,8 +94,8 @@ DataTransformStatus WriteHexText(char* target, const unsigned char* source,
     }
     done += WriteBlocksSse2(target + 2 * done, source + done, length - done);
 #endif
-    return WriteHexTextReference(target + 2 * done, source + done,
-                                 static_cast<std::uint32_t>(length - done));
+    WriteHexPairs(target + 2 * done, source + done, length - done);
+    return DT_OK;
 }
 
 }  // namespace zuldt

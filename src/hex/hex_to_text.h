@@ -12,8 +12,4 @@ namespace zuldt {
 DataTransformStatus WriteHexText(char* target, const unsigned char* source,
                                  std::uint32_t length) noexcept;
 
-// The same, one byte at a time: the plain path that the fast one must match.
-DataTransformStatus WriteHexTextReference(char* target, const unsigned char* source,
-                                          std::uint32_t length) noexcept;
-
 }  // namespace zuldt

@@ -13,9 +13,4 @@ namespace zuldt {
 DataTransformStatus ReadHexText(unsigned char* target, const char* source,
                                 std::uint32_t length) noexcept;
 
-// The same, one character at a time: the plain path that the fast one must
-// match in status and in every byte written.
-DataTransformStatus ReadHexTextReference(unsigned char* target, const char* source,
-                                         std::uint32_t length) noexcept;
-
 }  // namespace zuldt

@@ -5,37 +5,18 @@
 #include <zuldt.h>
 
 #include "frame/call_frame.h"
-
-namespace {
-
-constexpr unsigned HighNibble(unsigned char byte) noexcept {
-    return static_cast<unsigned>(byte) >> 4U;
-}
-constexpr unsigned LowNibble(unsigned char byte) noexcept { return byte & 0x0FU; }
-
-}  // namespace
+#include "kernel/field_words.h"
+#include "packed/find_bad_packed_byte.h"
 
 namespace zuldt {
 
+// The field is judged before anything is written; the good bytes before a
+// bad one are then copied, which leaves what a byte-by-byte copy would.
 std::uint32_t CheckAndCopyPacked(unsigned char* target, const unsigned char* source,
                                  std::uint32_t length) noexcept {
-    if (length == 0) {
-        return 0;
-    }
-    const std::uint32_t last = length - 1U;
-    for (std::uint32_t k = 0; k < last; ++k) {
-        const unsigned char byte = source[k];
-        if (HighNibble(byte) > 9U || LowNibble(byte) > 9U) {
-            return k + 1U;
-        }
-        target[k] = byte;
-    }
-    // The low nibble of the last byte is the sign, which any value may hold.
-    if (HighNibble(source[last]) > 9U) {
-        return length;
-    }
-    target[last] = source[last];
-    return 0;
+    const std::uint32_t bad = FindBadPackedByte(source, length);
+    CopyFieldBytes(target, source, bad);
+    return bad == length ? 0 : bad + 1U;
 }
 
 }  // namespace zuldt
@@ -52,20 +33,22 @@ DataTransformStatus CheckASCIIPacked(unsigned char* target, const unsigned char*
         return status;
     }
     // The copy stands as it is, sign included, even when the sign is refused.
-    const unsigned sign = LowNibble(source[length - 1U]);
-    return (sign == kPcNonNegative || sign == kPcNegative) ? DT_OK : length;
+    // 3 and B are the two nibbles whose low three bits are 011.
+    const unsigned sign = source[length - 1U] & 0x0FU;
+    return (sign & 0x07U) == kPcNonNegative ? DT_OK : length;
 }
 
+// The sign is taken from the source, not read back from the target that was
+// just written.
 DataTransformStatus CopyToASCIIPacked(unsigned char* target, const unsigned char* source,
                                       std::uint32_t length) noexcept {
     const std::uint32_t status = zuldt::CheckAndCopyPacked(target, source, length);
     if (status != 0 || length == 0) {
         return status;
     }
-    unsigned char& last = target[length - 1U];
-    const unsigned sign =
-        zuldt::IsNegativePackedSign(LowNibble(last)) ? kPcNegative : kPcNonNegative;
-    last = static_cast<unsigned char>((last & 0xF0U) | sign);
+    const unsigned char last = source[length - 1U];
+    const unsigned sign = zuldt::IsNegativePackedSign(last & 0x0FU) ? kPcNegative : kPcNonNegative;
+    target[length - 1U] = static_cast<unsigned char>((last & 0xF0U) | sign);
     return DT_OK;
 }
 

@@ -7,8 +7,10 @@
 namespace zuldt {
 
 // D and B mark a negative value; every other sign nibble a non-negative one.
+// A bit test rather than two comparisons: signs come in any order, and a
+// branch on them would guess wrong half the time.
 constexpr bool IsNegativePackedSign(unsigned nibble) noexcept {
-    return nibble == 0x0DU || nibble == 0x0BU;
+    return ((0x2800U >> (nibble & 0x0FU)) & 1U) != 0;
 }
 
 // Checks the digit nibbles of the `length`-byte packed field at `source`,

@@ -12,11 +12,4 @@ namespace zuldt {
 DataTransformStatus WritePackedText(char* target, const unsigned char* source, std::uint32_t length,
                                     std::int32_t decimalPosition, char separator) noexcept;
 
-// The same as a check and copy followed by a nibble-by-nibble write: the
-// plain path that the fast one must match in status and in every byte
-// written.
-DataTransformStatus WritePackedTextReference(char* target, const unsigned char* source,
-                                             std::uint32_t length, std::int32_t decimalPosition,
-                                             char separator) noexcept;
-
 }  // namespace zuldt

@@ -7,8 +7,11 @@
 namespace zuldt {
 
 // Zone D and zone B of the last byte mark a negative value; every other zone
-// a non-negative one.
-constexpr bool IsNegativeZone(unsigned zone) noexcept { return zone == 0x0DU || zone == 0x0BU; }
+// a non-negative one. A bit test rather than two comparisons: signs come in
+// any order, and a branch on them would guess wrong half the time.
+constexpr bool IsNegativeZone(unsigned zone) noexcept {
+    return ((0x2800U >> (zone & 0x0FU)) & 1U) != 0;
+}
 
 // Checks the `length`-byte zoned field at `source`, copying each good byte to
 // `target` as it goes: every byte but the last must be F0 to F9, and the last

@@ -12,10 +12,4 @@ namespace zuldt {
 DataTransformStatus WriteZonedText(char* target, const unsigned char* source, std::uint32_t length,
                                    std::int32_t decimalPosition, char separator) noexcept;
 
-// The same as a check and copy followed by a byte-by-byte write: the plain
-// path that the fast one must match in status and in every byte written.
-DataTransformStatus WriteZonedTextReference(char* target, const unsigned char* source,
-                                            std::uint32_t length, std::int32_t decimalPosition,
-                                            char separator) noexcept;
-
 }  // namespace zuldt

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,49 @@ TEST_F(PackedCheck, EveryValueOfAByteBeforeTheLast) {
                 const Outcome outcome = CallWith(kind, field);
                 ASSERT_EQ(outcome.status, expected.status) << Of(kind).name << " " << Hex(field);
                 ASSERT_EQ(outcome.target, expected.target) << Of(kind).name << " " << Hex(field);
+            }
+            zulcore_double::Reset();
+        }
+    }
+}
+
+// The check takes the field a word at a time, short fields in two
+// overlapping halves and the last word overlapping the one before it: every
+// length to five words, a bad nibble at every offset (high or low, with a
+// second bad byte after it), and every sign kind in the last byte.
+TEST_F(PackedCheck, EveryLengthToFiveWordsWithABadNibbleAtEveryOffset) {
+    std::mt19937 random(5);
+    const auto below = [&](unsigned bound) {
+        return std::uniform_int_distribution<unsigned>(0, bound - 1)(random);
+    };
+    for (const Kind kind : kEveryKind) {
+        for (std::size_t length = 1; length <= 40; ++length) {
+            for (const unsigned sign : {0x3U, 0xBU, 0xCU, 0xDU, 0xFU, 0xAU}) {
+                std::vector<unsigned char> field(length);
+                for (auto& byte : field) {
+                    byte = static_cast<unsigned char>(below(10) << 4U | below(10));
+                }
+                field.back() = static_cast<unsigned char>((field.back() & 0xF0U) | sign);
+                std::vector<std::vector<unsigned char>> cases = {field};
+                for (std::size_t bad = 0; bad < length; ++bad) {
+                    for (const bool high : {true, false}) {
+                        std::vector<unsigned char> withBad = field;
+                        withBad[bad] = high ? static_cast<unsigned char>((10U + below(6)) << 4U |
+                                                                         (withBad[bad] & 0x0FU))
+                                            : static_cast<unsigned char>((withBad[bad] & 0xF0U) |
+                                                                         (10U + below(6)));
+                        if (bad + 3 < length) {
+                            withBad[bad + 3] = 0xFF;
+                        }
+                        cases.push_back(withBad);
+                    }
+                }
+                for (const std::vector<unsigned char>& c : cases) {
+                    const Outcome expected = Expected(kind, c);
+                    const Outcome outcome = CallWith(kind, c);
+                    ASSERT_EQ(outcome.status, expected.status) << Of(kind).name << " " << Hex(c);
+                    ASSERT_EQ(outcome.target, expected.target) << Of(kind).name << " " << Hex(c);
+                }
             }
             zulcore_double::Reset();
         }

@@ -136,7 +136,16 @@ std::vector<unsigned char> ReferenceTarget(const std::vector<unsigned char>& fie
         digits.insert(digits.size() - static_cast<std::size_t>(decimalPosition), 1, separator);
     }
     const std::string text = std::string(1, sign == 0xD || sign == 0xB ? '-' : '0') + digits;
-    std::copy(text.begin(), text.end(), target.begin());
+    // Bounded by the room, so that a text longer than the room fails the
+    // comparison instead of writing past the vector (and g++ -O3 sees that
+    // no write can).
+    if (text.size() > target.size()) {
+        ADD_FAILURE() << "the text " << text << " does not fit " << room << " bytes";
+        return target;
+    }
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        target[k] = static_cast<unsigned char>(text[k]);
+    }
     *status = DT_OK;
     return target;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,54 @@ TEST_F(ZonedCheck, EveryValueOfTheLastByteAndOfAByteBeforeIt) {
             }
         }
         zulcore_double::Reset();
+    }
+}
+
+// The checks take the field a word at a time, short fields in two
+// overlapping halves and the last word overlapping the one before it: every
+// length to five words, a bad byte at every offset (just outside each edge
+// of the digits, with a second bad byte after it), and every sign kind in
+// the last byte.
+TEST_F(ZonedCheck, EveryLengthToFiveWordsWithABadByteAtEveryOffset) {
+    std::mt19937 random(5);
+    const auto below = [&](unsigned bound) {
+        return std::uniform_int_distribution<unsigned>(0, bound - 1)(random);
+    };
+    for (const Kind kind : kEveryKind) {
+        const bool pc = kind == Kind::ASCIIZonedToZoned;
+        const unsigned digitZone = pc ? 0x30U : 0xF0U;
+        const std::vector<unsigned> lastZones =
+            pc ? std::vector<unsigned>{0x30U, 0xB0U}
+               : std::vector<unsigned>{0xF0U, 0xD0U, 0xB0U, 0xC0U, 0x30U};
+        const unsigned badValues[] = {
+            digitZone - 1U, digitZone | 0x0AU, digitZone | 0x0FU, digitZone ^ 0x80U, 0x00U, 0xFFU};
+        for (std::size_t length = 1; length <= 40; ++length) {
+            for (const unsigned lastZone : lastZones) {
+                std::vector<unsigned char> field(length);
+                for (auto& byte : field) {
+                    byte = static_cast<unsigned char>(digitZone | below(10));
+                }
+                field.back() = static_cast<unsigned char>(lastZone | below(10));
+                std::vector<std::vector<unsigned char>> cases = {field};
+                for (std::size_t bad = 0; bad < length; ++bad) {
+                    for (const unsigned value : badValues) {
+                        std::vector<unsigned char> withBad = field;
+                        withBad[bad] = static_cast<unsigned char>(value);
+                        if (bad + 3 < length) {
+                            withBad[bad + 3] = 0x0A;
+                        }
+                        cases.push_back(withBad);
+                    }
+                }
+                for (const std::vector<unsigned char>& c : cases) {
+                    const Outcome expected = Expected(kind, c);
+                    const Outcome outcome = CallWith(kind, c);
+                    ASSERT_EQ(outcome.status, expected.status) << Of(kind).name << " " << Hex(c);
+                    ASSERT_EQ(outcome.target, expected.target) << Of(kind).name << " " << Hex(c);
+                }
+            }
+            zulcore_double::Reset();
+        }
     }
 }
 

@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "ebcdic/ebcdic_check.h"
+#include "ebcdic/ebcdic_check_reference.h"
 #include "hex/hex_to_text.h"
+#include "hex/hex_to_text_reference.h"
 #include "hex/text_to_hex.h"
+#include "hex/text_to_hex_reference.h"
 #include "kernel/cpu_features.h"
 #include "support/guarded_buffer.h"
 

@@ -4,6 +4,7 @@
 // The fast path writes into a guarded buffer of exactly the text's size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <random>
@@ -11,9 +12,15 @@
 
 #include "binary/binary_to_text.h"
 #include "binary/binary_to_text_reference.h"
+#include "packed/packed_check_and_copy.h"
+#include "packed/packed_check_and_copy_reference.h"
 #include "packed/packed_to_text.h"
+#include "packed/packed_to_text_reference.h"
 #include "support/guarded_buffer.h"
+#include "zoned/zoned_check_and_copy.h"
+#include "zoned/zoned_check_and_copy_reference.h"
 #include "zoned/zoned_to_text.h"
+#include "zoned/zoned_to_text_reference.h"
 
 namespace {
 
@@ -130,6 +137,46 @@ TEST(ZonedTextFastPath, StopsAtABadByteAtEveryOffsetLikeTheReference) {
             }
         }
     }
+}
+
+// Every byte value at every offset of fields to two and a half words: the
+// word tests judge each byte where a byte-by-byte test would, the last
+// byte's free nibble included. Source and target end at guard pages.
+template <typename Fast, typename Plain>
+void ExpectSameCheckForEveryByteValue(std::vector<unsigned char> (*random)(std::size_t), Fast fast,
+                                      Plain plain) {
+    for (std::uint32_t length = 1; length <= 20; ++length) {
+        GuardedBuffer source(length);
+        GuardedBuffer fastTarget(length);
+        std::vector<unsigned char> plainTarget(length);
+        const std::vector<unsigned char> field = random(length);
+        for (std::uint32_t offset = 0; offset < length; ++offset) {
+            for (unsigned value = 0; value < 256; ++value) {
+                std::vector<unsigned char> withValue = field;
+                withValue[offset] = static_cast<unsigned char>(value);
+                std::copy(withValue.begin(), withValue.end(), source.bytes());
+                fastTarget.Fill(kUnwritten);
+                std::fill(plainTarget.begin(), plainTarget.end(), kUnwritten);
+                const std::uint32_t fastStatus = fast(fastTarget.bytes(), source.bytes(), length);
+                const std::uint32_t plainStatus =
+                    plain(plainTarget.data(), withValue.data(), length);
+                ASSERT_EQ(fastStatus, plainStatus)
+                    << "length " << length << ", " << value << " at " << offset;
+                ASSERT_EQ(fastTarget.contents(), plainTarget)
+                    << "length " << length << ", " << value << " at " << offset;
+            }
+        }
+    }
+}
+
+TEST(PackedCheckFastPath, JudgesEveryByteValueAtEveryOffsetLikeTheReference) {
+    ExpectSameCheckForEveryByteValue(RandomPacked, zuldt::CheckAndCopyPacked,
+                                     zuldt::CheckAndCopyPackedReference);
+}
+
+TEST(ZonedCheckFastPath, JudgesEveryByteValueAtEveryOffsetLikeTheReference) {
+    ExpectSameCheckForEveryByteValue(RandomZoned, zuldt::CheckAndCopyZoned,
+                                     zuldt::CheckAndCopyZonedReference);
 }
 
 void ExpectSameDigits(bool negative, std::uint32_t magnitude, int digits) {
