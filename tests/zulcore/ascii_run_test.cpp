@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ascii_run.h"
+#include "cpu_features.h"
 #include "single_byte_page.h"
 #include "single_byte_page_reference.h"
 #include "support/guarded_buffer.h"
@@ -99,7 +100,20 @@ void ExpectSameNarrowing(const std::vector<char16_t>& wide, Fast fast, Plain pla
     }
 }
 
-TEST(AsciiRuns, Utf8CodecMatchesItsReference) {
+// Each case runs with the wider loops allowed and again with them off, so
+// that the SSE2 loops meet long runs on a processor that has AVX2 as well.
+class AsciiRuns : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { zulcore::g_widerVectorsAllowed.store(GetParam()); }
+    void TearDown() override { zulcore::g_widerVectorsAllowed.store(true); }
+};
+
+INSTANTIATE_TEST_SUITE_P(WiderVectors, AsciiRuns, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& run) {
+                             return run.param ? "Allowed" : "Off";
+                         });
+
+TEST_P(AsciiRuns, Utf8CodecMatchesItsReference) {
     // A lead byte, a lone continuation byte; a unit of two UTF-8 bytes and a
     // lone surrogate.
     for (const std::size_t length : Lengths()) {
@@ -118,7 +132,7 @@ TEST(AsciiRuns, Utf8CodecMatchesItsReference) {
 
 // ISO-8859-1 maps ASCII to itself and takes the runs; IBM037, an EBCDIC
 // page, does not, and goes through the tables for every byte.
-TEST(AsciiRuns, SingleBytePageMatchesItsReference) {
+TEST_P(AsciiRuns, SingleBytePageMatchesItsReference) {
     static zulcore::SingleBytePage page;  // 64 KiB: not on the stack
     const auto fastIn = [](const unsigned char* s, std::size_t n, char16_t* t, std::size_t c,
                            std::size_t* w) {
@@ -156,7 +170,7 @@ TEST(AsciiRuns, SingleBytePageMatchesItsReference) {
 // The runs alone, source and target each ending at a guard page: a run
 // takes exactly the ASCII that fits, whatever the length, and touches
 // nothing past either end.
-TEST(AsciiRuns, TakeExactlyTheAsciiThatFitsAndStayInside) {
+TEST_P(AsciiRuns, TakeExactlyTheAsciiThatFitsAndStayInside) {
     for (const std::size_t length : Lengths()) {
         for (std::size_t offset = 0; offset <= length; ++offset) {
             const Texts texts = AsciiWith(length, offset, 0x80, 0x0080);

@@ -16,7 +16,6 @@
 #include <cstring>
 
 #include "cpu_features.h"
-#include "vector_support.h"
 
 #if ZULCORE_SSE2
 #include <emmintrin.h>

@@ -3,7 +3,13 @@
 // test. ZULDT_PORTABLE builds the portable paths alone.
 #pragma once
 
-#include "vector_support.h"
+#include <atomic>
+
+#if defined(__SSE2__) && !defined(ZULDT_PORTABLE)
+#define ZULCORE_SSE2 1
+#else
+#define ZULCORE_SSE2 0
+#endif
 
 #if ZULCORE_SSE2 && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define ZULCORE_AVX2 1
@@ -13,6 +19,10 @@
 
 namespace zulcore {
 
+// Cleared only by tests, to reach the SSE2 loops on a processor that has
+// wider ones.
+inline std::atomic<bool> g_widerVectorsAllowed{true};
+
 #if ZULCORE_AVX2
 // The processor is asked once; the answer holds for the life of the process.
 inline bool HasAvx2() noexcept {
@@ -20,7 +30,7 @@ inline bool HasAvx2() noexcept {
         __builtin_cpu_init();
         return static_cast<bool>(__builtin_cpu_supports("avx2"));
     }();
-    return avx2;
+    return avx2 && g_widerVectorsAllowed.load(std::memory_order_relaxed);
 }
 #endif
 
