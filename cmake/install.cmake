@@ -45,16 +45,10 @@ install(FILES ${PROJECT_BINARY_DIR}/zuldtConfig.cmake ${PROJECT_BINARY_DIR}/zuld
   COMPONENT development)
 
 # What a static archive leaves to the program that links it, for the
-# Libs.private of the pkg-config files: the C++ runtime (the libraries the
-# C++ compiler links beyond the C compiler's, as a C program is linked by
-# the C compiler) and the threads library. The shared libraries carry these
-# themselves; pkg-config adds them with --static only.
-set(ZULDT_PC_CXX_RUNTIME "")
-foreach(library IN LISTS CMAKE_CXX_IMPLICIT_LINK_LIBRARIES)
-  if(NOT library IN_LIST CMAKE_C_IMPLICIT_LINK_LIBRARIES)
-    list(APPEND ZULDT_PC_CXX_RUNTIME -l${library})
-  endif()
-endforeach()
+# Libs.private of the pkg-config files: the C++ runtime and the threads
+# library. The shared libraries carry these themselves; pkg-config adds them
+# with --static only.
+list(TRANSFORM ZULDT_CXX_RUNTIME_LIBRARIES PREPEND -l OUTPUT_VARIABLE ZULDT_PC_CXX_RUNTIME)
 list(JOIN ZULDT_PC_CXX_RUNTIME " " ZULDT_PC_CXX_RUNTIME)
 set(ZULDT_PC_THREADS "${CMAKE_THREAD_LIBS_INIT}")
 

@@ -8,15 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-dependencies.sh
-if [ ! -f /usr/include/libcob.h ]; then
-    echo "installing: libcob4-dev"
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends libcob4-dev
-fi
+scripts/install-dependencies.sh test fuzz
 
 build_dir=${FUZZ_BUILD_DIR:-build-ci-asan}
 seconds=${FUZZ_SECONDS:-45}
