@@ -2,13 +2,14 @@
 # The two everyday jobs, each from a fresh machine to its result:
 #   scripts/build.sh example   build, then decode the sample host file in examples/
 #   scripts/build.sh test      build with warnings as errors, then run every test
-# BUILD_DIR (default build) and the usual CC/CXX choose where and with what.
+# BUILD_DIR (default build) and the usual CC/CXX choose where and with what,
+# ZULDT_JOBS (default: every core) how many jobs build and test at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 job=${1:-}
 build_dir=${BUILD_DIR:-build}
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${ZULDT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 case "$job" in
 example)

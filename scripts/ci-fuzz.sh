@@ -17,7 +17,7 @@ targets=(binary hex packed zoned wide copybook record)
 scripts/sanitizer-build.sh "$build_dir" address,undefined -DZULDT_BUILD_FUZZERS=ON
 
 # One core per target, keeping one for the machine; at least one at a time.
-cores=$(nproc 2>/dev/null || echo 2)
+cores=${ZULDT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 parallel=$((cores > 1 ? cores - 1 : 1))
 
 work=$build_dir/fuzz-work

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-dependencies.sh test sanitizers
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${ZULDT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 asan_dir=${ASAN_BUILD_DIR:-build-ci-asan}
 tsan_dir=${TSAN_BUILD_DIR:-build-ci-tsan}
 support=$PWD/tests/support
