@@ -60,10 +60,10 @@ esac
 run() {
     rm -f "$work/trace.log"
     LC_ALL=C ZULCORE_TRACE="$work/trace.log" "$1"
-    grep -q " entry 0$" "$work/trace.log" && grep -q " exit 1$" "$work/trace.log" || {
+    if ! grep -q " entry 0$" "$work/trace.log" || ! grep -q " exit 1$" "$work/trace.log"; then
         echo "$1 left no trace records" >&2
         exit 1
-    }
+    fi
     if [ "$form" = static ] && "$objdump" -p "$1" | grep -E "NEEDED +lib(zuldt|zulcore)"; then
         echo "$1 needs a shared zuldt library" >&2
         exit 1
