@@ -1,6 +1,7 @@
-# Install rules: the two libraries and their headers, a CMake package
-# (find_package(zuldt) gives zuldt::zuldt and zuldt::zulcore) and pkg-config
-# files.
+# Install rules: the libraries and their headers, a CMake package
+# (find_package(zuldt) gives zuldt::zuldt, zuldt::zulcore and, with the
+# record layer, zuldt::records) and pkg-config files, for the shared form or
+# the static one, whichever was built.
 include(CMakePackageConfigHelpers)
 
 set(ZULDT_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/zuldt)
@@ -11,6 +12,17 @@ if(ZULDT_BUILD_RECORDS)
   list(APPEND ZULDT_INSTALLED_TARGETS zuldt_records)
   list(APPEND ZULDT_PC_FILES zuldt_records)
 endif()
+# A Release or MinSizeRel build installs its libraries and programs
+# stripped: callers need the dynamic symbols, not the symbol table. Other
+# builds keep what they were built with (`cmake --install --strip` strips
+# them as well). The rule comes first in the install script and holds for
+# every rule after it, those of the subfolders included.
+install(CODE [[
+if(CMAKE_INSTALL_CONFIG_NAME MATCHES "^(Release|MinSizeRel)$")
+  set(CMAKE_INSTALL_DO_STRIP TRUE)
+endif()
+]] ALL_COMPONENTS)
+
 install(TARGETS ${ZULDT_INSTALLED_TARGETS}
   EXPORT zuldtTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development
@@ -31,6 +43,14 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/zuldtConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/zuldtConfig.cmake ${PROJECT_BINARY_DIR}/zuldtConfigVersion.cmake
   DESTINATION ${ZULDT_CMAKE_DIR}
   COMPONENT development)
+
+# What a static archive leaves to the program that links it, for the
+# Libs.private of the pkg-config files: the C++ runtime and the threads
+# library. The shared libraries carry these themselves; pkg-config adds them
+# with --static only.
+list(TRANSFORM ZULDT_CXX_RUNTIME_LIBRARIES PREPEND -l OUTPUT_VARIABLE ZULDT_PC_CXX_RUNTIME)
+list(JOIN ZULDT_PC_CXX_RUNTIME " " ZULDT_PC_CXX_RUNTIME)
+set(ZULDT_PC_THREADS "${CMAKE_THREAD_LIBS_INIT}")
 
 # The prefix is found from the .pc file's own place, so that a copy installed
 # with `cmake --install --prefix` elsewhere is described correctly too.

@@ -22,6 +22,13 @@
 #ifndef ZULDT_H
 #define ZULDT_H
 
+/* The release this header belongs to. The build refuses a header whose
+   version differs from the project's. */
+#define ZULDT_VERSION_MAJOR 1
+#define ZULDT_VERSION_MINOR 0
+#define ZULDT_VERSION_PATCH 0
+#define ZULDT_VERSION_STRING "1.0.0"
+
 #include <stdint.h>
 
 #if defined(_WIN32)

@@ -23,18 +23,7 @@ repetitions=${BENCH_REPETITIONS:-5}
 jobs=${BENCH_RECORDS_BUILD_JOBS:-6}
 cores=$(nproc)
 
-scripts/install-dependencies.sh
-missing=()
-command -v cobc >/dev/null 2>&1 || missing+=(gnucobol)
-[ -x /usr/bin/time ] || missing+=(time)
-if [ ${#missing[@]} -ne 0 ]; then
-    echo "installing: ${missing[*]}"
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/install-dependencies.sh command bench-records
 python=python3
 [ -x /usr/bin/python3 ] && python=/usr/bin/python3
 

@@ -29,22 +29,10 @@ settle_max=${BENCH_SETTLE_MAX:-180}
 # The machine may be shared: at most 6 compile jobs unless BENCH_JOBS says.
 jobs=${BENCH_JOBS:-$(cores=$(nproc 2>/dev/null || echo 2); echo $((cores < 6 ? cores : 6)))}
 
-scripts/install-dependencies.sh
+scripts/install-dependencies.sh bench
 # Debian's interpreter, which Debian's matplotlib serves, ahead of any other.
 python=python3
 [ -x /usr/bin/python3 ] && python=/usr/bin/python3
-missing=()
-[ -f /usr/include/benchmark/benchmark.h ] || missing+=(libbenchmark-dev)
-[ -f /usr/include/libcob.h ] || missing+=(libcob4-dev)
-"$python" -c 'import matplotlib' >/dev/null 2>&1 || missing+=(python3-matplotlib)
-if [ ${#missing[@]} -ne 0 ]; then
-    echo "installing: ${missing[*]}"
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZULDT_BUILD_BENCHMARKS=ON \
     -DZULDT_BUILD_TESTS=OFF -DZULDT_BUILD_EXAMPLES=OFF -DZULDT_INSTALL=OFF

@@ -8,15 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/install-dependencies.sh
-if [ ! -f /usr/include/libcob.h ]; then
-    echo "installing: libcob4-dev"
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -qq
-    "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends libcob4-dev
-fi
+scripts/install-dependencies.sh test fuzz
 
 build_dir=${FUZZ_BUILD_DIR:-build-ci-asan}
 seconds=${FUZZ_SECONDS:-45}
@@ -25,7 +17,7 @@ targets=(binary hex packed zoned wide copybook record)
 scripts/sanitizer-build.sh "$build_dir" address,undefined -DZULDT_BUILD_FUZZERS=ON
 
 # One core per target, keeping one for the machine; at least one at a time.
-cores=$(nproc 2>/dev/null || echo 2)
+cores=${ZULDT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 parallel=$((cores > 1 ? cores - 1 : 1))
 
 work=$build_dir/fuzz-work

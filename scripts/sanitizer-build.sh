@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 build_dir=$1
 sanitizers=$2
 shift 2
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${ZULDT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 flags="-fsanitize=$sanitizers -fno-sanitize-recover=all -fno-omit-frame-pointer"
 program_flags=$flags
