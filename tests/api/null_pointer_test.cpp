@@ -11,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -113,10 +112,10 @@ TEST_P(NullPointerBesideAnInaccessibleBuffer, IsRefusedBeforeTheBufferIsRead) {
         SCOPED_TRACE(Describe(a));
         zulcore_double::Reset();
         GuardedBuffer inaccessible(0);
-        EXPECT_EQ(f.call(c.nullTarget ? nullptr : inaccessible.bytes(),
-                         c.nullSource ? nullptr : inaccessible.bytes(), a.length,
-                         a.decimalPosition),
-                  c.expected.status);
+        EXPECT_EQ(
+            f.call(c.nullTarget ? nullptr : inaccessible.bytes(),
+                   c.nullSource ? nullptr : inaccessible.bytes(), a.length, a.decimalPosition),
+            c.expected.status);
         ExpectCoreCallsOfARefusal(c);
     }
 }

@@ -283,8 +283,24 @@ std::vector<NullCase> NullPointerCases() {
 
 std::vector<NullCallArguments> NullCallArgumentsOf(const ExportedFunction& function) {
     std::vector<std::string> sources = {function.good.source};
-    if (function.source == SourceForm::DecimalText) {
-        sources.emplace_back();
+    switch (function.source) {
+        case SourceForm::Bin2:
+        case SourceForm::Bin4:
+        case SourceForm::Bytes:
+        case SourceForm::Packed:
+        case SourceForm::Zoned:
+            break;
+        case SourceForm::DecimalText:
+            sources.emplace_back();
+            [[fallthrough]];
+        case SourceForm::Text6:
+        case SourceForm::Text11:
+        case SourceForm::HexText:
+            // No grammar takes an x: a UTF-16 input function converts this
+            // text and its counterpart still finds the null target first.
+            sources.push_back(function.good.source);
+            sources.back().back() = 'x';
+            break;
     }
     std::vector<std::uint32_t> lengths = {function.good.length};
     if (TakesLength(function)) {

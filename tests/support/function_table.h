@@ -141,7 +141,7 @@ std::vector<NullCase> NullPointerCases();
 // The arguments beside the null pointers that a null case is tried with:
 // the good call's, and the edges a function could be tempted to look at
 // before its null test (a length of 0, a decimal position of 0, below 0 or
-// past every digit, an empty decimal text).
+// past every digit, an empty decimal text, a text with a bad character).
 struct NullCallArguments {
     std::string source;  // as GoodCall::source
     std::uint32_t length;
