@@ -1,12 +1,10 @@
 // The frame every function runs, over the table of all 29: a call leaves
-// the two trace records of the narrow function that runs, in order, and a
-// null pointer is refused before any other parameter is looked at, with
-// those records and nothing written.
+// the two trace records of the narrow function that runs, in order. What a
+// null pointer gives is in null_pointer_test.cpp, over the same table.
 #include <zuldt.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -72,42 +70,6 @@ INSTANTIATE_TEST_SUITE_P(EveryFunction, CallFrame,
                          ::testing::ValuesIn(zuldt_test::ExportedFunctions()),
                          [](const ::testing::TestParamInfo<ExportedFunction>& param) {
                              return std::string(param.param.name);
-                         });
-
-class NullPointer : public ::testing::TestWithParam<zuldt_test::NullCase> {};
-
-// With the good call's length and, where the function takes one, with a
-// length of 0: nothing to do does not get ahead of the null test.
-TEST_P(NullPointer, IsRefusedWithTheCounterpartsRecordsAndNothingWritten) {
-    const zuldt_test::NullCase& c = GetParam();
-    const ExportedFunction& f = *c.function;
-    std::vector<std::uint32_t> lengths = {f.good.length};
-    if (zuldt_test::TakesLength(f)) {
-        lengths.push_back(0);
-    }
-    for (const std::uint32_t length : lengths) {
-        SCOPED_TRACE(testing::Message() << "length " << length);
-        zulcore_double::Reset();
-        GuardedBuffer source(zuldt_test::SourceBytes(f, f.good.source));
-        GuardedBuffer target(zuldt_test::TargetBytes(f, f.good.length));
-        target.Fill(0xA5);
-        EXPECT_EQ(f.call(c.nullTarget ? nullptr : target.bytes(),
-                         c.nullSource ? nullptr : source.bytes(), length, f.good.decimalPosition),
-                  c.expected.status);
-        EXPECT_EQ(zulcore_double::TraceRecords(), RecordsOf(f));
-        std::vector<Operation> expected = {Operation::TraceEntry, Operation::TraceExit};
-        if (c.expected.convertsTheSource) {
-            expected.insert(expected.begin(), zuldt_test::ConversionOf(f));
-        }
-        EXPECT_EQ(Operations(), expected) << "no report, and no conversion but the source's";
-        EXPECT_EQ(target.contents(), std::vector<unsigned char>(target.size(), 0xA5));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryFunction, NullPointer,
-                         ::testing::ValuesIn(zuldt_test::NullPointerCases()),
-                         [](const ::testing::TestParamInfo<zuldt_test::NullCase>& param) {
-                             return param.param.name;
                          });
 
 // The hex and EBCDIC functions take an empty field: the frame still makes

@@ -221,22 +221,6 @@ TEST_F(PackedCheck, EveryLengthToFiveWordsWithABadNibbleAtEveryOffset) {
     }
 }
 
-TEST_F(PackedCheck, NullPointersWriteNothing) {
-    for (const Kind kind : kEveryKind) {
-        SCOPED_TRACE(Of(kind).name);
-        unsigned char target[3] = {0xEE, 0xEE, 0xEE};
-        const unsigned char source[3] = {0x12, 0x34, 0x5C};
-        zulcore_double::Reset();
-        EXPECT_EQ(Of(kind).call(nullptr, source, 3), DT_ERR_NULL_POINTER);
-        zuldt_test::ExpectOnlyTraceRecords(Of(kind).entryId);
-        zulcore_double::Reset();
-        EXPECT_EQ(Of(kind).call(target, nullptr, 3), DT_ERR_NULL_POINTER);
-        zuldt_test::ExpectOnlyTraceRecords(Of(kind).entryId);
-        EXPECT_EQ(Hex({target, target + 3}), "EE EE EE");
-        EXPECT_EQ(Of(kind).call(nullptr, nullptr, 0), DT_ERR_NULL_POINTER);
-    }
-}
-
 // Below the contract's smallest field: both buffers are empty and end at a
 // guard page, so any access faults.
 TEST_F(PackedCheck, LengthZeroTouchesNothing) {

@@ -196,17 +196,6 @@ TEST_F(PackedToASCII, ALargeFieldGivesTwiceItsLengthInCharacters) {
     }
 }
 
-TEST_F(PackedToASCII, NullPointersWriteNothing) {
-    char target[8] = "#######";
-    const unsigned char source[3] = {0x12, 0x34, 0x5D};
-    EXPECT_EQ(zulDT_PackedToASCII(nullptr, source, 3, 2), DT_ERR_NULL_POINTER);
-    zuldt_test::ExpectOnlyTraceRecords(kEntryId);
-    zulcore_double::Reset();
-    EXPECT_EQ(zulDT_PackedToASCII(target, nullptr, 3, 2), DT_ERR_NULL_POINTER);
-    zuldt_test::ExpectOnlyTraceRecords(kEntryId);
-    EXPECT_EQ(std::string(target), "#######");
-}
-
 // Below the contract's smallest field: no byte to read, no text to write.
 TEST_F(PackedToASCII, LengthZeroTouchesNothing) {
     GuardedBuffer source(0);

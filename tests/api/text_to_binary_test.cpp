@@ -110,17 +110,6 @@ TEST(ASCII11ToBin4, ReadsElevenCharactersAndWritesOnlyAValueThatFits) {
                  });
 }
 
-TEST(ASCII6ToBin2, NullPointersTouchNothing) {
-    zulcore_double::Reset();
-    unsigned char target[2] = {0xEE, 0xEE};
-    EXPECT_EQ(zulDT_ASCII6ToBin2(target, nullptr), DT_ERR_NULL_POINTER);
-    EXPECT_EQ(Hex({target, target + 2}), "EE EE");
-    zuldt_test::ExpectOnlyTraceRecords(4);
-    zulcore_double::Reset();
-    EXPECT_EQ(zulDT_ASCII11ToBin4(nullptr, "1"), DT_ERR_NULL_POINTER);
-    zuldt_test::ExpectOnlyTraceRecords(6);
-}
-
 // Every Bin2 value as text and back. The text is read from the very buffer
 // that was written, six characters with no terminator.
 TEST(ASCII6ToBin2, EveryValueReadsBackFromItsText) {

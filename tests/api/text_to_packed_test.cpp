@@ -127,17 +127,4 @@ TEST(ASCIIToPacked, RefusalsAndOverflowsLeaveTheFieldAllZero) {
     }
 }
 
-TEST(ASCIIToPacked, NullPointersTouchNothing) {
-    zulcore_double::Reset();
-    GuardedBuffer target(3);
-    target.Fill(0xEE);
-    EXPECT_EQ(zulDT_ASCIIToPacked(target.bytes(), nullptr, 3, 0), DT_ERR_NULL_POINTER);
-    EXPECT_EQ(Hex(target.contents()), "EE EE EE");
-    zuldt_test::ExpectOnlyTraceRecords(kEntryId);
-
-    zulcore_double::Reset();
-    EXPECT_EQ(zulDT_ASCIIToPacked(nullptr, "12", 3, 0), DT_ERR_NULL_POINTER);
-    zuldt_test::ExpectOnlyTraceRecords(kEntryId);
-}
-
 }  // namespace

@@ -122,17 +122,4 @@ TEST(ASCIIToZoned, RefusalsAndOverflowsLeaveTheFieldAllZonedZero) {
     }
 }
 
-TEST(ASCIIToZoned, NullPointersTouchNothing) {
-    zulcore_double::Reset();
-    GuardedBuffer target(3);
-    target.Fill(0xEE);
-    EXPECT_EQ(zulDT_ASCIIToZoned(target.bytes(), nullptr, 3, 2), DT_ERR_NULL_POINTER);
-    EXPECT_EQ(Hex(target.contents()), "EE EE EE");
-    zuldt_test::ExpectOnlyTraceRecords(kEntryId);
-
-    zulcore_double::Reset();
-    EXPECT_EQ(zulDT_ASCIIToZoned(nullptr, "12", 3, 0), DT_ERR_NULL_POINTER);
-    zuldt_test::ExpectOnlyTraceRecords(kEntryId);
-}
-
 }  // namespace

@@ -139,28 +139,6 @@ TEST_P(WideInput, PassesOnTheConvertersFailureWithoutRecords) {
     }
 }
 
-TEST_P(WideInput, NullSourceGoesStraightToTheCounterpart) {
-    const InputCase& c = GetParam();
-    unsigned char target[8] = {};
-    EXPECT_EQ(c.call(target, nullptr), DT_ERR_NULL_POINTER);
-    const std::vector<zulcore_double::Call> calls = zulcore_double::Calls();
-    ASSERT_EQ(calls.size(), 2U) << "no conversion";
-    EXPECT_EQ(calls[0].id, c.entryId);
-}
-
-// The precedence of the statuses: a null target is the counterpart's to
-// find, after the conversion.
-TEST_P(WideInput, NullTargetStillConvertsThenIsRefused) {
-    const InputCase& c = GetParam();
-    GuardedBuffer source(SourceBytes(c));
-    EXPECT_EQ(c.call(nullptr, reinterpret_cast<const DataTransformWideChar*>(source.bytes())),
-              DT_ERR_NULL_POINTER);
-    const std::vector<zulcore_double::Call> calls = zulcore_double::Calls();
-    ASSERT_EQ(calls.size(), 3U);
-    EXPECT_EQ(calls[0].operation, c.conversion);
-    EXPECT_EQ(calls[1].id, c.entryId);
-}
-
 INSTANTIATE_TEST_SUITE_P(EveryInputFunction, WideInput, ::testing::ValuesIn(kInputCases));
 
 }  // namespace

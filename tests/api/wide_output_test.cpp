@@ -118,16 +118,6 @@ TEST_P(WideOutput, PassesOnTheConvertersFailure) {
     EXPECT_EQ(c.call(target.data(), source.bytes()), 0x5A430002U);
 }
 
-TEST_P(WideOutput, NullTargetMakesOnlyTheCounterpartsRecords) {
-    const OutputCase& c = GetParam();
-    GuardedBuffer source(Bytes(c.source));
-    EXPECT_EQ(c.call(nullptr, source.bytes()), DT_ERR_NULL_POINTER);
-    EXPECT_EQ(zulcore_double::TraceRecords(),
-              (std::vector<std::string>{"entry " + std::to_string(c.entryId),
-                                        "exit " + std::to_string(c.entryId + 1)}));
-    EXPECT_EQ(zulcore_double::Calls().size(), 2U) << "no conversion";
-}
-
 INSTANTIATE_TEST_SUITE_P(EveryOutputFunction, WideOutput, ::testing::ValuesIn(kOutputCases));
 
 // A bad field leaves the counterpart's narrow bytes and converts nothing.

@@ -175,17 +175,6 @@ TEST_F(ZonedToASCII, EveryValueOfEachByteOfATwoByteField) {
     }
 }
 
-TEST_F(ZonedToASCII, NullPointersWriteNothing) {
-    char target[6] = "#####";
-    const unsigned char source[3] = {0xF1, 0xF2, 0xD3};
-    EXPECT_EQ(zulDT_ZonedToASCII(nullptr, source, 3, 1), DT_ERR_NULL_POINTER);
-    zuldt_test::ExpectOnlyTraceRecords(kEntryId);
-    zulcore_double::Reset();
-    EXPECT_EQ(zulDT_ZonedToASCII(target, nullptr, 3, 1), DT_ERR_NULL_POINTER);
-    zuldt_test::ExpectOnlyTraceRecords(kEntryId);
-    EXPECT_EQ(std::string(target), "#####");
-}
-
 // Below the contract's smallest field: no byte to read, no text to write.
 TEST_F(ZonedToASCII, LengthZeroTouchesNothing) {
     GuardedBuffer source(0);

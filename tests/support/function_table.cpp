@@ -1,5 +1,6 @@
 #include "support/function_table.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,50 @@ std::vector<NullCase> NullPointerCases() {
         cases.push_back({&function, true, true, function.nulls.both, name + "_BothNull"});
     }
     return cases;
+}
+
+std::vector<NullCallArguments> NullCallArgumentsOf(const ExportedFunction& function) {
+    std::vector<std::string> sources = {function.good.source};
+    switch (function.source) {
+        case SourceForm::Bin2:
+        case SourceForm::Bin4:
+        case SourceForm::Bytes:
+        case SourceForm::Packed:
+        case SourceForm::Zoned:
+            break;
+        case SourceForm::DecimalText:
+            sources.emplace_back();
+            [[fallthrough]];
+        case SourceForm::Text6:
+        case SourceForm::Text11:
+        case SourceForm::HexText:
+            // No grammar takes an x: a UTF-16 input function converts this
+            // text and its counterpart still finds the null target first.
+            sources.push_back(function.good.source);
+            sources.back().back() = 'x';
+            break;
+    }
+    std::vector<std::uint32_t> lengths = {function.good.length};
+    if (TakesLength(function)) {
+        lengths.push_back(0);
+    }
+    std::vector<std::int32_t> decimalPositions = {function.good.decimalPosition};
+    if (function.takesDecimalPosition) {
+        for (const std::int32_t edge : {0, -1, INT32_MAX}) {
+            if (edge != function.good.decimalPosition) {
+                decimalPositions.push_back(edge);
+            }
+        }
+    }
+    std::vector<NullCallArguments> arguments;
+    for (const std::string& source : sources) {
+        for (const std::uint32_t length : lengths) {
+            for (const std::int32_t decimalPosition : decimalPositions) {
+                arguments.push_back({source, length, decimalPosition});
+            }
+        }
+    }
+    return arguments;
 }
 
 std::vector<AllocationFailureCase> AllocationFailureCases() {

@@ -75,7 +75,7 @@ using Invoke = DataTransformStatus (*)(void* target, const void* source, std::ui
                                        std::int32_t decimalPosition);
 
 // Good arguments and what they give, under the comma separator that the
-// programs over this table run with (LC_ALL=de_DE.UTF-8).
+// programs comparing these results run with (LC_ALL=de_DE.UTF-8).
 struct GoodCall {
     std::string source;  // hex bytes for fields, the characters for texts
     std::uint32_t length;
@@ -137,6 +137,17 @@ struct NullCase {
     std::string name;
 };
 std::vector<NullCase> NullPointerCases();
+
+// The arguments beside the null pointers that a null case is tried with:
+// the good call's, and the edges a function could be tempted to look at
+// before its null test (a length of 0, a decimal position of 0, below 0 or
+// past every digit, an empty decimal text, a text with a bad character).
+struct NullCallArguments {
+    std::string source;  // as GoodCall::source
+    std::uint32_t length;
+    std::int32_t decimalPosition;
+};
+std::vector<NullCallArguments> NullCallArgumentsOf(const ExportedFunction& function);
 
 // The allocation-failure cases: each scratch allocation of each function
 // that takes any, the first, the second...
