@@ -341,27 +341,36 @@ def thread_tables(m, load, t):
                 one, many = m[name]["items_per_second"], m[other]["items_per_second"]
                 parts = name.split("/")
                 shares[(parts[1], parts[2], n)] = (one, many, many / (n * one))
+    limits = ("machine_arithmetic", "machine_load_store")
     machine = {n: v for (f, _, n), v in shares.items() if f == "machine_arithmetic"}
+    memory = {n: v for (f, _, n), v in shares.items() if f == "machine_load_store"}
     t.header("function", "size", "1 thread calls/s", "N", "N threads calls/s", "share", "met",
-             "register-only loop's share", "load")
+             "register-only loop's share", "load-store loop's share", "load")
     for (function, size, n), (one, many, share) in sorted(shares.items()):
-        if function == "machine_arithmetic":
+        if function in limits:
             continue
         group = f"threads/{function}/{size}"
         reason = load.reason(group, n) or load.reason(group, 1)
         loop = machine.get(n)
+        store = memory.get(n)
         t.row(function, size, f"{one / 1e6:.1f}M", n, f"{many / 1e6:.1f}M", f"{share:.0%}",
               t.check("threads: at least 90% of linear", function, share >= THREAD_SHARE),
-              f"{loop[2]:.0%}" if loop else "", f"**loaded**: {reason}" if reason else "quiet")
-    for n, (one, many, share) in sorted(machine.items()):
-        group = "threads/machine_arithmetic/0"
-        reason = load.reason(group, n) or load.reason(group, 1)
-        t.row("machine_arithmetic (the limit)", 0, f"{one / 1e6:.1f}M", n, f"{many / 1e6:.1f}M",
-              f"{share:.0%}", "", f"{share:.0%}", f"**loaded**: {reason}" if reason else "quiet")
-        if share < THREAD_SHARE:
-            t.note(f"The machine's own register-only loop keeps {share:.0%} of linear on {n} "
-                   "threads: below 90% the limit is the machine's (shared cores, a lower clock "
-                   "with every core busy, other work), before the library plays any part.")
+              f"{loop[2]:.0%}" if loop else "", f"{store[2]:.0%}" if store else "",
+              f"**loaded**: {reason}" if reason else "quiet")
+    for function, label, loops in (("machine_arithmetic", "register-only loop", machine),
+                                   ("machine_load_store", "load-store loop", memory)):
+        for n, (one, many, share) in sorted(loops.items()):
+            group = f"threads/{function}/0"
+            reason = load.reason(group, n) or load.reason(group, 1)
+            t.row(f"{function} (the limit)", 0, f"{one / 1e6:.1f}M", n, f"{many / 1e6:.1f}M",
+                  f"{share:.0%}", "", f"{machine[n][2]:.0%}" if n in machine else "",
+                  f"{memory[n][2]:.0%}" if n in memory else "",
+                  f"**loaded**: {reason}" if reason else "quiet")
+            if share < THREAD_SHARE:
+                t.note(f"The machine's own {label} keeps {share:.0%} of linear on {n} threads: "
+                       "below 90% the limit is the machine's (virtual CPUs that share cores, a "
+                       "lower clock with every core busy, other work), before the library plays "
+                       "any part.")
 
 
 def summary(t, loaded_groups):

@@ -8,6 +8,7 @@
 #include <zuldt.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -103,6 +104,19 @@ void RegisterThreadBenchmarks() {
         }
         target[0] = static_cast<char>(x);
         return static_cast<DataTransformStatus>(x >> 32U);
+    });
+    // The same for short work that keeps a core's load and store units
+    // busy, as the readers do: a chain of multiplications leaves room for a
+    // second thread on a shared core, this does not. The two shares side by
+    // side tell a machine whose virtual CPUs share cores.
+    RegisterScaling("machine_load_store", 0, [](char* target, std::size_t k) {
+        std::uint64_t words[4];
+        std::memcpy(words, target + 64, sizeof words);
+        for (std::uint64_t& word : words) {
+            word = (word + k) ^ (word >> 7U);
+        }
+        std::memcpy(target + 64 + (k & 7U), words, sizeof words);
+        return static_cast<DataTransformStatus>(words[0] ^ words[3]);
     });
 }
 
