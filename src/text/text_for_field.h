@@ -4,11 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include <zuldt.h>
 
 #include "frame/module_state.h"
+#include "kernel/field_words.h"
 #include "kernel/scratch_buffer.h"
 #include "text/decimal_text_scanner.h"
 
@@ -22,15 +22,18 @@ struct TextForField {
 
 namespace text_for_field_detail {
 
-// Fields are short: eight bytes at a time, then the rest, costs less than
-// the call to a general fill.
+// Fields are short: whole words, the last one overlapping the one before,
+// or a short field's two overlapping moves, cost less than the call to a
+// general fill, and never reach past the field.
 inline void FillField(unsigned char* target, std::uint32_t length, unsigned char fill) noexcept {
-    const std::uint64_t eight = 0x0101010101010101U * fill;
-    for (; length >= 8; length -= 8, target += 8) {
-        std::memcpy(target, &eight, 8);
-    }
-    for (; length != 0; --length, ++target) {
-        *target = fill;
+    const std::uint64_t word = kEachByte * fill;
+    if (length >= 8U) {
+        for (std::uint32_t k = 0; k + 8U < length; k += 8U) {
+            StoreWord(target + k, word);
+        }
+        StoreWord(target + length - 8U, word);
+    } else if (length != 0U) {
+        StoreShortField(target, word, length);
     }
 }
 
