@@ -19,11 +19,23 @@ constexpr bool IsSign(unsigned char character) noexcept {
     return character == '+' || character == '-';
 }
 
+// The same test in one comparison, which the compiler cannot turn into a
+// branch: "+" and "-" differ only in the bit of value 2.
+constexpr bool IsSignWithoutBranch(unsigned char character) noexcept {
+    return ((static_cast<unsigned>(character) - static_cast<unsigned>('+')) & ~2U) == 0U;
+}
+
 // Where the normalised text goes: written out for the field writers...
 class TextSink {
 public:
     explicit TextSink(char* out) noexcept : out_(out) {}
     void Minus() noexcept { *out_++ = '-'; }
+    // The "-" goes in whether or not it stays: the next piece overwrites it
+    // when the text had none, and the buffer always has room for it.
+    void MinusIf(bool minus) noexcept {
+        *out_ = '-';
+        out_ += minus ? 1 : 0;
+    }
     void Digit(unsigned char digit) noexcept { *out_++ = static_cast<char>(digit); }
     void Separator(char separator) noexcept { *out_++ = separator; }
     void Terminate() noexcept { *out_ = '\0'; }
@@ -38,6 +50,7 @@ private:
 class ValueSink {
 public:
     void Minus() noexcept { negative_ = true; }
+    void MinusIf(bool minus) noexcept { negative_ = minus; }
     void Digit(unsigned char digit) noexcept {
         magnitude_ = magnitude_ * 10U + static_cast<std::uint64_t>(digit - '0');
     }
@@ -175,22 +188,27 @@ ScanOutcome ScanInteger(const unsigned char* text, std::int32_t width, Sink& res
     while (room(i) && text[i] == ' ') {
         ++i;
     }
-    if (room(i) && IsSign(text[i])) {
-        if (text[i] == '-') {
-            sink.Minus();
-        }
-        signClosed = true;
-        ++i;
-        while (room(i) && text[i] == ' ') {
-            ++i;
-        }
+    // Callers mix signed and unsigned texts, and texts with and without a
+    // leading zero, at random: the sign and the first zero are taken without
+    // a branch on them. Blanks after no sign are the blanks just skipped.
+    if (room(i)) {
+        const bool minus = text[i] == '-';
+        const bool sign = IsSignWithoutBranch(text[i]);
+        sink.MinusIf(minus);
+        signClosed = sign;
+        i += sign ? 1 : 0;
     }
-    if (room(i) && text[i] == '0') {
-        digitSeen = true;
-        signClosed = true;
-        do {
+    while (room(i) && text[i] == ' ') {
+        ++i;
+    }
+    if (room(i)) {
+        const bool zero = text[i] == '0';
+        digitSeen = zero;
+        signClosed = signClosed || zero;
+        i += zero ? 1 : 0;
+        while (room(i) && text[i] == '0') {
             ++i;
-        } while (room(i) && text[i] == '0');
+        }
     }
     const std::int64_t first = i;
     if (room(i) && IsSignificantDigit(text[i])) {
@@ -317,23 +335,23 @@ ScanOutcome ScanDecimal(const unsigned char* text, std::int32_t digitLimit,
     while (text[i] == ' ') {
         ++i;
     }
-    if (IsSign(text[i])) {
-        if (text[i] == '-') {
-            sink.Minus();
-        }
-        signClosed = true;
-        counted = 1;
+    // The sign and the first zero without a branch on them, as in the
+    // integer form.
+    const bool minus = text[i] == '-';
+    const bool sign = IsSignWithoutBranch(text[i]);
+    sink.MinusIf(minus);
+    signClosed = sign;
+    counted = sign ? 1 : 0;
+    i += sign ? 1 : 0;
+    while (text[i] == ' ') {
         ++i;
-        while (text[i] == ' ') {
-            ++i;
-        }
     }
-    if (text[i] == '0') {
-        digitSeen = true;
-        signClosed = true;
-        do {
-            ++i;
-        } while (text[i] == '0');
+    const bool zero = text[i] == '0';
+    digitSeen = zero;
+    signClosed = signClosed || zero;
+    i += zero ? 1 : 0;
+    while (text[i] == '0') {
+        ++i;
     }
     const std::int64_t first = i;
     if (IsSignificantDigit(text[i])) {
