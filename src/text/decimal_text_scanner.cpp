@@ -64,10 +64,21 @@ private:
 };
 
 // A run of digits from `i` up to `end` at most, each character loaded once;
-// the index after the run.
+// the index after the run. Four characters go for each test of the bound,
+// each judged only after the one before it proved a digit, so nothing after
+// the run's end is read.
 template <typename Sink>
 std::int64_t TakeDigitRun(const unsigned char* text, std::int64_t i, std::int64_t end,
                           Sink& sink) noexcept {
+    for (; end - i >= 4; i += 4) {
+        for (std::int64_t k = 0; k < 4; ++k) {
+            const unsigned char c = text[i + k];
+            if (!IsDigit(c)) {
+                return i + k;
+            }
+            sink.Digit(c);
+        }
+    }
     for (; i < end; ++i) {
         const unsigned char c = text[i];
         if (!IsDigit(c)) {
