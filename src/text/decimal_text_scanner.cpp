@@ -446,9 +446,10 @@ NormalisedText WithDigitRuns(const ScanOutcome& outcome, const char* out, char* 
     return text;
 }
 
-}  // namespace
-
-NormalisedText ScanIntegerText(char* out, const char* text, std::int32_t width,
+// The two forms as this file's own routines, so that the field writers' scan
+// reaches them without a further call: the exported names below may be
+// interposed, and the compiler does not inline across them.
+NormalisedText IntegerTextInto(char* out, const char* text, std::int32_t width,
                                bool countEveryPosition) noexcept {
     TextSink sink(out);
     const ScanOutcome outcome = countEveryPosition ? ScanInteger<true>(Bytes(text), width, sink)
@@ -456,7 +457,7 @@ NormalisedText ScanIntegerText(char* out, const char* text, std::int32_t width,
     return WithDigitRuns(outcome, out, sink.end(), false, '\0');
 }
 
-NormalisedText ScanDecimalText(char* out, const char* text, std::int32_t digitLimit,
+NormalisedText DecimalTextInto(char* out, const char* text, std::int32_t digitLimit,
                                std::int32_t decimalPosition, char separator) noexcept {
     TextSink sink(out);
     const ScanOutcome outcome =
@@ -464,13 +465,25 @@ NormalisedText ScanDecimalText(char* out, const char* text, std::int32_t digitLi
     return WithDigitRuns(outcome, out, sink.end(), true, separator);
 }
 
+}  // namespace
+
+NormalisedText ScanIntegerText(char* out, const char* text, std::int32_t width,
+                               bool countEveryPosition) noexcept {
+    return IntegerTextInto(out, text, width, countEveryPosition);
+}
+
+NormalisedText ScanDecimalText(char* out, const char* text, std::int32_t digitLimit,
+                               std::int32_t decimalPosition, char separator) noexcept {
+    return DecimalTextInto(out, text, digitLimit, decimalPosition, separator);
+}
+
 NormalisedText ScanFieldText(char* out, const char* text, std::uint64_t digitLimit,
                              std::int32_t decimalPosition, char separator) noexcept {
     const std::int32_t limit = digitLimit > static_cast<std::uint64_t>(INT32_MAX)
                                    ? INT32_MAX
                                    : static_cast<std::int32_t>(digitLimit);
-    return decimalPosition == 0 ? ScanIntegerText(out, text, limit, false)
-                                : ScanDecimalText(out, text, limit, decimalPosition, separator);
+    return decimalPosition == 0 ? IntegerTextInto(out, text, limit, false)
+                                : DecimalTextInto(out, text, limit, decimalPosition, separator);
 }
 
 ScannedInteger ScanFixedWidthInteger(const char* text, std::int32_t width) noexcept {

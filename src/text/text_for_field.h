@@ -28,10 +28,12 @@ namespace text_for_field_detail {
 inline void FillField(unsigned char* target, std::uint32_t length, unsigned char fill) noexcept {
     const std::uint64_t word = kEachByte * fill;
     if (length >= 8U) {
-        for (std::uint32_t k = 0; k + 8U < length; k += 8U) {
+        // The first and the last word cover fields of up to 16 bytes.
+        StoreWord(target, word);
+        StoreWord(target + length - 8U, word);
+        for (std::uint32_t k = 8U; k + 8U < length; k += 8U) {
             StoreWord(target + k, word);
         }
-        StoreWord(target + length - 8U, word);
     } else if (length != 0U) {
         StoreShortField(target, word, length);
     }
