@@ -125,12 +125,16 @@ DataTransformStatus TextToPacked(unsigned char* target, const char* source, std:
                                  std::int32_t decimalPosition) noexcept {
     const std::uint64_t digitLimit = 2U * std::uint64_t{length};
     zuldt::ScratchBuffer scratch;
-    const zuldt::TextForField text = zuldt::ScanTextForField(
-        scratch, digitLimit + 2U, target, length, 0x00, source, digitLimit, decimalPosition);
+    char* normalised = zuldt::TakeScratchAndFill(scratch, digitLimit + 2U, target, length, 0x00);
+    if (normalised == nullptr) {
+        return DT_ERR_NO_MEMORY;
+    }
+    const zuldt::NormalisedText text =
+        zuldt::ScanTextForField(normalised, source, digitLimit, decimalPosition);
     if (text.status != DT_OK) {
         return text.status;
     }
-    PackDigits(target, length, text.negative, text.digits);
+    PackDigits(target, length, normalised[0] == '-', text.digits);
     return DT_OK;
 }
 

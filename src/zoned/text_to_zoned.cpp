@@ -66,12 +66,16 @@ DataTransformStatus TextToZoned(unsigned char* target, const char* source, std::
     const std::uint64_t digitLimit = std::uint64_t{length} + 1U;
     const std::uint64_t scratchBytes = digitLimit + (decimalPosition == 0 ? 1U : 2U);
     zuldt::ScratchBuffer scratch;
-    const zuldt::TextForField text = zuldt::ScanTextForField(
-        scratch, scratchBytes, target, length, 0xF0, source, digitLimit, decimalPosition);
+    char* normalised = zuldt::TakeScratchAndFill(scratch, scratchBytes, target, length, 0xF0);
+    if (normalised == nullptr) {
+        return DT_ERR_NO_MEMORY;
+    }
+    const zuldt::NormalisedText text =
+        zuldt::ScanTextForField(normalised, source, digitLimit, decimalPosition);
     if (text.status != DT_OK) {
         return text.status;
     }
-    PlaceZonedDigits(target, length, text.negative, text.digits);
+    PlaceZonedDigits(target, length, normalised[0] == '-', text.digits);
     return DT_OK;
 }
 
