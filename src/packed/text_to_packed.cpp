@@ -7,6 +7,7 @@
 #include <zuldt.h>
 
 #include "frame/call_frame.h"
+#include "kernel/field_words.h"
 #include "kernel/scratch_buffer.h"
 #include "text/text_for_field.h"
 
@@ -34,6 +35,14 @@ std::uint32_t PackEightDigits(const char* digits) noexcept {
     return static_cast<std::uint32_t>(word | (word >> 16U));
 }
 
+// Four digit characters become two packed bytes, the first in the low byte
+// of the result and the second in bits 16 to 23.
+std::uint32_t PackFourDigits(const char* digits) noexcept {
+    const auto four = static_cast<std::uint32_t>(
+        zuldt::LoadHalfWord(reinterpret_cast<const unsigned char*>(digits)) & 0x0F0F0F0FU);
+    return ((four << 4U) | (four >> 8U)) & 0x00FF00FFU;
+}
+
 // Fills the field from its right end, whole bytes only, no byte read back.
 // A nibble left without its partner at the end of a run waits for the next
 // run's last digit: the digits of the fraction and of the integer part are
@@ -57,9 +66,25 @@ public:
                 std::memcpy(byte_, &four, 4);
             }
         }
-        for (; digit - run >= 2; digit -= 2) {
+        if (!kLittleEndian) {
+            for (; digit - run >= 2; digit -= 2) {
+                *--byte_ =
+                    static_cast<unsigned char>(DigitValue(digit[-2]) << 4U | DigitValue(digit[-1]));
+            }
+        }
+        // Fewer than eight are left: four as one word, then a pair, so that
+        // no loop runs on a count that the text decides.
+        if (digit - run >= 4) {
+            const std::uint32_t pairs = PackFourDigits(digit - 4);
+            byte_ -= 2;
+            byte_[0] = static_cast<unsigned char>(pairs & 0xFFU);
+            byte_[1] = static_cast<unsigned char>(pairs >> 16U);
+            digit -= 4;
+        }
+        if (digit - run >= 2) {
+            digit -= 2;
             *--byte_ =
-                static_cast<unsigned char>(DigitValue(digit[-2]) << 4U | DigitValue(digit[-1]));
+                static_cast<unsigned char>(DigitValue(digit[0]) << 4U | DigitValue(digit[1]));
         }
         if (digit != run) {
             waiting_ = DigitValue(digit[-1]);
@@ -100,12 +125,16 @@ DataTransformStatus TextToPacked(unsigned char* target, const char* source, std:
                                  std::int32_t decimalPosition) noexcept {
     const std::uint64_t digitLimit = 2U * std::uint64_t{length};
     zuldt::ScratchBuffer scratch;
-    const zuldt::TextForField text = zuldt::ScanTextForField(
-        scratch, digitLimit + 2U, target, length, 0x00, source, digitLimit, decimalPosition);
+    char* normalised = zuldt::TakeScratchAndFill(scratch, digitLimit + 2U, target, length, 0x00);
+    if (normalised == nullptr) {
+        return DT_ERR_NO_MEMORY;
+    }
+    const zuldt::NormalisedText text =
+        zuldt::ScanTextForField(normalised, source, digitLimit, decimalPosition);
     if (text.status != DT_OK) {
         return text.status;
     }
-    PackDigits(target, length, text.negative, text.digits);
+    PackDigits(target, length, normalised[0] == '-', text.digits);
     return DT_OK;
 }
 

@@ -19,11 +19,23 @@ constexpr bool IsSign(unsigned char character) noexcept {
     return character == '+' || character == '-';
 }
 
+// The same test in one comparison, which the compiler cannot turn into a
+// branch: "+" and "-" differ only in the bit of value 2.
+constexpr bool IsSignWithoutBranch(unsigned char character) noexcept {
+    return ((static_cast<unsigned>(character) - static_cast<unsigned>('+')) & ~2U) == 0U;
+}
+
 // Where the normalised text goes: written out for the field writers...
 class TextSink {
 public:
     explicit TextSink(char* out) noexcept : out_(out) {}
     void Minus() noexcept { *out_++ = '-'; }
+    // The "-" goes in whether or not it stays: the next piece overwrites it
+    // when the text had none, and the buffer always has room for it.
+    void MinusIf(bool minus) noexcept {
+        *out_ = '-';
+        out_ += minus ? 1 : 0;
+    }
     void Digit(unsigned char digit) noexcept { *out_++ = static_cast<char>(digit); }
     void Separator(char separator) noexcept { *out_++ = separator; }
     void Terminate() noexcept { *out_ = '\0'; }
@@ -38,6 +50,7 @@ private:
 class ValueSink {
 public:
     void Minus() noexcept { negative_ = true; }
+    void MinusIf(bool minus) noexcept { negative_ = minus; }
     void Digit(unsigned char digit) noexcept {
         magnitude_ = magnitude_ * 10U + static_cast<std::uint64_t>(digit - '0');
     }
@@ -51,10 +64,21 @@ private:
 };
 
 // A run of digits from `i` up to `end` at most, each character loaded once;
-// the index after the run.
+// the index after the run. Four characters go for each test of the bound,
+// each judged only after the one before it proved a digit, so nothing after
+// the run's end is read.
 template <typename Sink>
 std::int64_t TakeDigitRun(const unsigned char* text, std::int64_t i, std::int64_t end,
                           Sink& sink) noexcept {
+    for (; end - i >= 4; i += 4) {
+        for (std::int64_t k = 0; k < 4; ++k) {
+            const unsigned char c = text[i + k];
+            if (!IsDigit(c)) {
+                return i + k;
+            }
+            sink.Digit(c);
+        }
+    }
     for (; i < end; ++i) {
         const unsigned char c = text[i];
         if (!IsDigit(c)) {
@@ -175,22 +199,27 @@ ScanOutcome ScanInteger(const unsigned char* text, std::int32_t width, Sink& res
     while (room(i) && text[i] == ' ') {
         ++i;
     }
-    if (room(i) && IsSign(text[i])) {
-        if (text[i] == '-') {
-            sink.Minus();
-        }
-        signClosed = true;
-        ++i;
-        while (room(i) && text[i] == ' ') {
-            ++i;
-        }
+    // Callers mix signed and unsigned texts, and texts with and without a
+    // leading zero, at random: the sign and the first zero are taken without
+    // a branch on them. Blanks after no sign are the blanks just skipped.
+    if (room(i)) {
+        const bool minus = text[i] == '-';
+        const bool sign = IsSignWithoutBranch(text[i]);
+        sink.MinusIf(minus);
+        signClosed = sign;
+        i += sign ? 1 : 0;
     }
-    if (room(i) && text[i] == '0') {
-        digitSeen = true;
-        signClosed = true;
-        do {
+    while (room(i) && text[i] == ' ') {
+        ++i;
+    }
+    if (room(i)) {
+        const bool zero = text[i] == '0';
+        digitSeen = zero;
+        signClosed = signClosed || zero;
+        i += zero ? 1 : 0;
+        while (room(i) && text[i] == '0') {
             ++i;
-        } while (room(i) && text[i] == '0');
+        }
     }
     const std::int64_t first = i;
     if (room(i) && IsSignificantDigit(text[i])) {
@@ -317,23 +346,23 @@ ScanOutcome ScanDecimal(const unsigned char* text, std::int32_t digitLimit,
     while (text[i] == ' ') {
         ++i;
     }
-    if (IsSign(text[i])) {
-        if (text[i] == '-') {
-            sink.Minus();
-        }
-        signClosed = true;
-        counted = 1;
+    // The sign and the first zero without a branch on them, as in the
+    // integer form.
+    const bool minus = text[i] == '-';
+    const bool sign = IsSignWithoutBranch(text[i]);
+    sink.MinusIf(minus);
+    signClosed = sign;
+    counted = sign ? 1 : 0;
+    i += sign ? 1 : 0;
+    while (text[i] == ' ') {
         ++i;
-        while (text[i] == ' ') {
-            ++i;
-        }
     }
-    if (text[i] == '0') {
-        digitSeen = true;
-        signClosed = true;
-        do {
-            ++i;
-        } while (text[i] == '0');
+    const bool zero = text[i] == '0';
+    digitSeen = zero;
+    signClosed = signClosed || zero;
+    i += zero ? 1 : 0;
+    while (text[i] == '0') {
+        ++i;
     }
     const std::int64_t first = i;
     if (IsSignificantDigit(text[i])) {
@@ -417,9 +446,10 @@ NormalisedText WithDigitRuns(const ScanOutcome& outcome, const char* out, char* 
     return text;
 }
 
-}  // namespace
-
-NormalisedText ScanIntegerText(char* out, const char* text, std::int32_t width,
+// The two forms as this file's own routines, so that the field writers' scan
+// reaches them without a further call: the exported names below may be
+// interposed, and the compiler does not inline across them.
+NormalisedText IntegerTextInto(char* out, const char* text, std::int32_t width,
                                bool countEveryPosition) noexcept {
     TextSink sink(out);
     const ScanOutcome outcome = countEveryPosition ? ScanInteger<true>(Bytes(text), width, sink)
@@ -427,7 +457,7 @@ NormalisedText ScanIntegerText(char* out, const char* text, std::int32_t width,
     return WithDigitRuns(outcome, out, sink.end(), false, '\0');
 }
 
-NormalisedText ScanDecimalText(char* out, const char* text, std::int32_t digitLimit,
+NormalisedText DecimalTextInto(char* out, const char* text, std::int32_t digitLimit,
                                std::int32_t decimalPosition, char separator) noexcept {
     TextSink sink(out);
     const ScanOutcome outcome =
@@ -435,13 +465,25 @@ NormalisedText ScanDecimalText(char* out, const char* text, std::int32_t digitLi
     return WithDigitRuns(outcome, out, sink.end(), true, separator);
 }
 
+}  // namespace
+
+NormalisedText ScanIntegerText(char* out, const char* text, std::int32_t width,
+                               bool countEveryPosition) noexcept {
+    return IntegerTextInto(out, text, width, countEveryPosition);
+}
+
+NormalisedText ScanDecimalText(char* out, const char* text, std::int32_t digitLimit,
+                               std::int32_t decimalPosition, char separator) noexcept {
+    return DecimalTextInto(out, text, digitLimit, decimalPosition, separator);
+}
+
 NormalisedText ScanFieldText(char* out, const char* text, std::uint64_t digitLimit,
                              std::int32_t decimalPosition, char separator) noexcept {
     const std::int32_t limit = digitLimit > static_cast<std::uint64_t>(INT32_MAX)
                                    ? INT32_MAX
                                    : static_cast<std::int32_t>(digitLimit);
-    return decimalPosition == 0 ? ScanIntegerText(out, text, limit, false)
-                                : ScanDecimalText(out, text, limit, decimalPosition, separator);
+    return decimalPosition == 0 ? IntegerTextInto(out, text, limit, false)
+                                : DecimalTextInto(out, text, limit, decimalPosition, separator);
 }
 
 ScannedInteger ScanFixedWidthInteger(const char* text, std::int32_t width) noexcept {

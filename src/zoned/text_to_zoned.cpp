@@ -3,28 +3,40 @@
 // zoned zeros.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include <zuldt.h>
 
 #include "frame/call_frame.h"
+#include "kernel/field_words.h"
 #include "kernel/scratch_buffer.h"
 #include "text/text_for_field.h"
 
 namespace {
 
+constexpr std::uint64_t kZones = 0xF0F0F0F0F0F0F0F0U;
+
 // A digit character 30 to 39 becomes its zoned byte F0 to F9 by setting the
-// zone bits, eight at a time where the run has eight.
+// zone bits, eight at a time where the run has eight; a shorter rest goes as
+// four, two and one, so that no byte is written twice and no loop runs on a
+// count that the text decides.
 unsigned char* PlaceRun(unsigned char* byte, const char* run, std::size_t count) noexcept {
-    constexpr std::uint64_t kZones = 0xF0F0F0F0F0F0F0F0U;
-    for (; count >= 8; count -= 8, run += 8, byte += 8) {
-        std::uint64_t eight = 0;
-        std::memcpy(&eight, run, 8);
-        eight |= kZones;
-        std::memcpy(byte, &eight, 8);
+    const auto* digits = reinterpret_cast<const unsigned char*>(run);
+    for (; count >= 8; count -= 8, digits += 8, byte += 8) {
+        zuldt::StoreWord(byte, zuldt::LoadWord(digits) | kZones);
     }
-    for (; count != 0; --count, ++run, ++byte) {
-        *byte = static_cast<unsigned char>(static_cast<unsigned char>(*run) | 0xF0U);
+    if ((count & 4U) != 0) {
+        zuldt::StoreHalfWord(byte, zuldt::LoadHalfWord(digits) | kZones);
+        digits += 4;
+        byte += 4;
+    }
+    if ((count & 2U) != 0) {
+        byte[0] = static_cast<unsigned char>(digits[0] | 0xF0U);
+        byte[1] = static_cast<unsigned char>(digits[1] | 0xF0U);
+        digits += 2;
+        byte += 2;
+    }
+    if ((count & 1U) != 0) {
+        *byte++ = static_cast<unsigned char>(*digits | 0xF0U);
     }
     return byte;
 }
@@ -54,12 +66,16 @@ DataTransformStatus TextToZoned(unsigned char* target, const char* source, std::
     const std::uint64_t digitLimit = std::uint64_t{length} + 1U;
     const std::uint64_t scratchBytes = digitLimit + (decimalPosition == 0 ? 1U : 2U);
     zuldt::ScratchBuffer scratch;
-    const zuldt::TextForField text = zuldt::ScanTextForField(
-        scratch, scratchBytes, target, length, 0xF0, source, digitLimit, decimalPosition);
+    char* normalised = zuldt::TakeScratchAndFill(scratch, scratchBytes, target, length, 0xF0);
+    if (normalised == nullptr) {
+        return DT_ERR_NO_MEMORY;
+    }
+    const zuldt::NormalisedText text =
+        zuldt::ScanTextForField(normalised, source, digitLimit, decimalPosition);
     if (text.status != DT_OK) {
         return text.status;
     }
-    PlaceZonedDigits(target, length, text.negative, text.digits);
+    PlaceZonedDigits(target, length, normalised[0] == '-', text.digits);
     return DT_OK;
 }
 

@@ -121,6 +121,9 @@ TEST(ASCIIToPacked, RefusalsAndOverflowsLeaveTheFieldAllZero) {
         // Positions are bare, also where they equal a named status.
         {"1234567x", 5, 0, 8, "00 00 00 00 00"},
         {std::string(110, ' ') + "x", 2, 0, 111, "00 00"},
+        // Fields longer than two words are filled in the middle too.
+        {"12x", 20, 0, 3, "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+        {"-", 7, 0, 2, "00 00 00 00 00 00 00"},
     };
     for (const TextToFieldCase& c : cases) {
         ExpectPacked(c);

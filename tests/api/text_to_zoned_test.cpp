@@ -90,6 +90,10 @@ TEST(ASCIIToZoned, LongRunsGoIntoConsecutiveBytes) {
          "F0 F1 F2 F3 F4 F5 F6 F7 F8 F9 F0 F1 F2 F3 F4 F5 F6 F7 F8 D9"},
         {"1234567890,12", 12, 2, DT_OK, "F1 F2 F3 F4 F5 F6 F7 F8 F9 F0 F1 F2"},
         {"-012345678,12345678", 17, 8, DT_OK, "F0 F1 F2 F3 F4 F5 F6 F7 F8 F1 F2 F3 F4 F5 F6 F7 D8"},
+        // Rests of four, two and one after the words, alone and together.
+        {"1234567", 7, 0, DT_OK, "F1 F2 F3 F4 F5 F6 F7"},
+        {"-12345,6789", 10, 4, DT_OK, "F0 F1 F2 F3 F4 F5 F6 F7 F8 D9"},
+        {"1234567890123456,1", 17, 1, DT_OK, "F1 F2 F3 F4 F5 F6 F7 F8 F9 F0 F1 F2 F3 F4 F5 F6 F1"},
     };
     for (const TextToFieldCase& c : cases) {
         ExpectZoned(c);
@@ -116,6 +120,10 @@ TEST(ASCIIToZoned, RefusalsAndOverflowsLeaveTheFieldAllZonedZero) {
         {"12.5", 3, 1, 3, "F0 F0 F0"},
         // Positions are bare, also where they equal a named status.
         {"1234567x", 9, 0, 8, "F0 F0 F0 F0 F0 F0 F0 F0 F0"},
+        // Fields longer than two words are filled in the middle too.
+        {"12x", 25, 0, 3,
+         "F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0 F0"},
+        {"-", 7, 0, 2, "F0 F0 F0 F0 F0 F0 F0"},
     };
     for (const TextToFieldCase& c : cases) {
         ExpectZoned(c);
