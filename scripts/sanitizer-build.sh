@@ -19,6 +19,13 @@ jobs=${ZULDT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 flags="-fsanitize=$sanitizers -fno-sanitize-recover=all -fno-omit-frame-pointer"
 program_flags=$flags
 case "$sanitizers" in
+*undefined*)
+    # The libraries are C++, and their checks of indirect calls need the
+    # C++ part of the runtime also in the programs that the C compiler links.
+    program_flags="$flags -fsanitize-link-c++-runtime -lstdc++"
+    ;;
+esac
+case "$sanitizers" in
 *thread*)
     # The C++ part of ThreadSanitizer's runtime defines every operator new in
     # one object, the nothrow array new that tests/support/
