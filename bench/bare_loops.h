@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The limit for the field conversions: the same work as a table-driven loop
 // inlined into the benchmark loop, with no call, no frame, no trace and no
 // position of a bad byte, only whether the field passed.

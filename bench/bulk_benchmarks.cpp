@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hex text and the EBCDIC check on fields from 16 bytes to 16 MiB, beside
 // memcpy of the same source bytes. Sizes are source bytes throughout, so
 // that each function's bytes per second and memcpy's compare directly.

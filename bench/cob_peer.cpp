@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cob_peer.h"
 
 namespace zuldt_bench {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The peer: GnuCOBOL's runtime, driven through its installed C header the
 // way a compiled COBOL MOVE drives it. Each field is a cob_field over caller
 // bytes with an attribute of its own.

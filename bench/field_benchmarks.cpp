@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Field conversions, each beside the peer's MOVE of the same field, beside
 // the bare loop and beside its floor: the frame (and for the packed and
 // zoned writers the scratch and the fill) that the contract makes it pay.

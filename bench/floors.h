@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The floors: what the contract alone makes a call pay, built the way the
 // library builds its calls and exported from a shared library of their own,
 // so that each is reached through the dynamic symbol table as an exported

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The inputs every implementation of a benchmark reads: pools of fields of
 // one size with random values, half of them negative, each value held in our
 // form and in the peer's form. Calls cycle through a pool so that no branch

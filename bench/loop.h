@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The timed loop that every field benchmark runs: one call per iteration on
 // the next field of the pool, its result kept and its stores forced out,
 // with the machine's load sampled around it for the benchmark's group.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What else ran on the machine while each group of benchmarks ran. Every
 // benchmark body takes a sample before its timed loop and one after it; a
 // group (the name without its implementation: "field/text_to_packed/8")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each group of benchmarks registers itself under names of one shape,
 // "<kind>/<function>/<size>/<implementation>", which the report script reads.
 // Implementations: zuldt, libcob (the peer), bare (the bare loop, the

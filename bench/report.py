@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Turns the benchmark program's JSON output into ratios against the targets.
 
 Prints the tables, with each target met or not; on request also writes them

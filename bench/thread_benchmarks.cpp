@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls per second from one thread and from one thread per core, each on a
 // target of its own, with tracing off: readers, writers with and without a
 // scratch, UTF-16 output and input, and a bulk function. The report compares

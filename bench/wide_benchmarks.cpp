@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each UTF-16 function beside its narrow counterpart on the same field and
 // beside the wide floor: what the contract makes a UTF-16 function pay on
 // top of its counterpart (bench/floors.h). The UTF-16 sources are the narrow

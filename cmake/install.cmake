@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Install rules: the libraries and their headers, a CMake package
 # (find_package(zuldt) gives zuldt::zuldt, zuldt::zulcore and, with the
 # record layer, zuldt::records) and pkg-config files, for the shared form or

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-builds the Windows (x86_64) form with Debian's MinGW-w64 toolchain.
 # The -posix compilers carry std::thread and std::mutex, which the tests and
 # GoogleTest need. Programs and DLLs take the C and C++ runtimes in

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # zuldt_check_header_version(<header> <version>)
 # Stops the configure when the version macros of the public header differ
 # from <version> (the project's), naming both, so that a release cannot be

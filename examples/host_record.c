@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * Takes one record as the host sends it, converts each field to PC text and
  * back, and prints both sides. Written in C, as many callers are.

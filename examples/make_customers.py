@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes the sample host file customers.dat for customers.cpy, and the CSV
 that `zuldt decode customers.cpy customers.dat` is expected to print.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Binary integers: the byte swaps, binary to fixed-width text and back, and
 // fixed-width text of any bytes to binary. Values are compared with libcob's.
 #include <zuldt.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An independent decimal runtime as the oracle of the numeric conversions:
 // GnuCOBOL's libcob, reached through its C interface only. Each helper moves
 // one field into another of libcob's own kinds, with cob_move.

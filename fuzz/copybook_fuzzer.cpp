@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The copybook reader on arbitrary text: it never crashes, hangs or grows
 // without bound; every refusal names a line of the text; every layout it
 // accepts is consistent with itself. An input whose first line begins with

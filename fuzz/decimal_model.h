@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fuzz targets' own view of decimal text, written apart from the
 // library's scanner: the value of a text that was accepted, and texts built
 // to be well formed, whose fate follows from their digit count alone.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decimal text scanner's fast path against its plain reference path on
 // the texts the writers are given: the same status and, on DT_OK, the same
 // normalised text, the end it reports at that text's NUL, and digit runs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast paths of the library against the plain reference path kept beside
 // each: the same status and every byte of the target the same, the sentinels
 // around it untouched by either.

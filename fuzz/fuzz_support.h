@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every fuzz target shares: reading its input, buffers whose every byte
 // outside the contract is watched, and a failure that stops the run with a
 // message saying which property broke.

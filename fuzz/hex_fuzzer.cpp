@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hex text both ways and the EBCDIC check, each against its one-pass rule,
 // and bytes to hex text and back.
 #include <zuldt.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Packed decimal: the three field checks, packed to text and text to packed.
 // Each call is checked against the field's own rules, every text the library
 // writes is read back, and the values are compared with libcob's.

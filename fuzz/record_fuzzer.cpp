@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole records through the record codec: a layout with every kind of
 // field and a variable table, the fuzzer's bytes as its records. Strict
 // decoding that refuses nothing must encode back to the very bytes; every

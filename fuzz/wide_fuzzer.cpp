@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ten UTF-16 functions against their narrow counterparts, over the core
 // double: the double widens each byte to one unit and narrows each unit to
 // its low byte, so a wide call must give what the narrow call gives on the

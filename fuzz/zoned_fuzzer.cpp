@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zoned decimal: the three field checks, zoned to text and text to zoned.
 // Each call is checked against the field's own rules, every text the library
 // writes is read back, and the digits are compared with libcob's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * zuldt: host data transforms.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zuldt records: whole host records described by a COBOL copybook.
 //
 // A Layout is read once from a copybook; a RecordCodec built on it turns the

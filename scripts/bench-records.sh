@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The record benchmark: `zuldt decode` and `zuldt encode` on a host file of
 # 256 MiB, beside cat (the limit) and a GnuCOBOL program doing the same job
 # (the peer), all in one run:

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The benchmarks, from a fresh machine to the table of ratios:
 #   scripts/bench.sh            build in Release, run, print the ratios
 #   scripts/bench.sh --record   the same, and keep the results in bench/results/

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The two everyday jobs, each from a fresh machine to its result:
 #   scripts/build.sh example   build, then decode the sample host file in examples/
 #   scripts/build.sh test      build with warnings as errors, then run every test

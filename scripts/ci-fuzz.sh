@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every libFuzzer target for a bounded time (FUZZ_SECONDS each, 45 by
 # default) from its seed corpus in fuzz/corpus/, in a build with
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-ci-asan, or

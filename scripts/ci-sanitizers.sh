@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The whole test suite under AddressSanitizer with UndefinedBehaviorSanitizer,
 # then under ThreadSanitizer, each in a build of its own (build-ci-asan,
 # build-ci-tsan; ASAN_BUILD_DIR and TSAN_BUILD_DIR choose others). Any report

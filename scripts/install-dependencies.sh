@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs, from Debian's packages, whatever this machine lacks for the named
 # sets of jobs, and does nothing when everything is there. Every script that
 # needs packages asks this one for its sets; nothing else installs.

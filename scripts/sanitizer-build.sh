@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Configures and builds the tree with clang and sanitizers, every library and
 # program of it, so that the shared libraries carry them too:
 #   scripts/sanitizer-build.sh <build dir> <sanitizers> [cmake arguments...]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a host file of card transactions laid out as transactions.cpy:
 //   make_transactions OUT MIB
 // at least MIB MiB of whole records, random but the same on every run, every

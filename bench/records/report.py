@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Turns the runs scripts/bench-records.sh timed into the table of targets
 and a JSON of the raw figures.
 

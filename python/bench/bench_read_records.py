@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: MIT
 """Throughput of zuldt.read_records beside the zuldt command, and of the
 Dask read on two local workers beside one. A benchmark, not a test: it
 prints ratios and the machine's load, and judges nothing.

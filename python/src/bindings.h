@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts of the extension module, each adding its functions to it.
 #ifndef ZULDT_PYTHON_BINDINGS_H
 #define ZULDT_PYTHON_BINDINGS_H

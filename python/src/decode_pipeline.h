@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records read from a file and decoded into typed column chunks by worker
 // threads, handed over in file order. Nothing here touches Python, so the
 // caller can run it with the GIL released and make Python objects from one

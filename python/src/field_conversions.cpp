@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Single fields from Python: the packed, zoned and binary conversions run
 // through a one-field layout and its record codec, so that signs, the '.'
 // and every refusal are the record layer's; hex text and the EBCDIC check

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zuldt._zuldt.Layout: a copybook's layout, its columns, and single records
 // decoded and encoded through it.
 #include <pybind11/pybind11.h>

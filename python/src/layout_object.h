@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A Layout as Python holds it: the layout, what it was read from (so that
 // it can be read again elsewhere: a pickled Layout travels as its copybook
 // text), and a codec per code page for single records.

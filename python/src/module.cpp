@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The extension module zuldt._zuldt.
 #include <pybind11/pybind11.h>
 

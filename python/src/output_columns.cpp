@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "output_columns.h"
 
 #include <pybind11/pybind11.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What Python type each column of a layout becomes, and the typed buffers a
 // decoding thread fills for a batch of records without touching Python.
 #ifndef ZULDT_PYTHON_OUTPUT_COLUMNS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The package's exception classes (defined in zuldt/_errors.py), raised
 // from C++ with their attributes filled in.
 #ifndef ZULDT_PYTHON_ERRORS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "python_values.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoded text made into the Python value of its column type.
 #ifndef ZULDT_PYTHON_VALUES_H
 #define ZULDT_PYTHON_VALUES_H

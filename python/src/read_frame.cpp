@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zuldt._zuldt.read_frame: a file of records decoded into one typed array
 // per column, for pandas. The decoding runs on worker threads with the GIL
 // released; only the str, Decimal and big int objects are made with it held,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zuldt._zuldt.record_boundaries: one pass over a file whose records cannot
 // be found by arithmetic (RDW, or a table with OCCURS DEPENDING ON), noting
 // a record boundary about every `target_bytes`, so that the file can be cut

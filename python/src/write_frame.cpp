@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zuldt._zuldt.RecordWriter: rows of values encoded into host records and
 // written to a file descriptor, a chunk of rows at a time. The caller writes
 // to a temporary file and renames it only when every row went in.

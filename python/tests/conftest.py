@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Fixtures for the tests of the installed package: a customer copybook and
 host bytes made here by hand (struct and nibbles), not by zuldt."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Dask frames read on a local cluster of two worker processes, compared
 with read_records of the same files."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Single field conversions, checked against field bytes made by hand."""
 
 import locale

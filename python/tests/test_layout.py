@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Layouts from copybooks, and single records through them."""
 
 import pathlib

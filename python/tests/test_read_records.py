@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Files of records to pandas frames and back."""
 
 import os

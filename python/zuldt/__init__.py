@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """zuldt: host records (COBOL copybook layouts: binary, packed and zoned
 decimal, EBCDIC text) to Python values and pandas frames, and back.
 

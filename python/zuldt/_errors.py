@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The exceptions the package raises.
 
 Each keeps its details as attributes and survives pickling, so that an

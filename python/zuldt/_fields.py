@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Single host fields to Python values and back.
 
 Each conversion raises FieldError for a field or value the library refuses,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Whole files of host records as pandas frames, and frames back to files."""
 
 import os

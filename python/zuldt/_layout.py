@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Record layouts read from COBOL copybooks."""
 
 import collections

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Python values as the plain decimal text the record layer takes."""
 
 import decimal

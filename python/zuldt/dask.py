@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Files of host records as Dask frames, read in parallel on a laptop's
 cores or a cluster's workers.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host binary integers as fixed-width signed text: the sign character ("-" or
 // "0"), then the magnitude right-aligned and zero-padded to the width.
 #include "binary/binary_to_text.h"

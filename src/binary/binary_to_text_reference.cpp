@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "binary/binary_to_text_reference.h"
 
 namespace zuldt {

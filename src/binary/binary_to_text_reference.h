@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain path of the binary readers' digit writing, which the fast one
 // must match. Only the tests and fuzzers link it.
 #pragma once

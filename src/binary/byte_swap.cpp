@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host binary integers keep the most significant byte first, the PC the
 // least significant; one reversal serves both directions.
 #include <zuldt.h>

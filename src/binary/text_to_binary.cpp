@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed-width signed text to host binary integers. Every character of the
 // field counts toward its width, so the field needs no terminator; the
 // target is written only when the value fits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads a file descriptor in large blocks, byte by byte or line by line,
 // never holding more than a block and the line at hand.
 #ifndef ZULDT_CLI_BYTE_SOURCE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subcommands of zuldt: each registers its options on the main app and
 // hands back what runs it once the command line is parsed.
 #ifndef ZULDT_CLI_COMMAND_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a subcommand ends when it cannot go on: the exit status and the one
 // line that tells the user why (main prints it after "zuldt: ").
 #ifndef ZULDT_CLI_COMMAND_ERROR_H

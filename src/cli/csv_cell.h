@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One CSV cell as RFC 4180 writes it.
 #ifndef ZULDT_CLI_CSV_CELL_H
 #define ZULDT_CLI_CSV_CELL_H

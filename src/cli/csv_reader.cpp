@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "csv_reader.h"
 
 #include <cstdint>

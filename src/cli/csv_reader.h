@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CSV rows as RFC 4180 writes them, read as a stream: LF or CRLF ends a
 // row, quoted cells may hold commas, quotes (doubled) and line ends.
 #ifndef ZULDT_CLI_CSV_READER_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zuldt decode: host records to CSV or JSON lines.
 #include <cstdio>
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records decoded by several threads and handed on in file order: one
 // thread reads batches, `workers` threads decode them into text, and the
 // calling thread receives them one by one. A fixed set of batches goes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zuldt encode: CSV or JSON lines back to host records.
 #include <cstring>
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zuldt field: one library function on values given on the command line.
 #include <cstdio>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The narrow field functions of the library, one conversion each, under
 // names that read as what they do.
 #ifndef ZULDT_CLI_FIELD_CONVERSIONS_H

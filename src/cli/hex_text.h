@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host bytes shown as hex text and read back, by the library's own
 // conversions.
 #ifndef ZULDT_CLI_HEX_TEXT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An input named on the command line: a file, or "-" for standard input.
 #ifndef ZULDT_CLI_INPUT_FILE_H
 #define ZULDT_CLI_INPUT_FILE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zuldt inspect: one record field by field, for when a layout does not
 // match its data.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What layout and inspect show of an item, worked out from the Layout.
 #ifndef ZULDT_CLI_ITEM_FACTS_H
 #define ZULDT_CLI_ITEM_FACTS_H

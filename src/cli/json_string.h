@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A JSON string literal for UTF-8 text.
 #ifndef ZULDT_CLI_JSON_STRING_H
 #define ZULDT_CLI_JSON_STRING_H

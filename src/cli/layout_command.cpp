@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zuldt layout: what a copybook describes, field by field.
 #include <cstdio>
 

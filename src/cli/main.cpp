@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // zuldt: host record files to CSV and JSON lines and back, described by
 // COBOL copybooks.
 #include <cstdio>

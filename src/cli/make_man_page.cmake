@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Makes zuldt.1 with help2man from the built command: the main --help as
 # help2man reads it, and each subcommand's --help as a section of its own.
 # cmake -DZULDT=<binary> -DHELP2MAN=<help2man> -DOUTPUT=<zuldt.1> -P make_man_page.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The names a mistyped one was probably meant to be.
 #ifndef ZULDT_CLI_NEAREST_NAMES_H
 #define ZULDT_CLI_NEAREST_NAMES_H

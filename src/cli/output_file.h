@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An output named on the command line: "-" is standard output; a path is
 // written under a temporary name beside it and renamed over it only by
 // commit(), so a run that fails (or is interrupted) never leaves a file

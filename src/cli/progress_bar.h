@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Progress on standard error, only when it is a terminal: records done,
 // MiB/s, and the share and time left when the input's size is known.
 #ifndef ZULDT_CLI_PROGRESS_BAR_H

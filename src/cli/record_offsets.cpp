@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "record_offsets.h"
 
 #include "item_facts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where each column lies in one decoded record, OCCURS DEPENDING ON
 // counters taken into account.
 #ifndef ZULDT_CLI_RECORD_OFFSETS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decoded records as CSV rows or JSON lines, one line a record, LF ends.
 #ifndef ZULDT_CLI_RECORD_TEXT_H
 #define ZULDT_CLI_RECORD_TEXT_H

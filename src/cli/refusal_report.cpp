@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "refusal_report.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What decode says about refused fields: a line for each of the first
 // few, then counts by status and where to look next.
 #ifndef ZULDT_CLI_REFUSAL_REPORT_H

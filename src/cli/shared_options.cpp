@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "shared_options.h"
 
 #include "command_error.h"

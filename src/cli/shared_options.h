@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options several subcommands share: the copybook and its REDEFINES
 // choices, and how records are laid out in the data file.
 #ifndef ZULDT_CLI_SHARED_OPTIONS_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text for standard output, where a pipe may close or a disk fill.
 #ifndef ZULDT_CLI_STANDARD_OUTPUT_H
 #define ZULDT_CLI_STANDARD_OUTPUT_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <system_error>
 
 #include "command_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text that grows at its end through a raw pointer: the writer asks for
 // room for the most a piece can take, writes, and keeps what it wrote. No
 // byte is cleared first, no capacity is checked per character.

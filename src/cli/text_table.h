@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plain text tables: columns padded to their widest cell, two blanks apart.
 #ifndef ZULDT_CLI_TEXT_TABLE_H
 #define ZULDT_CLI_TEXT_TABLE_H

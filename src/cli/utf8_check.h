@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where text stops being UTF-8.
 #ifndef ZULDT_CLI_UTF8_CHECK_H
 #define ZULDT_CLI_UTF8_CHECK_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ebcdic/ebcdic_check_reference.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame every narrow exported function runs: an entry record, the null
 // test of both pointers, the work, an exit record on every path.
 #pragma once

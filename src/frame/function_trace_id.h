@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The identifier that names each narrow exported function in its trace
 // records: even for the entry record, plus one for the exit record.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the load and unload steps from the shared library's own
 // initialisation and finalisation. Both run in one function each, so that
 // their order is the same whether the library goes with dlclose or with the

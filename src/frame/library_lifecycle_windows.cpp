@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the load and unload steps in the order the DLL's runtime gives them:
 // the static object below is constructed before DllMain sees
 // DLL_PROCESS_ATTACH, and its destructor is one of the DLL's exit handlers,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The process-wide state of the library: written while it loads and unloads,
 // only read by the exported functions in between.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The small layer that stands between the module frame and the operating
 // system: the user's decimal separator and the lock type of the report.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "report_out_of_memory.h"
 
 #include <zulcore.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "hex/text_to_hex.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain path of hex text to bytes, which the fast one must match in
 // status and in every byte written. Only the tests and fuzzers link it.
 #pragma once

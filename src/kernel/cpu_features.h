@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the processor offers beyond the baseline, for the kernels that pick a
 // wider path at run time. SSE2 is part of x86-64 itself and needs no test.
 // ZULDT_PORTABLE builds the portable paths alone, so that they are compiled

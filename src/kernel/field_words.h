@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fields read and written eight bytes at a time without leaving them: the
 // field checks and the readers judge a whole word at once and find the first
 // bad byte of it from a mask. Words are taken in little-endian order on every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Heap scratch that lives for one call. The allocation reports failure by an
 // empty result instead of throwing, and the buffer goes back on every path.
 #pragma once

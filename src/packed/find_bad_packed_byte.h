@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one rule of a packed field's bytes, shared by every packed reader: a
 // digit nibble above 9 makes its byte bad, and the low nibble of the last
 // byte, the sign, may hold any value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "packed/packed_check_and_copy.h"
 
 #include <cstdint>

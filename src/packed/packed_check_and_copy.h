@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-pass check of a packed field that every packed reader runs first,
 // and the sign rule they share.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "packed/packed_to_text_reference.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signed decimal text to a packed field: the scanner checks and normalises
 // the text, and its digits are packed right-aligned behind a fresh sign.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signed 2- and 4-byte binaries, through zulDT_Bin2ToASCII6 and
 // zulDT_Bin4ToASCII11 and back. A scale places the point in the text; the
 // value may use the whole range of its bytes, whatever the picture's digits.

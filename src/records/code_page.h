@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The code page of text fields: a 256-entry table from host bytes to UTF-8,
 // built once per codec from iconv, and the way back.
 #pragma once

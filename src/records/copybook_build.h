@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The stages that turn a copybook's entries into a Layout, in the order
 // read_copybook runs them, and the facts about items they share.
 #pragma once

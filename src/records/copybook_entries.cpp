@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "copybook_entries.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The data description entries of a copybook, clause by clause, before
 // they are put into a hierarchy. Level-66 and level-88 entries are left
 // out: they describe no bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a PICTURE string says about an item's bytes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where in a copybook something was found, and the refusal that names it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lines of a copybook that hold code, with comments, sequence numbers
 // and the identification area taken away, fixed or free format.
 #pragma once

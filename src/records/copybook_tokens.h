@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The words, literals and full stops of a copybook's code lines.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Character tests on copybook words. COBOL words are ASCII and their case
 // does not matter; the process locale must not change that.
 #pragma once

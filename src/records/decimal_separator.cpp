@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "decimal_separator.h"
 
 #include <zuldt.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "field_converter.h"
 
 #include "number_text.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One field to text and back, by the converter its plan names.
 #pragma once
 

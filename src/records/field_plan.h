@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the record layer knows about one field once a codec is built: where
 // it lies, which converter reads it and how its sign is kept. Every field
 // converter takes one of these and reports a FieldFault instead of building

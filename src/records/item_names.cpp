@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <zuldt_records.hpp>
 
 namespace zuldt {

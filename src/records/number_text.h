@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Numbers between the field library's text and the plain decimal form users
 // see ("-12.50", "0.5", "-0.00": no leading zeros but one digit before the
 // point, the field's scale kept, '.' whatever the locale).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "packed_field.h"
 
 #include <zuldt.h>

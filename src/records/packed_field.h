@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Packed decimal fields (COMP-3), through zulDT_PackedToASCII and
 // zulDT_ASCIIToPacked, with the sign rules of the host: a sign nibble 0-9 is
 // refused although the library reads it as positive.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which columns a record holds and where: the per-column plan a codec
 // computes once from its layout, and, for a layout with OCCURS DEPENDING ON,
 // the shape of one record (how many occurrences each variable table has and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-line messages of refusals, made only when a refusal happens.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text_field.h"
 
 #include <zuldt.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text fields (PIC X and A): host bytes checked by zulDT_EBCDICToEBCDIC and
 // mapped through the code page table; ASCII bytes copied.
 #pragma once

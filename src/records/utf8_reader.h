@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads UTF-8 one code point at a time, refusing what is not UTF-8:
 // overlong forms, surrogates, code points past U+10FFFF, cut sequences.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The binaries no library function covers: 8-byte signed, and unsigned of
 // 2, 4 or 8 bytes. Big-endian, the whole range of their bytes.
 #pragma once

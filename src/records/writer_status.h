@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a field writer of the library returned, in the record layer's terms.
 // A writer's status is a code or the position of a refused character, and
 // 8 and 111 can be either: the writer is then called again on the same text

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zoned decimal fields (USAGE DISPLAY numbers), through zulDT_ZonedToASCII
 // and zulDT_ASCIIToZoned; in ASCII files through zulDT_ASCIIZonedToZoned and
 // zulDT_ZonedToASCIIZoned as well, the sign byte first mapped to the PC form

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one grammar that every text-to-number conversion reads its text with: a
 // signed decimal number among blanks, checked in one pass and written out in
 // normalised form (an optional "-", the significant digits without leading

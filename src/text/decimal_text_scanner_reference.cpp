@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "text/decimal_text_scanner_reference.h"
 
 #include <cstdint>

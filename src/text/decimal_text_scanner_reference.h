@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain path of the decimal text scanner, one character class at a time,
 // which the fast one must match in status and normalised text. Only the
 // tests and fuzzers link it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the packed and zoned writers share: the field filled, the text scanned
 // into a scratch of the writer's, and the digits of the accepted number
 // handed over in the runs the scanner found them in.

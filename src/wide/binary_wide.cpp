@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Binary integers as fixed-width UTF-16 text, and back.
 #include <zuldt.h>
 

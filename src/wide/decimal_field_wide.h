@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one path of the packed and zoned UTF-16 functions, both directions:
 // they differ only in their narrow counterparts and in how many characters
 // the text of a field takes. The counterparts are template arguments, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes as UTF-16 hex text, and back.
 #include <cstdint>
 

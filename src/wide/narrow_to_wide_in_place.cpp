@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "wide/narrow_to_wide_in_place.h"
 
 #include <zulcore.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Packed decimal as UTF-16 text, and back.
 #include <cstdint>
 

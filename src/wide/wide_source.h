@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one path of every UTF-16 input function: a narrow copy of the source
 // in scratch, then the narrow counterpart on that copy.
 #pragma once

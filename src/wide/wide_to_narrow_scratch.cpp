@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "wide/wide_to_narrow_scratch.h"
 
 #include <zulcore.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one rule of a zoned field's bytes, shared by every zoned reader: every
 // byte but the last is F0 to F9, and the last byte's digit nibble is 0 to 9,
 // its zone, the sign, any value.

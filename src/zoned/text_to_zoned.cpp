@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Signed decimal text to a zoned field: the scanner checks and normalises
 // the text, and its digits go right-aligned, one to a byte, into a field of
 // zoned zeros.

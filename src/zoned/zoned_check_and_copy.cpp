@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zoned/zoned_check_and_copy.h"
 
 #include <cstdint>

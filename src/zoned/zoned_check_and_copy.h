@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one-pass check of a zoned field that every zoned reader runs first,
 // and the sign rule they share.
 #pragma once

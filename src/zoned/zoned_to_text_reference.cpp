@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zoned/zoned_to_text_reference.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The scratch allocations of every function, from the table: a good call
 // takes exactly the table's, and each of them made to fail in turn, the
 // first, then the second..., gives DT_ERR_NO_MEMORY with what depends on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <zuldt.h>
 
 #include <gtest/gtest.h>

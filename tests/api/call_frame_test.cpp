@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame every function runs, over the table of all 29: a call leaves
 // the two trace records of the narrow function that runs, in order. What a
 // null pointer gives is in null_pointer_test.cpp, over the same table.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Packed and zoned fields go to text and back: whatever sign convention the
 // field came with, the text reads back into the field the writer produces,
 // with the sign F or D (zones F and D) and the same digits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test table of the exported functions is complete: its names are the
 // library's export list, no more and no fewer, each once. The list is the
 // one the export test holds the built library to.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The heap use of every function over the real core, tracing off: the
 // scratch buffers the table gives a good call and nothing else, counted at
 // operator new and, where the build allows, at malloc itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Loading and unloading the shared library, with the double in the core's
 // place: registration and separator first, then the converter; at unload
 // the registration is handed back. The library is opened at run time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A null target or source, in each of the 29 functions: refused with
 // DT_ERR_NULL_POINTER before any other parameter is looked at, with the two
 // trace records of the narrow function that runs and nothing read or

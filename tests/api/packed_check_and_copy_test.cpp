@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The packed field checks: digit nibbles tested in one pass from the first
 // byte, each good byte copied as the pass goes, the sign nibble kept,
 // tested or rewritten.

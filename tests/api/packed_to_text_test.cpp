@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Packed fields to text: the sign character, every digit, and the user's
 // separator where `decimalPosition` puts it. The tables write the separator
 // as a comma; it is replaced by the one this registration runs with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The heap scratch of the text-to-field conversions over texts, lengths and
 // decimal positions: one allocation per call that passes the null test, of
 // the size that holds the longest normalised text, and DT_ERR_NO_MEMORY with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fixed-width signed text to binary integers. A field of the full width is
 // handed over without a terminator, right before a guard page, so reading a
 // character past the width faults; a shorter one ends with its NUL there.

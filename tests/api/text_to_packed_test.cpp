@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimal text to packed fields. The tables write the separator as a comma
 // and the other mark as a full stop; each registration swaps in its own.
 // The text ends with its NUL right before a guard page and the target is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Two cases of the UTF-16 functions' scratch that the table of every
 // allocation (allocation_in_turn_test.cpp) does not hold: a zero-byte
 // scratch, and reports made from many threads at once. The allocation is

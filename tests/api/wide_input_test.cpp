@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The UTF-16 input functions through the zulcore double: a narrow copy of
 // the source in scratch, then the narrow counterpart on it.
 #include <zuldt.h>

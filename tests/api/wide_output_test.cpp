@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The UTF-16 output functions through the zulcore double: the narrow
 // counterpart writes into the target, the converter widens exactly what it
 // wrote in place.

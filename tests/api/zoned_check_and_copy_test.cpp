@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zoned field checks: every byte but the last must be a host digit (or a
 // PC digit for the ASCIIZoned reader), the last byte's zone is its sign; one
 // pass from the first byte that writes as it goes.

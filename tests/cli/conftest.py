@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The zuldt command as a user runs it: the installed binary (or the build
 tree's, in builds that install nothing) on files in a temporary folder."""
 

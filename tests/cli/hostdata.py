@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Host record bytes built by hand, independently of zuldt: EBCDIC text,
 zoned and packed decimals nibble by nibble, big-endian binaries."""
 

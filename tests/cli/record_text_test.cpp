@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command's fast CSV rows against the plain way of writing them: the
 // same bytes for every kind of cell, and rows that outgrow the buffer.
 #include <gtest/gtest.h>

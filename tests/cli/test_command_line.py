@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The command line itself: help with examples, the version, usage errors,
 the layout listing, and what the installation puts beside the binary."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """What zuldt encode says of input it cannot take: a line that is not JSON
 is blamed as such, not as a bad number, and a record length too short for
 the layout names the option that gave it."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """inspect shows one record field by field with a caret under the byte a
 refusal stopped at; field runs one library function on values."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Bad data and bad input: one clear line naming the file, the record or
 line, the field and the byte; a documented exit status; and no output file
 that looks complete."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Decode then encode gives back the same bytes, for every kind of field,
 fixed and RDW records, CSV and JSON lines; values come out exactly."""
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Links zuldt and makes calls that need every part of it that loading sets
    up: the decimal separator (the tests run it under LC_ALL=C, so a full
    stop), the converter for the UTF-16 functions, and the core. */

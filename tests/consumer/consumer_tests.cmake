@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The consumer tests: programs outside zuldt's build that use it as users
 # do, each a small CMake project configured, built and run by one test. Not
 # in a cross build, where the host cannot run what the consumers build.

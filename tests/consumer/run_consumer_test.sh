@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix, then builds and runs the consumer
 # program against it twice: through find_package and through pkg-config
 # (with --static for the static form).

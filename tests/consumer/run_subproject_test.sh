@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Builds and runs the subproject consumer, which takes zuldt's source tree
 # into its own build.
 #   run_subproject_test.sh <subdirectory|fetchcontent> <zuldt source dir> <work dir>

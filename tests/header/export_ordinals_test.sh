@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # A DLL exports exactly the interface's names at the interface's ordinals,
 # nothing else, and zuldt.dll takes the core's operations from zulcore.dll by
 # their ordinals alone.

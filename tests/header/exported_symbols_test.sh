@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # A shared library exports exactly the names of its list and nothing else,
 # and carries a SONAME with its major version.
 #   exported_symbols_test.sh <library> <list of names> <expected SONAME>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* The public header compiles as strict C99 (and, built again, as C11). */
 #include <zuldt.h>
 

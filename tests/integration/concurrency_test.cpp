@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // All 29 functions of the table called from 16 threads at once over the
 // real zulcore with tracing on: every result must be the one the same call gives alone, the
 // trace file must hold whole lines only, two for each narrow call, and

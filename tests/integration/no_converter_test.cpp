@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's objects over the real zulcore with the module state as it is
 // when the load-time calls wrote nothing: no trace registration, and the
 // converter handle still 65535, as after a failed CoreConverterCreate. The

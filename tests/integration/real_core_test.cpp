@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library over the real zulcore, under the locale of each registration:
 // UTF-8 with a comma, ISO-8859-1 with a comma, and ISO-8859-1 with a middle
 // dot (byte B7, U+00B7), a separator outside ASCII.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tables of a program over the real core mean the code page its
 // registration states only when the locale gives that page.
 #include <windows.h>

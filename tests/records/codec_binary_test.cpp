@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our own 8-byte and unsigned binaries against the library's 2- and 4-byte
 // functions, over every value where they overlap.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code pages of text fields, by the names users type, and the PC form.
 #include "codec_test_support.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Values to field bytes: the plain decimal form in, whatever the locale; the
 // refusals at the value's characters; telling a writer's position 8 or 111
 // from its codes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each kind of field decoded, and encoded back to the same bytes; the
 // refusals of bad bytes at their positions; strict mode's signs; ASCII
 // files' zoned signs.

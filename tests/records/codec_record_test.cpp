@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole records: refusals with their record, column, file offset and
 // position; the length of a record against its layout; FILLER and
 // REDEFINES; OCCURS DEPENDING ON.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the codec and reader tests share: layouts from small copybook texts,
 // host bytes written as hex, and a one-field record.
 #pragma once

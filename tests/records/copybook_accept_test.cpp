@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Constructs the reader lays out: each copybook with every item it gives.
 #include <gtest/gtest.h>
 #include <zuldt_records.hpp>

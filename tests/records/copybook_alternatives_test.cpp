@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // REDEFINES alternatives and several records in one copybook: which is
 // decoded, and what a wrong choice says.
 #include <gtest/gtest.h>

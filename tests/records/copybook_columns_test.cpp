@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The columns of a layout: one per occurrence of each elementary item other
 // than FILLER, in record order, named uniquely.
 #include <gtest/gtest.h>

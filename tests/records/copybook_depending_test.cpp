@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // OCCURS DEPENDING ON: the counter found, the record's largest and
 // smallest lengths, and where such tables are refused.
 #include <gtest/gtest.h>

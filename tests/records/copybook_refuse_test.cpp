@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the reader refuses, each at the line and column of the fault with a
 // reason that names it. Nothing outside the subset may be laid out wrongly.
 #include <gtest/gtest.h>

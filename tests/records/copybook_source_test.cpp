@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Source formats: fixed and free told apart by the text, what each ignores,
 // tabs, line ends, and copybooks read from files.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copybook texts for the layout tests, and items described in one line so
 // that a table of expectations reads like the layout it states.
 #pragma once

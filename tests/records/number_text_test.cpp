@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast preparation of a packed or zoned writer's text against the plain
 // one that keeps a position for every character: the same refusal, the same
 // text, and the same value position for every place a writer may name.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records streamed from a file descriptor: fixed and RDW, a short last
 // record, bad descriptors, slices, files that cannot seek.
 #include <fcntl.h>

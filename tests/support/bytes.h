@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Small helpers that let the test tables write bytes the way the host
 // documentation does: "12 34 5D".
 #pragma once

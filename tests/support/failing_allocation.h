@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control over the scratch allocations of the library under test. A program
 // that links failing_allocation.cpp replaces the standard nothrow array
 // new; the library reaches that function through the dynamic symbol table,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/function_table.h"
 
 #include <cstdint>

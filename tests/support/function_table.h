@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 29 exported functions as the tests see them, in one table: how to
 // call each with good arguments and what that call gives, the trace records
 // it leaves, what a null pointer gives, and the scratch allocations it

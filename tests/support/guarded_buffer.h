@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A buffer whose last byte sits right before an inaccessible page, so that
 // a read or write one byte past its end faults at once instead of going
 // unnoticed.

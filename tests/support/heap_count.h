@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts the heap allocations a program makes: every form of operator new,
 // and, where the C library lets a program stand in for malloc (glibc, and no
 // sanitizer that brings its own), every malloc, calloc and realloc too.

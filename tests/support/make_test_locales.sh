@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Compiles the locales the tests run under into a folder of the build, so
 # that they need neither root nor the machine's own locale archive. Tests
 # point LOCPATH at the folder.

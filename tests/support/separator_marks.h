@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tables of decimal text written with a comma for the separator and a full
 // stop for the mark that is not the separator, run under the separator that
 // this registration states.

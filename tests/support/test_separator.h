@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decimal separator that the library under test captured at load, as
 // the test's registration states it: each registration sets
 // ZULDT_TEST_SEPARATOR beside the locale it runs under, so the expectation

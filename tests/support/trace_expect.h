@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks on the trace records that the zulcore double saw.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-16 text for the tests of the wide functions, written as narrow ASCII.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zulcore_double.h"
 
 #include <zulcore.h>

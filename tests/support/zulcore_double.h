@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stand-in for zulcore with the same C interface. Linked into a test
 // program ahead of libzuldt, it takes the core's place in the dynamic symbol
 // table: every call is recorded, and its results can be set.

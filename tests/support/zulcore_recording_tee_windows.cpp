@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A zulcore.dll that puts the test double's recorder in front of the real
 // core, so that the tests written against the double run over the real
 // core's conversions unchanged. Each operation goes to the recorder first,

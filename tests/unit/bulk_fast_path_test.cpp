@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The vector paths of the hex and EBCDIC kernels against their plain
 // reference paths: same status, same bytes written, for every length around
 // the block sizes and a refused byte at every offset of a block and of the

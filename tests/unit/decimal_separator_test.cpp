@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The separator comes from the user's locale as the environment names it,
 // without the process's own locale being read or changed.
 #include <gtest/gtest.h>

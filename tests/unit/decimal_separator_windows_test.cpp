@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // On Windows the separator is the user's default locale's, which the
 // process cannot change for itself: each registration runs under a locale
 // and states the separator that locale gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The decimal text scanner in both forms, the fast path and the plain
 // reference path alike. Every case hands the scanner only the characters it
 // may read: they end right before an inaccessible page, so a scan that reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast paths of the field readers against their plain reference paths:
 // same status and same bytes written, for every field length up to a few
 // words, a bad byte at every offset, and every kind of separator place.

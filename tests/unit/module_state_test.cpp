@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The module state and its load steps, run by hand on the library's own
 // objects with the double in the core's place; and the out-of-memory report.
 #include <gtest/gtest.h>

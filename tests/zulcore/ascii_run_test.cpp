@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The block-at-a-time ASCII runs of the converter against the plain
 // reference paths: ASCII texts of every length up to a few blocks (the
 // short ones are taken as two overlapping pieces) with a character outside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The converter on Windows: the narrow side is the process's ANSI code page,
 // converted by the system's own functions, or by zulcore's own UTF-8 codec
 // when the page is 65001. Each registration runs under a user locale and

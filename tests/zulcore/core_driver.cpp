@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Calls zulcore in a process of its own, so that a test can choose the
 // environment zulcore reads when it loads (ZULCORE_TRACE, ZULCORE_LOG).
 // Prints one "name=status" line per call for the test to check.

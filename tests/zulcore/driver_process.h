@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs core_driver in a child process with an environment of the test's
 // choosing, since zulcore reads ZULCORE_TRACE and ZULCORE_LOG once, when it
 // loads.

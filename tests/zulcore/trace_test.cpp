@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include <zulcore.h>
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /*
  * zulcore: core services for the zul libraries.
  *

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs of ASCII, which callers hand over far more often than anything else,
 // widened to UTF-16 units and narrowed back a block at a time. Both code-page
 // kinds use them: UTF-8, and single-byte pages that map 00 to 7F to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Converters live in a fixed table; a handle is the slot number plus one.
 // A slot is filled once, under the creation lock, and published with a
 // release store; from then on it is only read, so conversions take no lock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "environment_sink.h"
 
 #include <cstring>

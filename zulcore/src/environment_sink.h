@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where trace and report lines go: a sink chosen once from an
 // environment variable, kept open for the life of the process (the last
 // records are written from finalisers, after exit handlers have run).

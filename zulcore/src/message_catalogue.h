@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The texts of the message numbers zulcore reports know.
 #pragma once
 

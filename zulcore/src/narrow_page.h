@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The narrow code page of a converter that is not UTF-8, built once when the
 // converter is created and only read after that, so that any number of
 // threads convert through it without a lock. On POSIX systems it is a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The numbers a trace or report line names its process and thread by.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "record_line.h"
 
 #include "process_identity.h"

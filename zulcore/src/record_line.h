@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One trace or report line, built in a fixed buffer on the caller's stack so
 // that making it never allocates. Whatever does not fit is cut off; the line
 // always ends in a newline.

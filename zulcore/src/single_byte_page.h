@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A single-byte code page as two tables, built once with iconv when a
 // converter is created and only read after that, so that any number of
 // threads convert through them without a lock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "single_byte_page.h"
 
 #include <zulcore.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "single_byte_page_reference.h"
 
 #include <zulcore.h>

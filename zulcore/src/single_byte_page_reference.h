@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain single-byte conversions, one byte or unit at a time through the
 // tables, that the fast ones must match in status and output: the tests and
 // fuzzers compare them. Not part of the shipped library.

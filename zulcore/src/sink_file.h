@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The operating system's side of a sink: the environment variable that names
 // it, the file opened for append, and the one write per line. None of these
 // changes what the caller sees in errno (or the thread's last error).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTC timestamps for trace and report lines, made without the C library's
 // time zone machinery: gmtime_r takes a lock, and the lines must still be
 // written from finalisers after exit handlers have run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Trace registrations live in a fixed table of slots. A handle carries the
 // slot and the generation of the registration that filled it, so a handle
 // kept after its registration was handed back is refused even when the slot

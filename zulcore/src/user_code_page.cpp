@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "user_code_page.h"
 
 namespace zulcore {

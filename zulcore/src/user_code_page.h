@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The narrow code page of the user's default locale.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UTF-8 to and from UTF-16. Strict: overlong forms, surrogates encoded in
 // UTF-8, code points above U+10FFFF, truncated sequences and unpaired
 // surrogates are all ZULCORE_ERR_UNMAPPABLE.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "utf8_codec_reference.h"
 
 #include <zulcore.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plain UTF-8 codec that the fast one must match on every input, status
 // and output alike, written independently of it: the tests and fuzzers
 // compare the two. Not part of the shipped library.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decodes one record through the record layer and converts through the core
 // directly: both reached through their targets' aliases.
 #include <zulcore.h>
