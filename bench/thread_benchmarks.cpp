@@ -106,10 +106,9 @@ void RegisterThreadBenchmarks() {
         target[0] = static_cast<char>(x);
         return static_cast<DataTransformStatus>(x >> 32U);
     });
-    // The same for short work that keeps a core's load and store units
-    // busy, as the readers do: a chain of multiplications leaves room for a
-    // second thread on a shared core, this does not. The two shares side by
-    // side tell a machine whose virtual CPUs share cores.
+    // The same for short work bound by loads and stores, as the readers are:
+    // a machine whose virtual CPUs share cores, or whose clock falls with
+    // every core busy, need not hold both kinds of work back alike.
     RegisterScaling("machine_load_store", 0, [](char* target, std::size_t k) {
         std::uint64_t words[4];
         std::memcpy(words, target + 64, sizeof words);
