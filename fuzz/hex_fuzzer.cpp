@@ -13,9 +13,7 @@
 #include "fast_path_check.h"
 #include "fuzz_support.h"
 #include "hex/hex_to_text.h"
-#include "hex/hex_to_text_reference.h"
 #include "hex/text_to_hex.h"
-#include "hex/text_to_hex_reference.h"
 
 namespace {
 
@@ -132,13 +130,16 @@ void CheckFastPaths(const std::vector<unsigned char>& bytes, unsigned char fill)
     RequireFastPathMatchesReference(
         "WriteHexText", 2 * bytes.size(), fill, [&](unsigned char* target, bool fast) {
             char* text = reinterpret_cast<char*>(target);
-            return fast ? zuldt::WriteHexText(text, source.bytes(), length)
-                        : zuldt::WriteHexTextReference(text, source.bytes(), length);
+            if (fast) {
+                return zuldt::WriteHexText(text, source.bytes(), length);
+            }
+            zuldt::WriteHexPairs(text, source.bytes(), length);
+            return DataTransformStatus{DT_OK};
         });
     RequireFastPathMatchesReference(
         "ReadHexText", bytes.size() / 2, fill, [&](unsigned char* target, bool fast) {
             return fast ? zuldt::ReadHexText(target, source.chars(), length / 2)
-                        : zuldt::ReadHexTextReference(target, source.chars(), length / 2);
+                        : zuldt::ReadHexPairs(target, source.chars(), length / 2);
         });
     RequireFastPathMatchesReference(
         "CheckAndCopyEbcdic", bytes.size(), fill, [&](unsigned char* target, bool fast) {

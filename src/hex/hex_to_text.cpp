@@ -18,18 +18,6 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-// The bytes after the vector blocks, and the whole field where there are
-// none, one pair of characters at a time. The pointer walks in steps of two,
-// so no character index is ever computed as 2 x length.
-void WriteHexPairs(char* target, const unsigned char* source, std::size_t count) noexcept {
-    for (std::size_t k = 0; k < count; ++k) {
-        const unsigned byte = source[k];
-        target[0] = kHexDigits[byte >> 4U];
-        target[1] = kHexDigits[byte & 0x0FU];
-        target += 2;
-    }
-}
-
 #if ZULDT_X86_SIMD
 
 // A nibble n becomes '0' + n, and 7 more from A up.
@@ -84,6 +72,18 @@ __attribute__((target("avx2"))) std::size_t WriteBlocksAvx2(char* target,
 #endif
 
 }  // namespace
+
+// The bytes after the vector blocks, and the whole field where there are
+// none, one pair of characters at a time. The pointer walks in steps of two,
+// so no character index is ever computed as 2 x length.
+void WriteHexPairs(char* target, const unsigned char* source, std::size_t count) noexcept {
+    for (std::size_t k = 0; k < count; ++k) {
+        const unsigned byte = source[k];
+        target[0] = kHexDigits[byte >> 4U];
+        target[1] = kHexDigits[byte & 0x0FU];
+        target += 2;
+    }
+}
 
 // Offsets are size_t, so 2 x length cannot wrap.
 DataTransformStatus WriteHexText(char* target, const unsigned char* source,

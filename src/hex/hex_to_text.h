@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <zuldt.h>
@@ -12,5 +13,9 @@ namespace zuldt {
 // runs the frame itself.
 DataTransformStatus WriteHexText(char* target, const unsigned char* source,
                                  std::uint32_t length) noexcept;
+
+// The same one pair of characters at a time: the plain path, which the
+// vector blocks must match, and which takes the bytes after the last block.
+void WriteHexPairs(char* target, const unsigned char* source, std::size_t count) noexcept;
 
 }  // namespace zuldt

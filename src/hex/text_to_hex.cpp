@@ -35,31 +35,6 @@ constexpr int HexValue(unsigned char character) noexcept {
     return kNotHex;
 }
 
-// The characters after the vector blocks, and the whole text where there
-// are none, one pair at a time, writing as it goes: a refusal leaves the
-// bytes assembled before it, and a pair cut short after its first character
-// leaves that nibble high with a low nibble of 0. The position is counted as
-// 2 x (pairs done) + 1 or + 2 in 32 bits; it stays below 2^32 because
-// `length` stays below 2^31.
-DataTransformStatus ReadHexPairs(unsigned char* target, const char* source,
-                                 std::uint32_t length) noexcept {
-    const auto* text = reinterpret_cast<const unsigned char*>(source);
-    for (std::uint32_t k = 0; k < length; ++k) {
-        const int high = HexValue(text[0]);
-        if (high == kNotHex) {
-            return 2U * k + 1U;
-        }
-        target[k] = static_cast<unsigned char>(high << 4);
-        const int low = HexValue(text[1]);
-        if (low == kNotHex) {
-            return 2U * k + 2U;
-        }
-        target[k] = static_cast<unsigned char>(target[k] | low);
-        text += 2;
-    }
-    return DT_OK;
-}
-
 #if ZULDT_X86_SIMD
 
 // The blocks below take 32 or 64 characters a round and store a round's
@@ -149,6 +124,31 @@ __attribute__((target("avx2"))) std::size_t ReadBlocksAvx2(unsigned char* target
 #endif
 
 }  // namespace
+
+// The characters after the vector blocks, and the whole text where there
+// are none, one pair at a time, writing as it goes: a refusal leaves the
+// bytes assembled before it, and a pair cut short after its first character
+// leaves that nibble high with a low nibble of 0. The position is counted as
+// 2 x (pairs done) + 1 or + 2 in 32 bits; it stays below 2^32 because
+// `length` stays below 2^31.
+DataTransformStatus ReadHexPairs(unsigned char* target, const char* source,
+                                 std::uint32_t length) noexcept {
+    const auto* text = reinterpret_cast<const unsigned char*>(source);
+    for (std::uint32_t k = 0; k < length; ++k) {
+        const int high = HexValue(text[0]);
+        if (high == kNotHex) {
+            return 2U * k + 1U;
+        }
+        target[k] = static_cast<unsigned char>(high << 4);
+        const int low = HexValue(text[1]);
+        if (low == kNotHex) {
+            return 2U * k + 2U;
+        }
+        target[k] = static_cast<unsigned char>(target[k] | low);
+        text += 2;
+    }
+    return DT_OK;
+}
 
 DataTransformStatus ReadHexText(unsigned char* target, const char* source,
                                 std::uint32_t length) noexcept {

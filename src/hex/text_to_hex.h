@@ -14,4 +14,10 @@ namespace zuldt {
 DataTransformStatus ReadHexText(unsigned char* target, const char* source,
                                 std::uint32_t length) noexcept;
 
+// The same one pair at a time: the plain path, which the vector blocks must
+// match in status and in every byte written, and which takes the characters
+// after the last block.
+DataTransformStatus ReadHexPairs(unsigned char* target, const char* source,
+                                 std::uint32_t length) noexcept;
+
 }  // namespace zuldt

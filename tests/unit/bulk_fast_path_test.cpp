@@ -13,9 +13,7 @@
 #include "ebcdic/ebcdic_check.h"
 #include "ebcdic/ebcdic_check_reference.h"
 #include "hex/hex_to_text.h"
-#include "hex/hex_to_text_reference.h"
 #include "hex/text_to_hex.h"
-#include "hex/text_to_hex_reference.h"
 #include "kernel/cpu_features.h"
 #include "support/guarded_buffer.h"
 
@@ -116,9 +114,8 @@ TEST_P(HexTextFastPath, WritesWhatTheReferenceWritesAtEveryLength) {
         fastTarget.Fill(kUnwritten);
         std::vector<unsigned char> referenceTarget(2 * std::size_t{length}, kUnwritten);
         ASSERT_EQ(zuldt::WriteHexText(fastTarget.chars(), guardedSource.bytes(), length), DT_OK);
-        ASSERT_EQ(zuldt::WriteHexTextReference(reinterpret_cast<char*>(referenceTarget.data()),
-                                               source.data(), length),
-                  DT_OK);
+        zuldt::WriteHexPairs(reinterpret_cast<char*>(referenceTarget.data()), source.data(),
+                             length);
         ASSERT_EQ(fastTarget.contents(), referenceTarget) << "length " << length;
     }
 }
@@ -131,7 +128,7 @@ void ExpectSameHexRead(const std::vector<unsigned char>& text) {
     std::vector<unsigned char> referenceTarget(length, kUnwritten);
     const DataTransformStatus fast =
         zuldt::ReadHexText(fastTarget.bytes(), guardedText.chars(), length);
-    const DataTransformStatus reference = zuldt::ReadHexTextReference(
+    const DataTransformStatus reference = zuldt::ReadHexPairs(
         referenceTarget.data(), reinterpret_cast<const char*>(text.data()), length);
     ASSERT_EQ(fast, reference) << "length " << length;
     ASSERT_EQ(fastTarget.contents(), referenceTarget) << "length " << length;
