@@ -17,7 +17,7 @@ public:
     ScratchBuffer() noexcept = default;
     explicit ScratchBuffer(std::uint64_t bytes) noexcept { Take(bytes); }
 
-    ~ScratchBuffer() { delete[] bytes_; }
+    ~ScratchBuffer() { ::operator delete(bytes_); }
 
     ScratchBuffer(const ScratchBuffer&) = delete;
     ScratchBuffer& operator=(const ScratchBuffer&) = delete;
@@ -32,7 +32,14 @@ public:
         if (bytes > std::numeric_limits<std::size_t>::max()) {
             return nullptr;
         }
-        bytes_ = new (std::nothrow) char[static_cast<std::size_t>(bytes)];
+        // The plain operator new with its bad_alloc caught here: the nothrow
+        // and array forms reach the same allocator through a call or two
+        // more each way, which the shortest writers feel.
+        try {
+            bytes_ = static_cast<char*>(::operator new(static_cast<std::size_t>(bytes)));
+        } catch (...) {
+            bytes_ = nullptr;
+        }
         data_ = (bytes_ == nullptr && bytes == 0) ? &empty_ : bytes_;
         return data_;
     }

@@ -5,8 +5,8 @@
 // whose scratch it was: the UTF-16 layer's (one out-of-memory report) or the
 // narrow counterpart's (no report, the counterpart's fill and records). A
 // null pointer takes no scratch but a UTF-16 input function's copy of a good
-// source. The allocations fail through the program's replacement of the
-// nothrow array new.
+// source. The allocations fail through the program's replacement of
+// operator new.
 #include <zuldt.h>
 
 #include <gtest/gtest.h>

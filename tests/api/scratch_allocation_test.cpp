@@ -4,8 +4,8 @@
 // the size that holds the longest normalised text, and DT_ERR_NO_MEMORY with
 // the fill, both trace records and no report when it cannot be had, whatever
 // the text. (A null pointer's case is in the null-pointer table.) The
-// allocation is made to fail through the program's replacement of the
-// nothrow array new.
+// allocation is made to fail through the program's replacement of
+// operator new.
 #include <zuldt.h>
 
 #include <gtest/gtest.h>

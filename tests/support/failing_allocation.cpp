@@ -1,8 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "support/failing_allocation.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 // Constant-initialised: the library may allocate before any dynamic
@@ -16,9 +23,52 @@ std::atomic<bool> g_watching{false};
 std::atomic<std::size_t> g_count{0};
 std::atomic<std::size_t> g_sizes[kKeptSizes] = {};
 
+// The field library's code, found once: only allocations called from there
+// are counted and made to fail, so that the test program's, the record
+// layer's and the core double's own allocations never use up an armed failure.
+std::atomic<std::uintptr_t> g_libraryBegin{0};
+std::atomic<std::uintptr_t> g_libraryEnd{0};
+
 // This thread's armed failure: the allocations to let through before it,
 // or -1 when none is armed.
 thread_local int t_succeedingBeforeFailure = -1;
+
+int TakeLibraryCode(dl_phdr_info* info, std::size_t /*size*/, void* /*unused*/) {
+    const char* name = info->dlpi_name == nullptr ? "" : info->dlpi_name;
+    const char* slash = std::strrchr(name, '/');
+    const char* base = slash == nullptr ? name : slash + 1;
+    // libzuldt.so and its versioned names, not libzuldt_records.so.
+    if (std::strncmp(base, "libzuldt.so", 11) != 0) {
+        return 0;
+    }
+    for (int k = 0; k < info->dlpi_phnum; ++k) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[k];
+        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0) {
+            const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+            g_libraryBegin.store(begin);
+            g_libraryEnd.store(begin + segment.p_memsz);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+void LocateLibrary() {
+    if (g_libraryEnd.load() != 0) {
+        return;
+    }
+    dl_iterate_phdr(TakeLibraryCode, nullptr);
+    if (g_libraryEnd.load() == 0) {
+        std::fputs("failing_allocation: libzuldt.so is not loaded in this program\n", stderr);
+        std::abort();
+    }
+}
+
+bool CalledFromLibrary(const void* returnAddress) noexcept {
+    const auto address = reinterpret_cast<std::uintptr_t>(returnAddress);
+    return address >= g_libraryBegin.load(std::memory_order_relaxed) &&
+           address < g_libraryEnd.load(std::memory_order_relaxed);
+}
 
 bool TakeThreadFailure() noexcept {
     if (t_succeedingBeforeFailure < 0) {
@@ -40,32 +90,62 @@ bool TakeFailure() noexcept {
     return left > 0;
 }
 
-}  // namespace
-
-void* operator new[](std::size_t size, const std::nothrow_t& /*unused*/) noexcept {
-    if (g_watching.load()) {
-        const std::size_t index = g_count.fetch_add(1);
-        if (index < kKeptSizes) {
-            g_sizes[index].store(size);
+// Every form of new ends here with its caller's address; null is a failure.
+void* Allocate(std::size_t size, const void* caller) noexcept {
+    if (CalledFromLibrary(caller)) {
+        if (g_watching.load()) {
+            const std::size_t index = g_count.fetch_add(1);
+            if (index < kKeptSizes) {
+                g_sizes[index].store(size);
+            }
+        }
+        if (TakeFailure() || TakeThreadFailure()) {
+            return nullptr;
         }
     }
-    if (TakeFailure() || TakeThreadFailure()) {
-        return nullptr;
-    }
-    try {
-        return ::operator new[](size);
-    } catch (...) {
-        return nullptr;
-    }
+    return std::malloc(size == 0 ? 1 : size);
 }
+
+void* AllocateOrThrow(std::size_t size, const void* caller) {
+    void* p = Allocate(size, caller);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    return p;
+}
+
+}  // namespace
+
+// The program's own forms of new and delete, all over malloc and free, so
+// that what one form allocates any other may free.
+void* operator new(std::size_t size) { return AllocateOrThrow(size, __builtin_return_address(0)); }
+void* operator new[](std::size_t size) {
+    return AllocateOrThrow(size, __builtin_return_address(0));
+}
+void* operator new(std::size_t size, const std::nothrow_t& /*unused*/) noexcept {
+    return Allocate(size, __builtin_return_address(0));
+}
+void* operator new[](std::size_t size, const std::nothrow_t& /*unused*/) noexcept {
+    return Allocate(size, __builtin_return_address(0));
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t /*unused*/) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t /*unused*/) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t& /*unused*/) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t& /*unused*/) noexcept { std::free(p); }
 
 namespace zuldt_test {
 
-void FailNextScratchAllocations(unsigned count) { g_failuresLeft.store(count); }
+void FailNextScratchAllocations(unsigned count) {
+    LocateLibrary();
+    g_failuresLeft.store(count);
+}
 
 unsigned ScratchFailuresLeft() { return g_failuresLeft.load(); }
 
 void FailOneScratchAllocationOnThisThread(unsigned succeeding) {
+    LocateLibrary();
     t_succeedingBeforeFailure = static_cast<int>(succeeding);
 }
 
@@ -76,6 +156,7 @@ bool DisarmScratchFailureOnThisThread() {
 }
 
 ScratchAllocationWatch::ScratchAllocationWatch() {
+    LocateLibrary();
     g_count.store(0);
     g_watching.store(true);
 }

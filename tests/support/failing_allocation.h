@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Control over the scratch allocations of the library under test. A program
-// that links failing_allocation.cpp replaces the standard nothrow array
-// new; the library reaches that function through the dynamic symbol table,
-// so its scratch buffers come from the replacement, which can be made to
-// fail and which counts the calls.
+// that links failing_allocation.cpp replaces every form of operator new; the
+// library reaches them through the dynamic symbol table, so its scratch
+// buffers come from the replacement, which counts the calls made from the
+// library's own code and can make them fail (a throwing form throws
+// bad_alloc, a nothrow form returns null).
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,7 @@
 
 namespace zuldt_test {
 
-// The next `count` nothrow array allocations return null; 0 disarms.
+// The next `count` allocations of the library fail; 0 disarms.
 // Arm it right before the one call under test.
 void FailNextScratchAllocations(unsigned count);
 
@@ -19,14 +20,14 @@ void FailNextScratchAllocations(unsigned count);
 unsigned ScratchFailuresLeft();
 
 // The same for the calling thread alone, so that calls on other threads
-// keep their scratch: let the next `succeeding` nothrow array allocations
+// keep their scratch: let the next `succeeding` allocations of the library
 // of this thread through, then fail one. Arming again replaces the last arming.
 void FailOneScratchAllocationOnThisThread(unsigned succeeding);
 
 // Disarms this thread's failure; true when it had not been used.
 bool DisarmScratchFailureOnThisThread();
 
-// Counts the nothrow array allocations made while it lives, failed ones
+// Counts the library's allocations made while it lives, failed ones
 // included, and keeps the sizes of the first few.
 class ScratchAllocationWatch {
 public:
