@@ -117,8 +117,10 @@ void CheckOutput(const OutputCall& call, const Fault& fault, unsigned char fill)
     if (used.failingAllocation == 2) {
         used.failingAllocation = 0;  // an output function takes one scratch only
     }
-    Arm(used, Operation::NarrowToWide);
+    // Armed last: the fuzzer holds the library's objects, so any allocation
+    // of this program's own between the arming and the call could take the failure.
     WatchedTarget wide(2 * call.maxCharacters, fill);
+    Arm(used, Operation::NarrowToWide);
     const DataTransformStatus status =
         call.wide(reinterpret_cast<DataTransformWideChar*>(wide.bytes()), source.bytes(),
                   call.length, call.decimalPosition);
@@ -196,8 +198,8 @@ void CheckInput(const InputCall& call, const Fault& fault, unsigned char fill) {
         (used.failingAllocation == 1 && zeroScratch)) {
         used.failingAllocation = 0;
     }
-    Arm(used, call.conversion);
     WatchedTarget target(call.targetSize, fill);
+    Arm(used, call.conversion);
     const DataTransformStatus status =
         call.wide(target.bytes(), reinterpret_cast<const DataTransformWideChar*>(source.bytes()),
                   call.length, call.decimalPosition);

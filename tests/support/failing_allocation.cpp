@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "support/failing_allocation.h"
 
+#include <zuldt.h>
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -9,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 // Constant-initialised: the library may allocate before any dynamic
@@ -33,33 +34,38 @@ std::atomic<std::uintptr_t> g_libraryEnd{0};
 // or -1 when none is armed.
 thread_local int t_succeedingBeforeFailure = -1;
 
-int TakeLibraryCode(dl_phdr_info* info, std::size_t /*size*/, void* /*unused*/) {
-    const char* name = info->dlpi_name == nullptr ? "" : info->dlpi_name;
-    const char* slash = std::strrchr(name, '/');
-    const char* base = slash == nullptr ? name : slash + 1;
-    // libzuldt.so and its versioned names, not libzuldt_records.so.
-    if (std::strncmp(base, "libzuldt.so", 11) != 0) {
-        return 0;
-    }
+// The executable segment of the loaded object whose code holds `function`.
+int TakeCodeOf(dl_phdr_info* info, std::size_t /*size*/, void* function) {
+    const auto address = reinterpret_cast<std::uintptr_t>(function);
     for (int k = 0; k < info->dlpi_phnum; ++k) {
         const ElfW(Phdr)& segment = info->dlpi_phdr[k];
-        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0) {
-            const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+        const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+        const std::uintptr_t end = begin + segment.p_memsz;
+        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0 && address >= begin &&
+            address < end) {
             g_libraryBegin.store(begin);
-            g_libraryEnd.store(begin + segment.p_memsz);
+            g_libraryEnd.store(end);
             return 1;
         }
     }
     return 0;
 }
 
+// libzuldt.so's code, found through one of its functions, which the dynamic
+// symbol table gives as the library's own address. A program that links the
+// library's objects (the fuzzers) gets its own code instead: there the armed
+// failure has to be used by the one call it is armed for.
 void LocateLibrary() {
     if (g_libraryEnd.load() != 0) {
         return;
     }
-    dl_iterate_phdr(TakeLibraryCode, nullptr);
+    void* function = dlsym(RTLD_DEFAULT, "zulDT_ASCIIToPacked");
+    if (function == nullptr) {
+        function = reinterpret_cast<void*>(&zulDT_ASCIIToPacked);
+    }
+    dl_iterate_phdr(TakeCodeOf, function);
     if (g_libraryEnd.load() == 0) {
-        std::fputs("failing_allocation: libzuldt.so is not loaded in this program\n", stderr);
+        std::fputs("failing_allocation: no code of the field library in this program\n", stderr);
         std::abort();
     }
 }
