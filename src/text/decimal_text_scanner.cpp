@@ -12,10 +12,6 @@ constexpr bool IsDigit(unsigned char character) noexcept {
     return static_cast<unsigned char>(character - '0') <= 9U;
 }
 
-constexpr bool IsSignificantDigit(unsigned char character) noexcept {
-    return static_cast<unsigned char>(character - '1') <= 8U;
-}
-
 constexpr bool IsSign(unsigned char character) noexcept {
     return character == '+' || character == '-';
 }
@@ -175,76 +171,76 @@ struct ScanOutcome {
     std::int64_t fractionCount;
 };
 
+// Every text the common shapes below do not take, read by the general loop
+// from its first character, so that its positions and its normalised text
+// are the loop's own. Kept out of line: the common shapes then need few
+// registers.
+template <bool kCountEveryPosition, typename Sink>
+[[gnu::noinline]] ScanOutcome IntegerFromStart(const unsigned char* text, std::int32_t width,
+                                               Sink& result) noexcept {
+    ScanOutcome outcome{DT_OK, 0, text, 0, text, 0};
+    IntegerScan scan{text, 0, 0, 0, false, false, true};
+    outcome.status = FinishIntegerScan<kCountEveryPosition>(scan, text, width, result);
+    outcome.digitCount = scan.digitCount;
+    return outcome;
+}
+
 // The common shapes in straight runs: blanks, a sign, blanks, leading zeros,
-// significant digits, the end. With every position counting, the field ends
-// after `width` characters and the counted positions are the characters
-// read; without, only the significant digits count, so nothing before them
-// can reach the limit. The first character that the runs do not expect goes
-// to the general loop with the state so far. The runs work on a copy of the
+// significant digits, blanks, the end. With every position counting, the
+// field ends after `width` characters and the counted positions are the
+// characters read; without, only the significant digits count, so nothing
+// before them can reach the limit. Anything else goes to the general loop:
+// the runs read nothing the loop would not read. They work on a copy of the
 // sink that the compiler keeps in registers: a digit stored through it
 // cannot be taken to overwrite the sink itself.
 template <bool kCountEveryPosition, typename Sink>
 ScanOutcome ScanInteger(const unsigned char* text, std::int32_t width, Sink& result) noexcept {
-    ScanOutcome outcome{DT_OK, 0, text, 0, text, 0};
-    if (width < 2) {
-        IntegerScan scan{text, 0, 0, 0, false, false, true};
-        outcome.status = FinishIntegerScan<kCountEveryPosition>(scan, text, width, result);
-        outcome.digitCount = scan.digitCount;
-        return outcome;
-    }
-    const auto room = [width](std::int64_t at) { return !kCountEveryPosition || at < width; };
-    Sink sink = result;
-    bool digitSeen = false;
-    bool signClosed = false;
-    std::int64_t i = 0;
-    while (room(i) && text[i] == ' ') {
-        ++i;
-    }
-    // Callers mix signed and unsigned texts, and texts with and without a
-    // leading zero, at random: the sign and the first zero are taken without
-    // a branch on them. Blanks after no sign are the blanks just skipped.
-    if (room(i)) {
-        const bool minus = text[i] == '-';
-        const bool sign = IsSignWithoutBranch(text[i]);
-        sink.MinusIf(minus);
-        signClosed = sign;
-        i += sign ? 1 : 0;
-    }
-    while (room(i) && text[i] == ' ') {
-        ++i;
-    }
-    if (room(i)) {
-        const bool zero = text[i] == '0';
-        digitSeen = zero;
-        signClosed = signClosed || zero;
-        i += zero ? 1 : 0;
-        while (room(i) && text[i] == '0') {
+    if (width >= 2) {
+        const auto room = [width](std::int64_t at) { return !kCountEveryPosition || at < width; };
+        Sink sink = result;
+        std::int64_t i = 0;
+        while (room(i) && text[i] == ' ') {
             ++i;
         }
+        // Callers mix signed and unsigned texts, and texts with and without
+        // a leading zero, at random: the sign and the first zero are taken
+        // without a branch on them.
+        if (room(i)) {
+            sink.MinusIf(text[i] == '-');
+            i += IsSignWithoutBranch(text[i]) ? 1 : 0;
+        }
+        while (room(i) && text[i] == ' ') {
+            ++i;
+        }
+        bool digitSeen = false;
+        if (room(i)) {
+            digitSeen = text[i] == '0';
+            i += digitSeen ? 1 : 0;
+            while (room(i) && text[i] == '0') {
+                ++i;
+            }
+        }
+        const std::int64_t first = i;
+        if (room(i)) {
+            i = TakeDigitRun(text, i, kCountEveryPosition ? width : first + width, sink);
+        }
+        const std::int64_t digits = i - first;
+        digitSeen = digitSeen || digits != 0;
+        // Blanks after the number, up to the end of the text or the field.
+        if (digitSeen && (kCountEveryPosition || digits < width)) {
+            while (room(i) && text[i] == ' ') {
+                ++i;
+            }
+        }
+        const std::int64_t counted = kCountEveryPosition ? i : digits;
+        if (counted >= width || (text[i] == '\0' && digitSeen)) {
+            const ScanOutcome outcome{EndScan(digits, width, sink), digits, text + first, digits,
+                                      text + first + digits,        0};
+            result = sink;
+            return outcome;
+        }
     }
-    const std::int64_t first = i;
-    if (room(i) && IsSignificantDigit(text[i])) {
-        digitSeen = true;
-        signClosed = true;
-        i = TakeDigitRun(text, i, kCountEveryPosition ? width : first + width, sink);
-    }
-    const std::int64_t digits = i - first;
-    outcome.integer = text + first;
-    outcome.integerCount = digits;
-    outcome.fraction = text + i;
-    outcome.digitCount = digits;
-    const std::int64_t counted = kCountEveryPosition ? i : digits;
-    if (counted < width && !(text[i] == '\0' && digitSeen)) {
-        IntegerScan scan{text + i, counted, digits, 0, digitSeen, signClosed, digits == 0};
-        Sink rest = sink;
-        outcome.status = FinishIntegerScan<kCountEveryPosition>(scan, text, width, rest);
-        outcome.digitCount = scan.digitCount;
-        result = rest;
-        return outcome;
-    }
-    outcome.status = EndScan(digits, width, sink);
-    result = sink;
-    return outcome;
+    return IntegerFromStart<kCountEveryPosition>(text, width, result);
 }
 
 struct DecimalScan {
@@ -320,97 +316,6 @@ DataTransformStatus FinishDecimalScan(DecimalScan& scan, const unsigned char* te
     return EndScan(scan.digitCount, digitLimit, sink);
 }
 
-// The common shapes in straight runs: blanks, a sign, blanks, leading zeros,
-// integer digits, the separator, the fraction digits, the end. Only digits
-// and the sign count, so each run of digits stops at the limit. A separator
-// that is also a blank, a digit, a sign or the end takes the general loop
-// from the start, which gives such a byte its other class.
-ScanOutcome ScanDecimal(const unsigned char* text, std::int32_t digitLimit,
-                        std::int32_t decimalPosition, char separator, TextSink& result) noexcept {
-    ScanOutcome outcome{DT_OK, 0, text, 0, text, 0};
-    const auto separatorByte = static_cast<unsigned char>(separator);
-    if (digitLimit < 2 || separatorByte == '\0' || separatorByte == ' ' || IsDigit(separatorByte) ||
-        IsSign(separatorByte)) {
-        DecimalScan scan{text, 0, 0, decimalPosition, false, false, true, false};
-        outcome.status = FinishDecimalScan(scan, text, digitLimit, separator, result);
-        outcome.digitCount = scan.digitCount;
-        return outcome;
-    }
-    const std::int64_t positionLimit = std::int64_t{digitLimit} + 1;
-    TextSink sink = result;
-    bool digitSeen = false;
-    bool signClosed = false;
-    bool separatorSeen = false;
-    std::int32_t fractionDigitsLeft = decimalPosition;
-    std::int64_t i = 0;
-    std::int64_t counted = 0;
-    while (text[i] == ' ') {
-        ++i;
-    }
-    // The sign and the first zero without a branch on them, as in the
-    // integer form.
-    const bool minus = text[i] == '-';
-    const bool sign = IsSignWithoutBranch(text[i]);
-    sink.MinusIf(minus);
-    signClosed = sign;
-    counted = sign ? 1 : 0;
-    i += sign ? 1 : 0;
-    while (text[i] == ' ') {
-        ++i;
-    }
-    const bool zero = text[i] == '0';
-    digitSeen = zero;
-    signClosed = signClosed || zero;
-    i += zero ? 1 : 0;
-    while (text[i] == '0') {
-        ++i;
-    }
-    const std::int64_t first = i;
-    if (IsSignificantDigit(text[i])) {
-        digitSeen = true;
-        signClosed = true;
-        i = TakeDigitRun(text, i, first + (positionLimit - counted), sink);
-    }
-    outcome.integer = text + first;
-    outcome.integerCount = i - first;
-    counted += outcome.integerCount;
-    outcome.fraction = text + i;
-    if (counted < positionLimit && text[i] == separatorByte) {
-        sink.Separator(separator);
-        separatorSeen = true;
-        digitSeen = true;
-        signClosed = true;
-        ++i;
-        const std::int64_t fractionFirst = i;
-        if (decimalPosition > 0) {
-            const std::int64_t room = positionLimit - counted;
-            const std::int64_t fractionEnd = i + (decimalPosition < room ? decimalPosition : room);
-            i = TakeDigitRun(text, i, fractionEnd, sink);
-        }
-        outcome.fraction = text + fractionFirst;
-        outcome.fractionCount = i - fractionFirst;
-        counted += outcome.fractionCount;
-        fractionDigitsLeft -= static_cast<std::int32_t>(outcome.fractionCount);
-    }
-    outcome.digitCount = outcome.integerCount + outcome.fractionCount;
-    const bool complete = separatorSeen && fractionDigitsLeft <= 0;
-    if (counted < positionLimit && !(text[i] == '\0' && complete)) {
-        // Leading zeros are still leading only while neither a significant
-        // digit nor the separator came.
-        const bool leading = outcome.integerCount == 0 && !separatorSeen;
-        DecimalScan scan{text + i,   counted, outcome.digitCount, fractionDigitsLeft, digitSeen,
-                         signClosed, leading, separatorSeen};
-        TextSink rest = sink;
-        outcome.status = FinishDecimalScan(scan, text, digitLimit, separator, rest);
-        outcome.digitCount = scan.digitCount;
-        result = rest;
-        return outcome;
-    }
-    outcome.status = EndScan(outcome.digitCount, digitLimit, sink);
-    result = sink;
-    return outcome;
-}
-
 const unsigned char* Bytes(const char* text) noexcept {
     return reinterpret_cast<const unsigned char*>(text);
 }
@@ -458,12 +363,79 @@ NormalisedText IntegerTextInto(char* out, const char* text, std::int32_t width,
     return WithDigitRuns(outcome, out, sink.end(), false, '\0');
 }
 
-NormalisedText DecimalTextInto(char* out, const char* text, std::int32_t digitLimit,
-                               std::int32_t decimalPosition, char separator) noexcept {
+// Every text the common shape below does not take, read by the general loop
+// from its first character, so that its positions and its normalised text
+// are the loop's own. Kept out of line: the common shape then needs few
+// registers.
+[[gnu::noinline]] NormalisedText DecimalTextFromStart(char* out, const unsigned char* text,
+                                                      std::int32_t digitLimit,
+                                                      std::int32_t decimalPosition,
+                                                      char separator) noexcept {
     TextSink sink(out);
-    const ScanOutcome outcome =
-        ScanDecimal(Bytes(text), digitLimit, decimalPosition, separator, sink);
+    DecimalScan scan{text, 0, 0, decimalPosition, false, false, true, false};
+    ScanOutcome outcome{DT_OK, 0, text, 0, text, 0};
+    outcome.status = FinishDecimalScan(scan, text, digitLimit, separator, sink);
+    outcome.digitCount = scan.digitCount;
     return WithDigitRuns(outcome, out, sink.end(), true, separator);
+}
+
+// A separator that is also a blank, a digit, a sign or the end keeps that
+// other class, which only the general loop gives it.
+constexpr bool IsPlainSeparator(unsigned char separator) noexcept {
+    return separator != '\0' && separator != ' ' && !IsDigit(separator) && !IsSign(separator);
+}
+
+// The common shape in straight runs: blanks, a sign, blanks, leading zeros,
+// integer digits, the separator, exactly `decimalPosition` fraction digits,
+// the end. Only digits and the sign count toward the limit, and a shape
+// that would reach it goes to the general loop, as does anything else the
+// runs do not expect: the runs read nothing the loop would not read.
+NormalisedText DecimalTextInto(char* out, const char* chars, std::int32_t digitLimit,
+                               std::int32_t decimalPosition, char separator) noexcept {
+    const unsigned char* text = Bytes(chars);
+    const auto separatorByte = static_cast<unsigned char>(separator);
+    if (digitLimit >= 2 && decimalPosition > 0 && IsPlainSeparator(separatorByte)) {
+        const std::int64_t positionLimit = std::int64_t{digitLimit} + 1;
+        std::int64_t i = 0;
+        while (text[i] == ' ') {
+            ++i;
+        }
+        // Callers mix signed and unsigned texts, and texts with and without
+        // a leading zero, at random: the sign and the first zero are taken
+        // without a branch on them.
+        const std::int64_t sign = IsSignWithoutBranch(text[i]) ? 1 : 0;
+        TextSink sink(out);
+        sink.MinusIf(text[i] == '-');
+        i += sign;
+        while (text[i] == ' ') {
+            ++i;
+        }
+        i += text[i] == '0' ? 1 : 0;
+        while (text[i] == '0') {
+            ++i;
+        }
+        const std::int64_t first = i;
+        i = TakeDigitRun(text, i, first + (positionLimit - sign), sink);
+        const std::int64_t integerCount = i - first;
+        if (positionLimit - sign - integerCount > decimalPosition && text[i] == separatorByte) {
+            sink.Separator(separator);
+            const std::int64_t fractionFirst = i + 1;
+            const std::int64_t fractionEnd = fractionFirst + decimalPosition;
+            i = TakeDigitRun(text, fractionFirst, fractionEnd, sink);
+            if (i == fractionEnd && text[i] == '\0') {
+                const DataTransformStatus status =
+                    EndScan(integerCount + decimalPosition, digitLimit, sink);
+                if (status != DT_OK) {
+                    return {status, sink.end(), {}};
+                }
+                return {DT_OK,
+                        sink.end(),
+                        {Chars(text + first), static_cast<std::size_t>(integerCount),
+                         Chars(text + fractionFirst), static_cast<std::size_t>(decimalPosition)}};
+            }
+        }
+    }
+    return DecimalTextFromStart(out, text, digitLimit, decimalPosition, separator);
 }
 
 }  // namespace
