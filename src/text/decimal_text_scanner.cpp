@@ -86,9 +86,8 @@ std::int64_t TakeDigitRun(const unsigned char* text, std::int64_t i, std::int64_
     return i;
 }
 
-// The integer form's state, handed from the run of common shapes to the
-// character-by-character loop that takes every other text from where the
-// run stopped.
+// The state of the integer form's character-by-character loop, which reads
+// every text that the common shapes do not take.
 struct IntegerScan {
     const unsigned char* next;  // the character to read next
     std::int64_t countedPositions;
@@ -243,6 +242,7 @@ ScanOutcome ScanInteger(const unsigned char* text, std::int32_t width, Sink& res
     return IntegerFromStart<kCountEveryPosition>(text, width, result);
 }
 
+// The same for the separator form.
 struct DecimalScan {
     const unsigned char* next;  // the character to read next
     std::int64_t countedPositions;
