@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: MIT
+// What a test program's own malloc, calloc, realloc and free forward to, so
+// that the program can stand in for them and still hand every block to the
+// one heap the rest of the process uses: glibc's entry points in a plain
+// build, the sanitizer runtime's interceptors under AddressSanitizer or
+// ThreadSanitizer. The runtime defines malloc and the rest as weak aliases of
+// its interceptors (the static runtime clang links into the program and the
+// shared libasan of g++ alike), so the program's strong definitions win and
+// the sanitizer still sees every block through the forwarding.
+//
+// Only these four are replaced: aligned_alloc, memalign, posix_memalign,
+// valloc, pvalloc, reallocarray and malloc_usable_size stay the C library's
+// (or the runtime's) and work on the same heap, so a block from any of them
+// may go to the program's free and the other way round. The library under
+// test calls none of them.
+//
+// ZULDT_TEST_MALLOC_FORWARDING is 1 where this works (Linux with glibc or a
+// sanitizer runtime), 0 elsewhere.
+#pragma once
+
+#include <cstddef>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZULDT_TEST_SANITIZER_HEAP 1
+#endif
+#if __has_feature(memory_sanitizer)
+#define ZULDT_TEST_UNKNOWN_HEAP 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZULDT_TEST_SANITIZER_HEAP 1
+#endif
+
+#if defined(__linux__) && defined(ZULDT_TEST_SANITIZER_HEAP) && !defined(ZULDT_TEST_UNKNOWN_HEAP)
+#define ZULDT_TEST_MALLOC_FORWARDING 1
+extern "C" {
+void* __interceptor_malloc(std::size_t size);
+void* __interceptor_calloc(std::size_t count, std::size_t size);
+void* __interceptor_realloc(void* pointer, std::size_t size);
+void __interceptor_free(void* pointer);
+}
+namespace zuldt_test {
+inline void* HeapMalloc(std::size_t size) { return __interceptor_malloc(size); }
+inline void* HeapCalloc(std::size_t count, std::size_t size) {
+    return __interceptor_calloc(count, size);
+}
+inline void* HeapRealloc(void* pointer, std::size_t size) {
+    return __interceptor_realloc(pointer, size);
+}
+inline void HeapFree(void* pointer) { __interceptor_free(pointer); }
+}  // namespace zuldt_test
+
+#elif defined(__GLIBC__) && !defined(ZULDT_TEST_SANITIZER_HEAP) && \
+    !defined(ZULDT_TEST_UNKNOWN_HEAP)
+#define ZULDT_TEST_MALLOC_FORWARDING 1
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* pointer, std::size_t size);
+void __libc_free(void* pointer);
+}
+namespace zuldt_test {
+inline void* HeapMalloc(std::size_t size) { return __libc_malloc(size); }
+inline void* HeapCalloc(std::size_t count, std::size_t size) { return __libc_calloc(count, size); }
+inline void* HeapRealloc(void* pointer, std::size_t size) { return __libc_realloc(pointer, size); }
+inline void HeapFree(void* pointer) { __libc_free(pointer); }
+}  // namespace zuldt_test
+
+#else
+#define ZULDT_TEST_MALLOC_FORWARDING 0
+#endif
