@@ -129,14 +129,14 @@ std::size_t Product(std::size_t count, std::size_t size) noexcept {
 // their return address, which lies in its code (operator new's mallocs come
 // from the C++ runtime's, so they are not the library's scratch).
 extern "C" {
-void* malloc(std::size_t size) noexcept {
+ZULDT_TEST_STAND_IN void* malloc(std::size_t size) noexcept {
     if (Fails(size, __builtin_return_address(0))) {
         errno = ENOMEM;
         return nullptr;
     }
     return zuldt_test::HeapMalloc(size);
 }
-void* calloc(std::size_t count, std::size_t size) noexcept {
+ZULDT_TEST_STAND_IN void* calloc(std::size_t count, std::size_t size) noexcept {
     if (Fails(Product(count, size), __builtin_return_address(0))) {
         errno = ENOMEM;
         return nullptr;
@@ -144,14 +144,14 @@ void* calloc(std::size_t count, std::size_t size) noexcept {
     return zuldt_test::HeapCalloc(count, size);
 }
 // A failed realloc leaves the block as it was, as the C library's does.
-void* realloc(void* pointer, std::size_t size) noexcept {
+ZULDT_TEST_STAND_IN void* realloc(void* pointer, std::size_t size) noexcept {
     if (Fails(size, __builtin_return_address(0))) {
         errno = ENOMEM;
         return nullptr;
     }
     return zuldt_test::HeapRealloc(pointer, size);
 }
-void free(void* pointer) noexcept { zuldt_test::HeapFree(pointer); }
+ZULDT_TEST_STAND_IN void free(void* pointer) noexcept { zuldt_test::HeapFree(pointer); }
 }
 
 namespace zuldt_test {

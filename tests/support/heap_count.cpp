@@ -22,19 +22,19 @@ void* Allocate(std::size_t size) noexcept {
 // The program's own malloc and the rest, over the one heap (see
 // malloc_forwarding.h).
 extern "C" {
-void* malloc(std::size_t size) noexcept {
+ZULDT_TEST_STAND_IN void* malloc(std::size_t size) noexcept {
     g_malloc.fetch_add(1, std::memory_order_relaxed);
     return zuldt_test::HeapMalloc(size);
 }
-void* calloc(std::size_t count, std::size_t size) noexcept {
+ZULDT_TEST_STAND_IN void* calloc(std::size_t count, std::size_t size) noexcept {
     g_malloc.fetch_add(1, std::memory_order_relaxed);
     return zuldt_test::HeapCalloc(count, size);
 }
-void* realloc(void* pointer, std::size_t size) noexcept {
+ZULDT_TEST_STAND_IN void* realloc(void* pointer, std::size_t size) noexcept {
     g_malloc.fetch_add(1, std::memory_order_relaxed);
     return zuldt_test::HeapRealloc(pointer, size);
 }
-void free(void* pointer) noexcept { zuldt_test::HeapFree(pointer); }
+ZULDT_TEST_STAND_IN void free(void* pointer) noexcept { zuldt_test::HeapFree(pointer); }
 }
 #endif
 

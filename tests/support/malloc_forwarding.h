@@ -20,6 +20,12 @@
 
 #include <cstddef>
 
+// On the program's own malloc and the rest: the libraries find them only in
+// the program's dynamic symbol table, and the build compiles with hidden
+// visibility, which clang applies to them (g++ keeps the C library's
+// declaration's).
+#define ZULDT_TEST_STAND_IN __attribute__((visibility("default")))
+
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define ZULDT_TEST_SANITIZER_HEAP 1
@@ -51,8 +57,7 @@ inline void* HeapRealloc(void* pointer, std::size_t size) {
 inline void HeapFree(void* pointer) { __interceptor_free(pointer); }
 }  // namespace zuldt_test
 
-#elif defined(__GLIBC__) && !defined(ZULDT_TEST_SANITIZER_HEAP) && \
-    !defined(ZULDT_TEST_UNKNOWN_HEAP)
+#elif defined(__GLIBC__) && !defined(ZULDT_TEST_SANITIZER_HEAP) && !defined(ZULDT_TEST_UNKNOWN_HEAP)
 #define ZULDT_TEST_MALLOC_FORWARDING 1
 extern "C" {
 void* __libc_malloc(std::size_t size);
