@@ -15,7 +15,7 @@
 
 #include "support/malloc_forwarding.h"
 
-#if !ZULDT_TEST_MALLOC_FORWARDING
+#if !ZULDT_TEST_MALLOC_FORWARDING && !defined(ZULDT_TEST_THREAD_SANITIZER)
 #error "failing_allocation.cpp stands in for malloc, which this C library does not allow"
 #endif
 
@@ -70,6 +70,11 @@ void LocateLibrary() {
         std::abort();
     }
 }
+
+}  // namespace
+
+#if ZULDT_TEST_MALLOC_FORWARDING
+namespace {
 
 bool CalledFromLibrary(const void* returnAddress) noexcept {
     const auto address = reinterpret_cast<std::uintptr_t>(returnAddress);
@@ -153,6 +158,7 @@ ZULDT_TEST_STAND_IN void* realloc(void* pointer, std::size_t size) noexcept {
 }
 ZULDT_TEST_STAND_IN void free(void* pointer) noexcept { zuldt_test::HeapFree(pointer); }
 }
+#endif
 
 namespace zuldt_test {
 

@@ -6,7 +6,8 @@
 // from the library's own code and can make them fail (they return null).
 // Allocations made anywhere else, operator new's included, are neither
 // counted nor failed. Linux only: a Windows DLL binds its allocator when it
-// is linked.
+// is linked. Under ThreadSanitizer the program keeps the runtime's malloc
+// (see malloc_forwarding.h), so nothing is counted or failed there.
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Counts the heap allocations a program makes: every form of operator new,
 // and, where a program can stand in for malloc (Linux with glibc, plain or
-// under AddressSanitizer or ThreadSanitizer), every malloc, calloc and
-// realloc too, whoever calls them.
+// under AddressSanitizer), every malloc, calloc and realloc too, whoever
+// calls them.
 #pragma once
 
 #include <cstddef>

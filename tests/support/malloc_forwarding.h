@@ -2,11 +2,17 @@
 // What a test program's own malloc, calloc, realloc and free forward to, so
 // that the program can stand in for them and still hand every block to the
 // one heap the rest of the process uses: glibc's entry points in a plain
-// build, the sanitizer runtime's interceptors under AddressSanitizer or
-// ThreadSanitizer. The runtime defines malloc and the rest as weak aliases of
-// its interceptors (the static runtime clang links into the program and the
-// shared libasan of g++ alike), so the program's strong definitions win and
-// the sanitizer still sees every block through the forwarding.
+// build, the runtime's interceptors under AddressSanitizer. The runtime
+// defines malloc and the rest as weak aliases of its interceptors (the
+// static runtime clang links into the program and the shared libasan of g++
+// alike), so the program's strong definitions win and the sanitizer still
+// sees every block through the forwarding.
+//
+// Not under ThreadSanitizer: the stand-ins would be compiled with its
+// instrumentation, and the runtime allocates while it sets itself up, before
+// that instrumentation may run. There the program keeps the runtime's
+// malloc, and scripts/ci-sanitizers.sh leaves out the tests that need the
+// stand-ins.
 //
 // Only these four are replaced: aligned_alloc, memalign, posix_memalign,
 // valloc, pvalloc, reallocarray and malloc_usable_size stay the C library's
@@ -14,8 +20,9 @@
 // may go to the program's free and the other way round. The library under
 // test calls none of them.
 //
-// ZULDT_TEST_MALLOC_FORWARDING is 1 where this works (Linux with glibc or a
-// sanitizer runtime), 0 elsewhere.
+// ZULDT_TEST_MALLOC_FORWARDING is 1 where this works (Linux with glibc,
+// plain or under AddressSanitizer), 0 elsewhere; ZULDT_TEST_THREAD_SANITIZER
+// is defined under ThreadSanitizer.
 #pragma once
 
 #include <cstddef>
@@ -27,15 +34,24 @@
 #define ZULDT_TEST_STAND_IN __attribute__((visibility("default")))
 
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#if __has_feature(address_sanitizer)
 #define ZULDT_TEST_SANITIZER_HEAP 1
+#endif
+#if __has_feature(thread_sanitizer)
+#define ZULDT_TEST_THREAD_SANITIZER 1
 #endif
 #if __has_feature(memory_sanitizer)
 #define ZULDT_TEST_UNKNOWN_HEAP 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__)
 #define ZULDT_TEST_SANITIZER_HEAP 1
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define ZULDT_TEST_THREAD_SANITIZER 1
+#endif
+#if defined(ZULDT_TEST_THREAD_SANITIZER)
+#define ZULDT_TEST_UNKNOWN_HEAP 1
 #endif
 
 #if defined(__linux__) && defined(ZULDT_TEST_SANITIZER_HEAP) && !defined(ZULDT_TEST_UNKNOWN_HEAP)
