@@ -76,13 +76,13 @@ void LocateLibrary() {
 #if ZULDT_TEST_MALLOC_FORWARDING
 namespace {
 
-bool CalledFromLibrary(const void* returnAddress) noexcept {
+ZULDT_TEST_UNCHECKED bool CalledFromLibrary(const void* returnAddress) noexcept {
     const auto address = reinterpret_cast<std::uintptr_t>(returnAddress);
     return address >= g_libraryBegin.load(std::memory_order_relaxed) &&
            address < g_libraryEnd.load(std::memory_order_relaxed);
 }
 
-bool TakeThreadFailure() noexcept {
+ZULDT_TEST_UNCHECKED bool TakeThreadFailure() noexcept {
     if (t_succeedingBeforeFailure < 0) {
         return false;
     }
@@ -95,7 +95,7 @@ bool TakeThreadFailure() noexcept {
 }
 
 // Takes one armed failure, if any is left.
-bool TakeFailure() noexcept {
+ZULDT_TEST_UNCHECKED bool TakeFailure() noexcept {
     unsigned left = g_failuresLeft.load();
     while (left > 0 && !g_failuresLeft.compare_exchange_weak(left, left - 1U)) {
     }
@@ -104,7 +104,7 @@ bool TakeFailure() noexcept {
 
 // Every allocation ends here with its caller's address; true when it is to
 // fail.
-bool Fails(std::size_t size, const void* caller) noexcept {
+ZULDT_TEST_UNCHECKED bool Fails(std::size_t size, const void* caller) noexcept {
     if (!CalledFromLibrary(caller)) {
         return false;
     }
@@ -119,7 +119,7 @@ bool Fails(std::size_t size, const void* caller) noexcept {
 
 // The product of calloc's two sizes for the watch, which keeps a size that
 // does not fit as the largest one.
-std::size_t Product(std::size_t count, std::size_t size) noexcept {
+ZULDT_TEST_UNCHECKED std::size_t Product(std::size_t count, std::size_t size) noexcept {
     if (size != 0 && count > std::numeric_limits<std::size_t>::max() / size) {
         return std::numeric_limits<std::size_t>::max();
     }

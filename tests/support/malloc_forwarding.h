@@ -27,11 +27,17 @@
 
 #include <cstddef>
 
+// On what the program's own malloc and the rest run, themselves included:
+// AddressSanitizer allocates while it sets itself up, before its shadow
+// memory is mapped, so none of it may be checked (clang leaves an in-bounds
+// access to a global alone, g++ does not).
+#define ZULDT_TEST_UNCHECKED __attribute__((no_sanitize("address")))
+
 // On the program's own malloc and the rest: the libraries find them only in
 // the program's dynamic symbol table, and the build compiles with hidden
 // visibility, which clang applies to them (g++ keeps the C library's
 // declaration's).
-#define ZULDT_TEST_STAND_IN __attribute__((visibility("default")))
+#define ZULDT_TEST_STAND_IN __attribute__((visibility("default"))) ZULDT_TEST_UNCHECKED
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -63,14 +69,16 @@ void* __interceptor_realloc(void* pointer, std::size_t size);
 void __interceptor_free(void* pointer);
 }
 namespace zuldt_test {
-inline void* HeapMalloc(std::size_t size) { return __interceptor_malloc(size); }
-inline void* HeapCalloc(std::size_t count, std::size_t size) {
+ZULDT_TEST_UNCHECKED inline void* HeapMalloc(std::size_t size) {
+    return __interceptor_malloc(size);
+}
+ZULDT_TEST_UNCHECKED inline void* HeapCalloc(std::size_t count, std::size_t size) {
     return __interceptor_calloc(count, size);
 }
-inline void* HeapRealloc(void* pointer, std::size_t size) {
+ZULDT_TEST_UNCHECKED inline void* HeapRealloc(void* pointer, std::size_t size) {
     return __interceptor_realloc(pointer, size);
 }
-inline void HeapFree(void* pointer) { __interceptor_free(pointer); }
+ZULDT_TEST_UNCHECKED inline void HeapFree(void* pointer) { __interceptor_free(pointer); }
 }  // namespace zuldt_test
 
 #elif defined(__GLIBC__) && !defined(ZULDT_TEST_SANITIZER_HEAP) && !defined(ZULDT_TEST_UNKNOWN_HEAP)
@@ -82,10 +90,14 @@ void* __libc_realloc(void* pointer, std::size_t size);
 void __libc_free(void* pointer);
 }
 namespace zuldt_test {
-inline void* HeapMalloc(std::size_t size) { return __libc_malloc(size); }
-inline void* HeapCalloc(std::size_t count, std::size_t size) { return __libc_calloc(count, size); }
-inline void* HeapRealloc(void* pointer, std::size_t size) { return __libc_realloc(pointer, size); }
-inline void HeapFree(void* pointer) { __libc_free(pointer); }
+ZULDT_TEST_UNCHECKED inline void* HeapMalloc(std::size_t size) { return __libc_malloc(size); }
+ZULDT_TEST_UNCHECKED inline void* HeapCalloc(std::size_t count, std::size_t size) {
+    return __libc_calloc(count, size);
+}
+ZULDT_TEST_UNCHECKED inline void* HeapRealloc(void* pointer, std::size_t size) {
+    return __libc_realloc(pointer, size);
+}
+ZULDT_TEST_UNCHECKED inline void HeapFree(void* pointer) { __libc_free(pointer); }
 }  // namespace zuldt_test
 
 #else
