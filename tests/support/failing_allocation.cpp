@@ -40,35 +40,63 @@ std::atomic<std::uintptr_t> g_libraryEnd{0};
 // or -1 when none is armed.
 thread_local int t_succeedingBeforeFailure = -1;
 
-int TakeLibraryCode(dl_phdr_info* info, std::size_t /*size*/, void* /*unused*/) {
+// The first executable segment of one loaded object, or an empty range.
+struct CodeRange {
+    std::uintptr_t begin = 0;
+    std::uintptr_t end = 0;
+};
+
+CodeRange CodeOf(const dl_phdr_info& info) {
+    for (int k = 0; k < info.dlpi_phnum; ++k) {
+        const ElfW(Phdr)& segment = info.dlpi_phdr[k];
+        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0) {
+            const std::uintptr_t begin = info.dlpi_addr + segment.p_vaddr;
+            return {begin, begin + segment.p_memsz};
+        }
+    }
+    return {};
+}
+
+struct CodeSearch {
+    CodeRange library;
+    CodeRange program;
+};
+
+int TakeLibraryCode(dl_phdr_info* info, std::size_t /*size*/, void* data) {
+    auto* search = static_cast<CodeSearch*>(data);
     const char* name = info->dlpi_name == nullptr ? "" : info->dlpi_name;
+    // The program itself comes first, without a name.
+    if (*name == '\0' && search->program.end == 0) {
+        search->program = CodeOf(*info);
+        return 0;
+    }
     const char* slash = std::strrchr(name, '/');
     const char* base = slash == nullptr ? name : slash + 1;
     // libzuldt.so and its versioned names, not libzuldt_records.so.
     if (std::strncmp(base, "libzuldt.so", 11) != 0) {
         return 0;
     }
-    for (int k = 0; k < info->dlpi_phnum; ++k) {
-        const ElfW(Phdr)& segment = info->dlpi_phdr[k];
-        if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0) {
-            const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
-            g_libraryBegin.store(begin);
-            g_libraryEnd.store(begin + segment.p_memsz);
-            return 1;
-        }
-    }
-    return 0;
+    search->library = CodeOf(*info);
+    return 1;
 }
 
+// libzuldt.so's code, or, in a program that has the library's objects linked
+// into itself (the fuzzers), the program's own: its other code takes its
+// memory through operator new, whose mallocs come from the C++ runtime.
 void LocateLibrary() {
     if (g_libraryEnd.load() != 0) {
         return;
     }
-    dl_iterate_phdr(TakeLibraryCode, nullptr);
-    if (g_libraryEnd.load() == 0) {
-        std::fputs("failing_allocation: libzuldt.so is not loaded in this program\n", stderr);
+    CodeSearch search;
+    dl_iterate_phdr(TakeLibraryCode, &search);
+    const CodeRange code = search.library.end != 0 ? search.library : search.program;
+    if (code.end == 0) {
+        std::fputs("failing_allocation: the field library's code is not found in this program\n",
+                   stderr);
         std::abort();
     }
+    g_libraryBegin.store(code.begin);
+    g_libraryEnd.store(code.end);
 }
 
 }  // namespace
