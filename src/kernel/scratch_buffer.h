@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
-#include <new>
 
 namespace zuldt {
 
@@ -17,7 +17,7 @@ public:
     ScratchBuffer() noexcept = default;
     explicit ScratchBuffer(std::uint64_t bytes) noexcept { Take(bytes); }
 
-    ~ScratchBuffer() { ::operator delete(bytes_); }
+    ~ScratchBuffer() { std::free(bytes_); }
 
     ScratchBuffer(const ScratchBuffer&) = delete;
     ScratchBuffer& operator=(const ScratchBuffer&) = delete;
@@ -32,14 +32,10 @@ public:
         if (bytes > std::numeric_limits<std::size_t>::max()) {
             return nullptr;
         }
-        // The plain operator new with its bad_alloc caught here: the nothrow
-        // and array forms reach the same allocator through a call or two
-        // more each way, which the shortest writers feel.
-        try {
-            bytes_ = static_cast<char*>(::operator new(static_cast<std::size_t>(bytes)));
-        } catch (...) {
-            bytes_ = nullptr;
-        }
+        // malloc itself: every form of operator new reaches it through a call
+        // or more each way, which the shortest writers feel, and it reports
+        // failure by null without an exception to catch.
+        bytes_ = static_cast<char*>(std::malloc(static_cast<std::size_t>(bytes)));
         data_ = (bytes_ == nullptr && bytes == 0) ? &empty_ : bytes_;
         return data_;
     }

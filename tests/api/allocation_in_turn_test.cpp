@@ -6,7 +6,7 @@
 // narrow counterpart's (no report, the counterpart's fill and records). A
 // null pointer takes no scratch but a UTF-16 input function's copy of a good
 // source. The allocations fail through the program's replacement of
-// operator new.
+// malloc.
 #include <zuldt.h>
 
 #include <gtest/gtest.h>

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The heap use of every function over the real core, tracing off: the
-// scratch buffers the table gives a good call and nothing else, counted at
-// operator new and, where the build allows, at malloc itself.
+// scratch buffers the table gives a good call, from malloc, and nothing
+// else. Nothing may come from operator new, which every build counts; the
+// mallocs are counted where the build lets the program stand in for malloc,
+// and elsewhere the test says that it could not count them.
 #include <gtest/gtest.h>
 
 #include <zuldt.h>
@@ -49,6 +51,10 @@ std::vector<GoodCall> GoodCalls() {
 
 constexpr std::size_t kRounds = 100;
 
+constexpr const char* kMallocNotCounted =
+    "malloc is not counted in this build: only the absence of operator new was checked, "
+    "not the scratch count";
+
 TEST(HeapUse, EveryFunctionTakesItsScratchAndNothingElse) {
     for (GoodCall& call : GoodCalls()) {
         const char* name = call.function().name;
@@ -59,10 +65,13 @@ TEST(HeapUse, EveryFunctionTakesItsScratchAndNothingElse) {
             call.Run();
         }
         const HeapCounts after = CurrentHeapCounts();
-        EXPECT_EQ(after.operatorNew - before.operatorNew, kRounds * scratch) << name;
+        EXPECT_EQ(after.operatorNew - before.operatorNew, 0U) << name;
         if (zuldt_test::HeapCountCoversMalloc()) {
             EXPECT_EQ(after.malloc - before.malloc, kRounds * scratch) << name;
         }
+    }
+    if (!zuldt_test::HeapCountCoversMalloc()) {
+        GTEST_SKIP() << kMallocNotCounted;
     }
 }
 
@@ -85,10 +94,11 @@ TEST(HeapUse, AThreadTakesNoMoreThanItsCallsScratch) {
         after = CurrentHeapCounts();
     });
     worker.join();
-    EXPECT_EQ(after.operatorNew - before.operatorNew, expected);
-    if (zuldt_test::HeapCountCoversMalloc()) {
-        EXPECT_EQ(after.malloc - before.malloc, expected);
+    EXPECT_EQ(after.operatorNew - before.operatorNew, 0U);
+    if (!zuldt_test::HeapCountCoversMalloc()) {
+        GTEST_SKIP() << kMallocNotCounted;
     }
+    EXPECT_EQ(after.malloc - before.malloc, expected);
 }
 
 }  // namespace

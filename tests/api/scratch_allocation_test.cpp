@@ -5,7 +5,7 @@
 // the fill, both trace records and no report when it cannot be had, whatever
 // the text. (A null pointer's case is in the null-pointer table.) The
 // allocation is made to fail through the program's replacement of
-// operator new.
+// malloc.
 #include <zuldt.h>
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // Two cases of the UTF-16 functions' scratch that the table of every
 // allocation (allocation_in_turn_test.cpp) does not hold: a zero-byte
 // scratch, and reports made from many threads at once. The allocation is
-// made to fail through the program's replacement of operator new.
+// made to fail through the program's replacement of malloc.
 #include <zuldt.h>
 
 #include <gtest/gtest.h>

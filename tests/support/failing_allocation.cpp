@@ -8,10 +8,17 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
+#include <limits>
+
+#include "support/malloc_forwarding.h"
+
+#if !ZULDT_TEST_MALLOC_FORWARDING && !defined(ZULDT_TEST_THREAD_SANITIZER)
+#error "failing_allocation.cpp stands in for malloc, which this C library does not allow"
+#endif
 
 // Constant-initialised: the library may allocate before any dynamic
 // initialiser of this file has run.
@@ -70,13 +77,18 @@ void LocateLibrary() {
     }
 }
 
-bool CalledFromLibrary(const void* returnAddress) noexcept {
+}  // namespace
+
+#if ZULDT_TEST_MALLOC_FORWARDING
+namespace {
+
+ZULDT_TEST_UNCHECKED bool CalledFromLibrary(const void* returnAddress) noexcept {
     const auto address = reinterpret_cast<std::uintptr_t>(returnAddress);
     return address >= g_libraryBegin.load(std::memory_order_relaxed) &&
            address < g_libraryEnd.load(std::memory_order_relaxed);
 }
 
-bool TakeThreadFailure() noexcept {
+ZULDT_TEST_UNCHECKED bool TakeThreadFailure() noexcept {
     if (t_succeedingBeforeFailure < 0) {
         return false;
     }
@@ -89,57 +101,70 @@ bool TakeThreadFailure() noexcept {
 }
 
 // Takes one armed failure, if any is left.
-bool TakeFailure() noexcept {
+ZULDT_TEST_UNCHECKED bool TakeFailure() noexcept {
     unsigned left = g_failuresLeft.load();
     while (left > 0 && !g_failuresLeft.compare_exchange_weak(left, left - 1U)) {
     }
     return left > 0;
 }
 
-// Every form of new ends here with its caller's address; null is a failure.
-void* Allocate(std::size_t size, const void* caller) noexcept {
-    if (CalledFromLibrary(caller)) {
-        if (g_watching.load()) {
-            const std::size_t index = g_count.fetch_add(1);
-            if (index < kKeptSizes) {
-                g_sizes[index].store(size);
-            }
-        }
-        if (TakeFailure() || TakeThreadFailure()) {
-            return nullptr;
+// Every allocation ends here with its caller's address; true when it is to
+// fail.
+ZULDT_TEST_UNCHECKED bool Fails(std::size_t size, const void* caller) noexcept {
+    if (!CalledFromLibrary(caller)) {
+        return false;
+    }
+    if (g_watching.load()) {
+        const std::size_t index = g_count.fetch_add(1);
+        if (index < kKeptSizes) {
+            g_sizes[index].store(size);
         }
     }
-    return std::malloc(size == 0 ? 1 : size);
+    return TakeFailure() || TakeThreadFailure();
 }
 
-void* AllocateOrThrow(std::size_t size, const void* caller) {
-    void* p = Allocate(size, caller);
-    if (p == nullptr) {
-        throw std::bad_alloc();
+// The product of calloc's two sizes for the watch, which keeps a size that
+// does not fit as the largest one.
+ZULDT_TEST_UNCHECKED std::size_t Product(std::size_t count, std::size_t size) noexcept {
+    if (size != 0 && count > std::numeric_limits<std::size_t>::max() / size) {
+        return std::numeric_limits<std::size_t>::max();
     }
-    return p;
+    return count * size;
 }
 
 }  // namespace
 
-// The program's own forms of new and delete, all over malloc and free, so
-// that what one form allocates any other may free.
-void* operator new(std::size_t size) { return AllocateOrThrow(size, __builtin_return_address(0)); }
-void* operator new[](std::size_t size) {
-    return AllocateOrThrow(size, __builtin_return_address(0));
+// The program's own malloc and the rest over the one heap (see
+// malloc_forwarding.h). Every library of the process reaches them through
+// the dynamic symbol table; the field library's own calls are told apart by
+// their return address, which lies in its code (operator new's mallocs come
+// from the C++ runtime's, so they are not the library's scratch).
+extern "C" {
+ZULDT_TEST_STAND_IN void* malloc(std::size_t size) noexcept {
+    if (Fails(size, __builtin_return_address(0))) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return zuldt_test::HeapMalloc(size);
 }
-void* operator new(std::size_t size, const std::nothrow_t& /*unused*/) noexcept {
-    return Allocate(size, __builtin_return_address(0));
+ZULDT_TEST_STAND_IN void* calloc(std::size_t count, std::size_t size) noexcept {
+    if (Fails(Product(count, size), __builtin_return_address(0))) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return zuldt_test::HeapCalloc(count, size);
 }
-void* operator new[](std::size_t size, const std::nothrow_t& /*unused*/) noexcept {
-    return Allocate(size, __builtin_return_address(0));
+// A failed realloc leaves the block as it was, as the C library's does.
+ZULDT_TEST_STAND_IN void* realloc(void* pointer, std::size_t size) noexcept {
+    if (Fails(size, __builtin_return_address(0))) {
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return zuldt_test::HeapRealloc(pointer, size);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t /*unused*/) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t /*unused*/) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t& /*unused*/) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t& /*unused*/) noexcept { std::free(p); }
+ZULDT_TEST_STAND_IN void free(void* pointer) noexcept { zuldt_test::HeapFree(pointer); }
+}
+#endif
 
 namespace zuldt_test {
 

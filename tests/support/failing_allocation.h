@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Control over the scratch allocations of the library under test. A program
-// that links failing_allocation.cpp replaces every form of operator new; the
-// library reaches them through the dynamic symbol table, so its scratch
-// buffers come from the replacement, which counts the calls made from the
-// library's own code and can make them fail (a throwing form throws
-// bad_alloc, a nothrow form returns null).
+// that links failing_allocation.cpp stands in for malloc, calloc and realloc
+// (and free); the library reaches them through the dynamic symbol table, so
+// its scratch buffers come from the replacement, which counts the calls made
+// from the library's own code and can make them fail (they return null).
+// Allocations made anywhere else, operator new's included, are neither
+// counted nor failed. Linux only: a Windows DLL binds its allocator when it
+// is linked. Under ThreadSanitizer the program keeps the runtime's malloc
+// (see malloc_forwarding.h), so nothing is counted or failed there.
 #pragma once
 
 #include <cstddef>

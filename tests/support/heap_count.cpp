@@ -5,21 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
-    __has_feature(memory_sanitizer)
-#define ZULDT_TEST_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ZULDT_TEST_SANITIZED 1
-#endif
-
-#if defined(__GLIBC__) && !defined(ZULDT_TEST_SANITIZED)
-#define ZULDT_TEST_COUNT_MALLOC 1
-#else
-#define ZULDT_TEST_COUNT_MALLOC 0
-#endif
+#include "support/malloc_forwarding.h"
 
 namespace {
 // Constant-initialised: allocations happen before any dynamic initialiser.
@@ -32,27 +18,23 @@ void* Allocate(std::size_t size) noexcept {
 }
 }  // namespace
 
-#if ZULDT_TEST_COUNT_MALLOC
-// glibc's own entry points, which a program that defines malloc forwards to.
+#if ZULDT_TEST_MALLOC_FORWARDING
+// The program's own malloc and the rest, over the one heap (see
+// malloc_forwarding.h).
 extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* pointer, std::size_t size);
-void __libc_free(void* pointer);
-
-void* malloc(std::size_t size) {
+ZULDT_TEST_STAND_IN void* malloc(std::size_t size) noexcept {
     g_malloc.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(size);
+    return zuldt_test::HeapMalloc(size);
 }
-void* calloc(std::size_t count, std::size_t size) {
+ZULDT_TEST_STAND_IN void* calloc(std::size_t count, std::size_t size) noexcept {
     g_malloc.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(count, size);
+    return zuldt_test::HeapCalloc(count, size);
 }
-void* realloc(void* pointer, std::size_t size) {
+ZULDT_TEST_STAND_IN void* realloc(void* pointer, std::size_t size) noexcept {
     g_malloc.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(pointer, size);
+    return zuldt_test::HeapRealloc(pointer, size);
 }
-void free(void* pointer) { __libc_free(pointer); }
+ZULDT_TEST_STAND_IN void free(void* pointer) noexcept { zuldt_test::HeapFree(pointer); }
 }
 #endif
 
@@ -81,7 +63,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 
 namespace zuldt_test {
 
-bool HeapCountCoversMalloc() { return ZULDT_TEST_COUNT_MALLOC != 0; }
+bool HeapCountCoversMalloc() { return ZULDT_TEST_MALLOC_FORWARDING != 0; }
 
 HeapCounts CurrentHeapCounts() { return {g_operatorNew.load(), g_malloc.load()}; }
 

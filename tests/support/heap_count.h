@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Counts the heap allocations a program makes: every form of operator new,
-// and, where the C library lets a program stand in for malloc (glibc, and no
-// sanitizer that brings its own), every malloc, calloc and realloc too.
+// and, where a program can stand in for malloc (Linux with glibc, plain or
+// under AddressSanitizer), every malloc, calloc and realloc too, whoever
+// calls them.
 #pragma once
 
 #include <cstddef>
