@@ -24,10 +24,11 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 
 echo "== test suite under ThreadSanitizer"
 scripts/sanitizer-build.sh "$tsan_dir" thread
-# Under ThreadSanitizer the runtime's own operator new is the one that runs
-# (see scripts/sanitizer-build.sh), so the tests that replace it, to make
-# allocations fail or to count them, are left out; they run under
-# AddressSanitizer above.
+# Under ThreadSanitizer the test programs cannot stand in for malloc (the
+# runtime calls it while it starts, before their instrumented code may run),
+# and its own operator new wins the link (see scripts/sanitizer-build.sh), so
+# the tests that make allocations fail or count them are left out; they run
+# under AddressSanitizer above.
 allocation_failure_tests='ScratchAllocation|WideScratch|AllocationsInTurn|OutOfMemoryReports|HeapUse|WriterStatus\.NoMemory'
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
     ctest --test-dir "$tsan_dir" --output-on-failure --parallel "$jobs" \

@@ -29,11 +29,11 @@ esac
 case "$sanitizers" in
 *thread*)
     # The C++ part of ThreadSanitizer's runtime defines every operator new in
-    # one object, the nothrow array new that tests/support/
-    # failing_allocation.cpp replaces among them, and clang puts it first on
-    # the link line. The programs link with both, and the runtime's is the
-    # one used: allocations cannot be made to fail there, and
-    # scripts/ci-sanitizers.sh leaves out the tests that make them fail.
+    # one object, those that tests/support/heap_count.cpp replaces among
+    # them, and clang puts it first on the link line. The programs link with
+    # both, and the runtime's is the one used: allocations cannot be counted
+    # there, and scripts/ci-sanitizers.sh leaves out the tests that count or
+    # fail them.
     program_flags="$flags -Wl,--allow-multiple-definition"
     ;;
 esac
