@@ -4,11 +4,11 @@
 #include <zulcore.h>
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
 #include "frame/module_state.h"
 #include "frame/report_out_of_memory.h"
+#include "kernel/field_words.h"
 #include "kernel/scratch_buffer.h"
 
 namespace zuldt {
@@ -24,9 +24,9 @@ DataTransformStatus NarrowToWideInPlace(DataTransformWideChar* target,
     if (scratch.data() == nullptr) {
         return ReportOutOfMemory();
     }
-    if (units != 0) {
-        std::memcpy(scratch.data(), target, units);
-    }
+    // Texts of fields are short: copied inline, not through a call.
+    CopyFieldBytes(reinterpret_cast<unsigned char*>(scratch.data()),
+                   reinterpret_cast<const unsigned char*>(target), units);
     std::uint32_t state = 0;
     return CoreNarrowToWide(g_moduleState.ConverterHandle, scratch.data(), units, target, units,
                             &state, nullptr);
