@@ -86,18 +86,6 @@ std::int64_t TakeDigitRun(const unsigned char* text, std::int64_t i, std::int64_
     return i;
 }
 
-// The state of the integer form's character-by-character loop, which reads
-// every text that the common shapes do not take.
-struct IntegerScan {
-    const unsigned char* next;  // the character to read next
-    std::int64_t countedPositions;
-    std::int64_t digitCount;
-    std::uint32_t firstTrailingBlank;  // 0: none recorded
-    bool digitSeen;
-    bool signClosed;
-    bool leading;
-};
-
 template <typename Sink>
 DataTransformStatus EndScan(std::int64_t digitCount, std::int32_t limit, Sink& sink) noexcept {
     if (digitCount >= limit) {
@@ -107,82 +95,74 @@ DataTransformStatus EndScan(std::int64_t digitCount, std::int32_t limit, Sink& s
     return DT_OK;
 }
 
-// Positions are counted in 32 bits like the status that carries them; the
-// limits are compared in 64 bits, so that `digitLimit` + 1 cannot wrap.
+// The integer form a character at a time, from the first: it reads every
+// text that the common shapes below do not take. Kept out of line, so that
+// the common shapes need few registers. Positions are counted in 32 bits
+// like the status that carries them.
 template <bool kCountEveryPosition, typename Sink>
-DataTransformStatus FinishIntegerScan(IntegerScan& scan, const unsigned char* text,
-                                      std::int32_t width, Sink& sink) noexcept {
+[[gnu::noinline]] DataTransformStatus ScanIntegerByCharacter(const unsigned char* text,
+                                                             std::int32_t width,
+                                                             Sink& sink) noexcept {
     constexpr std::int64_t kOtherPositionCost = kCountEveryPosition ? 1 : 0;
-    for (; scan.countedPositions < width; ++scan.next) {
-        const unsigned char c = *scan.next;
-        const auto position = static_cast<std::uint32_t>(scan.next - text) + 1U;
+    std::int64_t countedPositions = 0;
+    std::int64_t digitCount = 0;
+    std::uint32_t firstTrailingBlank = 0;  // 0: none recorded
+    bool digitSeen = false;
+    bool signClosed = false;
+    bool leading = true;
+    for (const unsigned char* next = text; countedPositions < width; ++next) {
+        const unsigned char c = *next;
+        const auto position = static_cast<std::uint32_t>(next - text) + 1U;
         if (c == '\0') {
-            if (!scan.digitSeen) {
+            if (!digitSeen) {
                 return position;
             }
             break;
         }
         if (c == ' ') {
-            if (scan.digitSeen && scan.firstTrailingBlank == 0) {
-                scan.firstTrailingBlank = position;
+            if (digitSeen && firstTrailingBlank == 0) {
+                firstTrailingBlank = position;
             }
-            scan.countedPositions += kOtherPositionCost;
-        } else if (c == '0' && scan.leading) {
-            scan.digitSeen = true;
-            scan.signClosed = true;
-            scan.countedPositions += kOtherPositionCost;
+            countedPositions += kOtherPositionCost;
+        } else if (c == '0' && leading) {
+            digitSeen = true;
+            signClosed = true;
+            countedPositions += kOtherPositionCost;
         } else if (IsDigit(c)) {
             // A digit after the blank that ended the number: the blank is at fault.
-            if (scan.firstTrailingBlank != 0) {
-                return scan.firstTrailingBlank;
+            if (firstTrailingBlank != 0) {
+                return firstTrailingBlank;
             }
             sink.Digit(c);
-            scan.digitSeen = true;
-            scan.signClosed = true;
-            scan.leading = false;
-            ++scan.digitCount;
-            ++scan.countedPositions;
+            digitSeen = true;
+            signClosed = true;
+            leading = false;
+            ++digitCount;
+            ++countedPositions;
         } else if (IsSign(c)) {
-            if (scan.signClosed) {
+            if (signClosed) {
                 return position;
             }
             if (c == '-') {
                 sink.Minus();
             }
-            scan.signClosed = true;
-            scan.countedPositions += kOtherPositionCost;
+            signClosed = true;
+            countedPositions += kOtherPositionCost;
         } else {
             return position;
         }
     }
-    return EndScan(scan.digitCount, width, sink);
+    return EndScan(digitCount, width, sink);
 }
 
-// What a scan found besides its status: how many significant digits it read
-// in all, and the runs of digits that the straight runs met in the text.
-// When the two counts agree, every digit stands in those runs.
+// What an integer scan found: its status and, when the straight runs met
+// every digit in the text, where they stand there; else (`digits` null) they
+// are in the normalised text.
 struct ScanOutcome {
     DataTransformStatus status;
+    const unsigned char* digits;
     std::int64_t digitCount;
-    const unsigned char* integer;
-    std::int64_t integerCount;
-    const unsigned char* fraction;
-    std::int64_t fractionCount;
 };
-
-// Every text the common shapes below do not take, read by the general loop
-// from its first character, so that its positions and its normalised text
-// are the loop's own. Kept out of line: the common shapes then need few
-// registers.
-template <bool kCountEveryPosition, typename Sink>
-[[gnu::noinline]] ScanOutcome IntegerFromStart(const unsigned char* text, std::int32_t width,
-                                               Sink& result) noexcept {
-    ScanOutcome outcome{DT_OK, 0, text, 0, text, 0};
-    IntegerScan scan{text, 0, 0, 0, false, false, true};
-    outcome.status = FinishIntegerScan<kCountEveryPosition>(scan, text, width, result);
-    outcome.digitCount = scan.digitCount;
-    return outcome;
-}
 
 // The common shapes in straight runs: blanks, a sign, blanks, leading zeros,
 // significant digits, blanks, the end. With every position counting, the
@@ -233,87 +213,86 @@ ScanOutcome ScanInteger(const unsigned char* text, std::int32_t width, Sink& res
         }
         const std::int64_t counted = kCountEveryPosition ? i : digits;
         if (counted >= width || (text[i] == '\0' && digitSeen)) {
-            const ScanOutcome outcome{EndScan(digits, width, sink), digits, text + first, digits,
-                                      text + first + digits,        0};
+            const ScanOutcome outcome{EndScan(digits, width, sink), text + first, digits};
             result = sink;
             return outcome;
         }
     }
-    return IntegerFromStart<kCountEveryPosition>(text, width, result);
+    return {ScanIntegerByCharacter<kCountEveryPosition>(text, width, result), nullptr, 0};
 }
 
-// The same for the separator form.
-struct DecimalScan {
-    const unsigned char* next;  // the character to read next
-    std::int64_t countedPositions;
-    std::int64_t digitCount;
-    std::int32_t fractionDigitsLeft;
-    bool digitSeen;
-    bool signClosed;
-    bool leading;
-    bool separatorSeen;
-};
-
-// The separator is tested after the blank and the digits and before the
-// sign, so a separator byte that is also one of those keeps their class.
-DataTransformStatus FinishDecimalScan(DecimalScan& scan, const unsigned char* text,
-                                      std::int32_t digitLimit, char separator,
-                                      TextSink& sink) noexcept {
+// The separator form a character at a time, from the first, for every
+// text that its common shape does not take. The separator is tested after
+// the blank and the digits and before the sign, so a separator byte that is
+// also one of those keeps their class. The limit is compared in 64 bits, so
+// that `digitLimit` + 1 cannot wrap.
+[[gnu::noinline]] DataTransformStatus ScanDecimalByCharacter(const unsigned char* text,
+                                                             std::int32_t digitLimit,
+                                                             std::int32_t decimalPosition,
+                                                             char separator,
+                                                             TextSink& sink) noexcept {
     const auto separatorByte = static_cast<unsigned char>(separator);
     const std::int64_t positionLimit = std::int64_t{digitLimit} + 1;
-    for (; scan.countedPositions < positionLimit; ++scan.next) {
-        const unsigned char c = *scan.next;
-        const auto position = static_cast<std::uint32_t>(scan.next - text) + 1U;
-        const bool fractionComplete = scan.separatorSeen && scan.fractionDigitsLeft <= 0;
+    std::int64_t countedPositions = 0;
+    std::int64_t digitCount = 0;
+    std::int32_t fractionDigitsLeft = decimalPosition;
+    bool digitSeen = false;
+    bool signClosed = false;
+    bool leading = true;
+    bool separatorSeen = false;
+    for (const unsigned char* next = text; countedPositions < positionLimit; ++next) {
+        const unsigned char c = *next;
+        const auto position = static_cast<std::uint32_t>(next - text) + 1U;
+        const bool fractionComplete = separatorSeen && fractionDigitsLeft <= 0;
         if (c == '\0') {
-            if (!scan.digitSeen || !fractionComplete) {
+            if (!digitSeen || !fractionComplete) {
                 return position;
             }
             break;
         }
         if (c == ' ') {
-            if (scan.digitSeen && !fractionComplete) {
+            if (digitSeen && !fractionComplete) {
                 return position;
             }
-        } else if (c == '0' && scan.leading) {
-            scan.digitSeen = true;
-            scan.signClosed = true;
+        } else if (c == '0' && leading) {
+            digitSeen = true;
+            signClosed = true;
         } else if (IsDigit(c)) {
-            if (scan.separatorSeen) {
-                if (scan.fractionDigitsLeft <= 0) {
+            if (separatorSeen) {
+                if (fractionDigitsLeft <= 0) {
                     return position;
                 }
-                --scan.fractionDigitsLeft;
+                --fractionDigitsLeft;
             }
             sink.Digit(c);
-            scan.digitSeen = true;
-            scan.signClosed = true;
-            scan.leading = false;
-            ++scan.digitCount;
-            ++scan.countedPositions;
+            digitSeen = true;
+            signClosed = true;
+            leading = false;
+            ++digitCount;
+            ++countedPositions;
         } else if (c == separatorByte) {
-            if (scan.separatorSeen) {
+            if (separatorSeen) {
                 return position;
             }
             sink.Separator(separator);
-            scan.separatorSeen = true;
-            scan.digitSeen = true;
-            scan.signClosed = true;
-            scan.leading = false;
+            separatorSeen = true;
+            digitSeen = true;
+            signClosed = true;
+            leading = false;
         } else if (IsSign(c)) {
-            if (scan.signClosed) {
+            if (signClosed) {
                 return position;
             }
             if (c == '-') {
                 sink.Minus();
             }
-            scan.signClosed = true;
-            ++scan.countedPositions;
+            signClosed = true;
+            ++countedPositions;
         } else {
             return position;
         }
     }
-    return EndScan(scan.digitCount, digitLimit, sink);
+    return EndScan(digitCount, digitLimit, sink);
 }
 
 const unsigned char* Bytes(const char* text) noexcept {
@@ -324,32 +303,21 @@ const char* Chars(const unsigned char* text) noexcept {
     return reinterpret_cast<const char*>(text);
 }
 
-// The runs of digits of an accepted text: those the straight runs met when
-// they hold every digit, else the pieces of the normalised text in `out`
-// around its separator, a leading "-" left out as the writers leave it out.
-NormalisedText WithDigitRuns(const ScanOutcome& outcome, const char* out, char* end,
-                             bool separatorForm, char separator) noexcept {
-    NormalisedText text{outcome.status, end, {}};
-    if (outcome.status != DT_OK) {
-        return text;
-    }
-    if (outcome.digitCount == outcome.integerCount + outcome.fractionCount) {
-        text.digits = {Chars(outcome.integer), static_cast<std::size_t>(outcome.integerCount),
-                       Chars(outcome.fraction), static_cast<std::size_t>(outcome.fractionCount)};
-        return text;
-    }
+// The digits of an accepted normalised text in `out`, up to `end`: the
+// pieces around its separator, a leading "-" left out as the writers leave
+// it out.
+DigitRuns DigitsOfNormalisedText(const char* out, const char* end, bool separatorForm,
+                                 char separator) noexcept {
     const char* first = out + (out[0] == '-' ? 1 : 0);
     const char* at = first;
     while (separatorForm && at != end && *at != separator) {
         ++at;
     }
     if (!separatorForm || at == end) {
-        text.digits = {first, static_cast<std::size_t>(end - first), end, 0};
-        return text;
+        return {first, static_cast<std::size_t>(end - first), end, 0};
     }
-    text.digits = {first, static_cast<std::size_t>(at - first), at + 1,
-                   static_cast<std::size_t>(end - (at + 1))};
-    return text;
+    return {first, static_cast<std::size_t>(at - first), at + 1,
+            static_cast<std::size_t>(end - (at + 1))};
 }
 
 // The two forms as this file's own routines, so that the field writers' scan
@@ -360,23 +328,29 @@ NormalisedText IntegerTextInto(char* out, const char* text, std::int32_t width,
     TextSink sink(out);
     const ScanOutcome outcome = countEveryPosition ? ScanInteger<true>(Bytes(text), width, sink)
                                                    : ScanInteger<false>(Bytes(text), width, sink);
-    return WithDigitRuns(outcome, out, sink.end(), false, '\0');
+    NormalisedText result{outcome.status, sink.end(), {}};
+    if (outcome.status == DT_OK) {
+        const auto count = static_cast<std::size_t>(outcome.digitCount);
+        result.digits =
+            outcome.digits == nullptr
+                ? DigitsOfNormalisedText(out, sink.end(), false, '\0')
+                : DigitRuns{Chars(outcome.digits), count, Chars(outcome.digits + count), 0};
+    }
+    return result;
 }
 
-// Every text the common shape below does not take, read by the general loop
-// from its first character, so that its positions and its normalised text
-// are the loop's own. Kept out of line: the common shape then needs few
-// registers.
-[[gnu::noinline]] NormalisedText DecimalTextFromStart(char* out, const unsigned char* text,
-                                                      std::int32_t digitLimit,
-                                                      std::int32_t decimalPosition,
-                                                      char separator) noexcept {
+// Every text the common shape below does not take, with the positions and
+// the normalised text of the character-by-character loop.
+NormalisedText DecimalTextFromStart(char* out, const unsigned char* text, std::int32_t digitLimit,
+                                    std::int32_t decimalPosition, char separator) noexcept {
     TextSink sink(out);
-    DecimalScan scan{text, 0, 0, decimalPosition, false, false, true, false};
-    ScanOutcome outcome{DT_OK, 0, text, 0, text, 0};
-    outcome.status = FinishDecimalScan(scan, text, digitLimit, separator, sink);
-    outcome.digitCount = scan.digitCount;
-    return WithDigitRuns(outcome, out, sink.end(), true, separator);
+    const DataTransformStatus status =
+        ScanDecimalByCharacter(text, digitLimit, decimalPosition, separator, sink);
+    NormalisedText result{status, sink.end(), {}};
+    if (status == DT_OK) {
+        result.digits = DigitsOfNormalisedText(out, sink.end(), true, separator);
+    }
+    return result;
 }
 
 // A separator that is also a blank, a digit, a sign or the end keeps that
