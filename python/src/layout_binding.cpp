@@ -105,7 +105,7 @@ py::list decode_record(LayoutObject& object, const py::bytes& data, const std::s
         }
         const zuldt::Item& item = layout.items[layout.columns[i].item];
         ColumnType type = column_type(item, DecimalsAs::Decimal);
-        // Single records give Python's own integers, however wide.
+        // Single records give Python's own integers, however large.
         if (type == ColumnType::Int64 || type == ColumnType::UInt64)
             type = ColumnType::BigInt;
         PyObject* value = python_value(type, record.value(i));

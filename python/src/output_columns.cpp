@@ -50,8 +50,8 @@ ColumnType column_type(const zuldt::Item& item, DecimalsAs decimals) {
         }
     }
     if (item.kind == zuldt::FieldKind::Binary) {
-        const bool wide_unsigned = item.length == 8 && item.sign == zuldt::SignMode::Unsigned;
-        return wide_unsigned ? ColumnType::UInt64 : ColumnType::Int64;
+        const bool eight_byte_unsigned = item.length == 8 && item.sign == zuldt::SignMode::Unsigned;
+        return eight_byte_unsigned ? ColumnType::UInt64 : ColumnType::Int64;
     }
     return item.digits <= int64_digits ? ColumnType::Int64 : ColumnType::BigInt;
 }

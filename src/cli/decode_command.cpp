@@ -12,7 +12,7 @@
 #include "input_file.h"
 #include "output_file.h"
 #include "progress_bar.h"
-#include "record_text.h"
+#include "csv_jsonl_writer.h"
 #include "refusal_report.h"
 #include "shared_options.h"
 

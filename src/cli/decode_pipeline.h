@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "record_text.h"
+#include "csv_jsonl_writer.h"
 #include "text_buffer.h"
 #include "zuldt_records.hpp"
 

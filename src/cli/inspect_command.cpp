@@ -14,7 +14,7 @@
 #include "item_facts.h"
 #include "json_string.h"
 #include "record_offsets.h"
-#include "record_text.h"
+#include "csv_jsonl_writer.h"
 #include "refusal_report.h"
 #include "shared_options.h"
 #include "standard_output.h"

@@ -41,7 +41,7 @@ struct Pair {
 // Every 2-byte value: the signed 8-byte field holding it sign-extended, and
 // the unsigned 2-byte field holding it when it is not negative, read and
 // write as the library's Bin2 does.
-TEST(WideBinary, AgreesWithBin2OnEveryValue) {
+TEST(FullRangeBinary, AgreesWithBin2OnEveryValue) {
     const Pair pairs[] = {{"PIC S9(4) COMP", "PIC S9(18) COMP"},
                           {"PIC S9(2)V99 COMP", "PIC S9(16)V99 COMP"},
                           {"PIC S9(4) COMP", "PIC 9(4) COMP"}};
@@ -62,7 +62,7 @@ TEST(WideBinary, AgreesWithBin2OnEveryValue) {
     }
 }
 
-TEST(WideBinary, UnsignedTwoBytesAboveTheSignedRange) {
+TEST(FullRangeBinary, UnsignedTwoBytesAboveTheSignedRange) {
     const RecordCodec ours(one_field("PIC 9(4) COMP"), CodecOptions{});
     for (std::int64_t v = 32768; v <= 65535; ++v) {
         ASSERT_EQ(decode(ours, big_endian(v, 2)), std::to_string(v));
@@ -72,7 +72,7 @@ TEST(WideBinary, UnsignedTwoBytesAboveTheSignedRange) {
 
 // A sample of 4-byte values, the ends of the range and their neighbours
 // among them.
-TEST(WideBinary, AgreesWithBin4) {
+TEST(FullRangeBinary, AgreesWithBin4) {
     const Pair pairs[] = {{"PIC S9(9) COMP", "PIC S9(18) COMP"},
                           {"PIC S9(5)V9(4) COMP", "PIC S9(14)V9(4) COMP"},
                           {"PIC S9(9) COMP", "PIC 9(9) COMP"}};

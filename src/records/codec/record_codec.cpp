@@ -1,0 +1,447 @@
+// SPDX-License-Identifier: MIT
+#include <algorithm>
+
+#include "fields/code_page.h"
+#include "fields/field_converter.h"
+#include "codec/record_plan.h"
+#include "codec/refusal_message.h"
+#include "zuldt_records.hpp"
+
+namespace zuldt {
+
+namespace {
+
+// The codec's state, at namespace scope so that the helpers below can take
+// it.
+struct CodecCore {
+    Layout layout;
+    CodecOptions options;
+    records::CodePage page;
+    records::RecordPlan plan;
+};
+
+using records::ColumnPlan;
+using records::FieldFault;
+using records::RecordShape;
+
+// The record's length as the codec's options and layout give it.
+std::uint32_t record_length_of(const CodecCore& s, std::uint32_t layout_length) {
+    return s.options.record_length != 0 ? s.options.record_length : layout_length;
+}
+
+std::string counter_message(const records::VariableTable& table, const RecordShape& shape,
+                            const records::CodePage& page, const unsigned char* counter_bytes) {
+    const std::string& path = table.counter_path;
+    if (shape.counter_fault.status != Status::Ok) {
+        return records::message_head(path, Status::BadCounter) +
+               "the OCCURS DEPENDING ON counter cannot be read: " +
+               status_name(shape.counter_fault.status) + ", " +
+               records::decode_detail(table.counter, page, shape.counter_fault, counter_bytes);
+    }
+    return records::message_head(path, Status::BadCounter) + (shape.counter_negative ? "-" : "") +
+           std::to_string(shape.counter_value) + " lies outside " + std::to_string(table.min) +
+           " to " + std::to_string(table.max) + ", the range of its OCCURS DEPENDING ON";
+}
+
+Refusal counter_refusal(const CodecCore& s, const RecordShape& shape, const unsigned char* record,
+                        std::uint64_t record_number, std::uint64_t file_offset) {
+    const records::VariableTable& table = s.plan.tables[shape.bad_table];
+    const std::uint64_t offset = table.counter.offset - shape.removed[table.counter_tables_before];
+    Refusal r;
+    r.record = record_number;
+    r.column = table.counter_column;
+    r.offset = file_offset + offset;
+    r.status = Status::BadCounter;
+    r.library_status = shape.counter_fault.library_status;
+    r.position = shape.counter_fault.position;
+    r.message = counter_message(table, shape, s.page, record + offset);
+    return r;
+}
+
+Refusal record_refusal(std::uint64_t record_number, std::uint64_t offset, Status status,
+                       std::string message) {
+    Refusal r;
+    r.record = record_number;
+    r.column = -1;
+    r.offset = offset;
+    r.status = status;
+    r.message = "record " + std::to_string(record_number) + ": " + status_name(status) + ": " +
+                std::move(message);
+    return r;
+}
+
+std::string length_words(std::uint64_t have, std::uint64_t want) {
+    return std::to_string(have) + " bytes where its layout has " + std::to_string(want);
+}
+
+// A column is left out of a record when its table's counter says so, and
+// cannot be placed when a counter before it is bad.
+enum class Placement : std::uint8_t { Present, Absent, Unknown };
+
+Placement place(const ColumnPlan& c, const RecordShape& shape) {
+    if (c.tables_before > shape.bad_table ||
+        (c.table >= 0 && static_cast<std::size_t>(c.table) >= shape.bad_table)) {
+        return Placement::Unknown;
+    }
+    if (c.table >= 0 && c.occurrence > shape.count[static_cast<std::size_t>(c.table)]) {
+        return Placement::Absent;
+    }
+    return Placement::Present;
+}
+
+}  // namespace
+
+struct RecordCodec::State : CodecCore {};
+
+RecordCodec::RecordCodec(const Layout& layout, const CodecOptions& options)
+    : state_(std::make_unique<State>()) {
+    state_->layout = layout;
+    state_->options = options;
+    state_->page = records::load_code_page(options.codepage);
+    state_->plan = records::build_record_plan(state_->layout, state_->options);
+    if (options.record_length != 0 && options.record_length < layout.min_record_length) {
+        throw CodecError("a record length of " + std::to_string(options.record_length) +
+                         " is shorter than the layout's smallest record (" +
+                         std::to_string(layout.min_record_length) +
+                         " bytes): give --record-length " +
+                         std::to_string(layout.min_record_length) + " or more, or leave it out");
+    }
+}
+
+RecordCodec::~RecordCodec() = default;
+RecordCodec::RecordCodec(RecordCodec&&) noexcept = default;
+RecordCodec& RecordCodec::operator=(RecordCodec&&) noexcept = default;
+
+const Layout& RecordCodec::layout() const noexcept { return state_->layout; }
+const CodecOptions& RecordCodec::options() const noexcept { return state_->options; }
+
+Status RecordCodec::measure(const unsigned char* bytes, std::size_t available,
+                            std::uint32_t& length, Refusal* refusal) const {
+    const State& s = *state_;
+    if (s.plan.tables.empty()) {
+        length = record_length_of(s, s.plan.largest_length);
+        return Status::Ok;
+    }
+    RecordShape shape;
+    const Status status = records::resolve_shape(s.plan, s.page, bytes, available, shape);
+    if (status == Status::BadCounter && refusal != nullptr) {
+        *refusal = counter_refusal(s, shape, bytes, 0, 0);
+    }
+    if (status == Status::Ok) {
+        length = record_length_of(s, shape.length);
+    }
+    return status;
+}
+
+namespace {
+
+// Where the values of one record are written: out.text, sized ahead so that
+// each field writes through a plain pointer.
+class TextWriter {
+public:
+    TextWriter(std::string& text, std::size_t reserve) : text_(text) {
+        if (text_.size() < reserve) {
+            text_.resize(reserve);
+        }
+    }
+    // Room for `room` more characters at the end of what is used.
+    char* room_for(std::size_t room) {
+        if (used_ + room > text_.size()) {
+            text_.resize(std::max(used_ + room, 2 * text_.size()));
+        }
+        return &text_[used_];
+    }
+    std::size_t used() const { return used_; }
+    void keep(const char* end) { used_ = static_cast<std::size_t>(end - text_.data()); }
+    void finish() { text_.resize(used_); }
+
+private:
+    std::string& text_;
+    std::size_t used_ = 0;
+};
+
+// Kept out of line: the success path then needs no frame for a Refusal.
+[[gnu::noinline, gnu::cold]] void refuse_column(const CodecCore& s, std::size_t i,
+                                                const unsigned char* field,
+                                                std::uint64_t record_number,
+                                                std::uint64_t field_offset, const FieldFault& f,
+                                                DecodedRecord& out) {
+    const ColumnPlan& c = s.plan.columns[i];
+    out.values[i].state = ValueState::Refused;
+    Refusal r;
+    r.record = record_number;
+    r.column = static_cast<std::int32_t>(i);
+    r.offset = field_offset;
+    r.status = f.status;
+    r.library_status = f.library_status;
+    r.position = f.position;
+    r.message = records::decode_message(s.layout.columns[i].path, c.field, s.page, f, field);
+    out.refusals.push_back(std::move(r));
+}
+
+// Inline into the loops over the columns, which it is the body of.
+[[gnu::always_inline]] inline void decode_column(const CodecCore& s, std::size_t i,
+                                                 const unsigned char* field,
+                                                 std::uint64_t record_number,
+                                                 std::uint64_t field_offset, TextWriter& text,
+                                                 DecodedRecord& out) {
+    const ColumnPlan& c = s.plan.columns[i];
+    char* const begin = text.room_for(c.text_room);
+    char* end = begin;
+    const FieldFault f = records::decode_field(c.field, s.page, s.options, field, end);
+    if (f.status != Status::Ok) {
+        refuse_column(s, i, field, record_number, field_offset, f, out);
+        return;
+    }
+    DecodedValue& value = out.values[i];
+    value.state = ValueState::Present;
+    value.begin = static_cast<std::uint32_t>(text.used());
+    value.size = static_cast<std::uint32_t>(end - begin);
+    text.keep(end);
+}
+
+void refuse_value(DecodedValue& value) {
+    value.state = ValueState::Refused;
+    value.begin = 0;
+    value.size = 0;
+}
+
+void check_length(const CodecCore& s, std::size_t length, std::uint32_t layout_length,
+                  std::uint64_t record_number, std::uint64_t file_offset, DecodedRecord& out) {
+    if (length < layout_length) {
+        out.refusals.push_back(
+            record_refusal(record_number, file_offset, Status::ShortRecord,
+                           "the record has " + length_words(length, layout_length)));
+    } else if (length > layout_length && s.options.record_length == 0) {
+        out.refusals.push_back(record_refusal(
+            record_number, file_offset, Status::LongRecord,
+            "the record has " + length_words(length, layout_length) +
+                ": the bytes past it would be lost (give the record length to ignore them)"));
+    }
+}
+
+// A layout without variable tables: every column where the plan has it.
+void decode_fixed(const CodecCore& s, const unsigned char* record, std::size_t length,
+                  std::uint64_t record_number, std::uint64_t file_offset, TextWriter& text,
+                  DecodedRecord& out) {
+    check_length(s, length, s.plan.largest_length, record_number, file_offset, out);
+    const std::vector<ColumnPlan>& columns = s.plan.columns;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const records::FieldPlan& field = columns[i].field;
+        if (std::uint64_t{field.offset} + field.length > length) {
+            refuse_value(out.values[i]);
+            continue;
+        }
+        decode_column(s, i, record + field.offset, record_number, file_offset + field.offset, text,
+                      out);
+    }
+}
+
+// A layout with variable tables: the record's counters place the columns.
+void decode_variable(const CodecCore& s, const unsigned char* record, std::size_t length,
+                     std::uint64_t record_number, std::uint64_t file_offset, TextWriter& text,
+                     DecodedRecord& out) {
+    const records::RecordPlan& plan = s.plan;
+    RecordShape shape;
+    const Status status = records::resolve_shape(plan, s.page, record, length, shape);
+    if (status == Status::Ok) {
+        check_length(s, length, shape.length, record_number, file_offset, out);
+    } else if (status == Status::ShortRecord) {
+        out.refusals.push_back(
+            record_refusal(record_number, file_offset, Status::ShortRecord,
+                           "the record ends before an OCCURS DEPENDING ON counter (" +
+                               std::to_string(length) + " bytes)"));
+    }
+    const bool counter_refused = status == Status::BadCounter;
+    const std::int32_t bad_counter_column =
+        counter_refused ? plan.tables[shape.bad_table].counter_column : -1;
+    if (counter_refused && bad_counter_column < 0) {
+        out.refusals.push_back(counter_refusal(s, shape, record, record_number, file_offset));
+    }
+    for (std::size_t i = 0; i < plan.columns.size(); ++i) {
+        const ColumnPlan& c = plan.columns[i];
+        const Placement placement = place(c, shape);
+        if (placement == Placement::Absent) {
+            out.values[i] = DecodedValue{};
+            continue;
+        }
+        const std::uint64_t offset = records::column_offset(c, shape);
+        if (placement == Placement::Unknown || offset + c.field.length > length) {
+            refuse_value(out.values[i]);
+            continue;
+        }
+        if (static_cast<std::int32_t>(i) == bad_counter_column) {
+            refuse_value(out.values[i]);
+            out.refusals.push_back(counter_refusal(s, shape, record, record_number, file_offset));
+            continue;
+        }
+        decode_column(s, i, record + offset, record_number, file_offset + offset, text, out);
+    }
+}
+
+}  // namespace
+
+bool RecordCodec::decode(const unsigned char* record, std::size_t length,
+                         std::uint64_t record_number, std::uint64_t file_offset,
+                         DecodedRecord& out) const {
+    const State& s = *state_;
+    if (out.values.size() != s.plan.columns.size()) {
+        out.values.resize(s.plan.columns.size());
+    }
+    out.refusals.clear();
+    TextWriter text(out.text, s.plan.text_reserve);
+    if (s.plan.tables.empty()) {
+        decode_fixed(s, record, length, record_number, file_offset, text, out);
+    } else {
+        decode_variable(s, record, length, record_number, file_offset, text, out);
+    }
+    text.finish();
+    return out.refusals.empty();
+}
+
+namespace {
+
+Refusal column_refusal(std::uint64_t record_number, std::size_t column, std::uint64_t offset,
+                       const FieldFault& f, std::string message) {
+    Refusal r;
+    r.record = record_number;
+    r.column = static_cast<std::int32_t>(column);
+    r.offset = offset;
+    r.status = f.status;
+    r.library_status = f.library_status;
+    r.position = f.position;
+    r.message = std::move(message);
+    return r;
+}
+
+bool given(const std::optional<std::string_view>& value) {
+    return value.has_value() && !value->empty();
+}
+
+// The count a counter column's value gives: digits only, blanks around.
+bool parse_count(std::string_view text, std::uint64_t& count) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    if (i < text.size() && text[i] == '+') {
+        ++i;
+    }
+    std::size_t digits = 0;
+    count = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        count = std::min<std::uint64_t>(count * 10 + static_cast<unsigned>(text[i] - '0'),
+                                        std::uint64_t{1} << 40U);
+        ++digits;
+        ++i;
+    }
+    while (i < text.size() && text[i] == ' ') {
+        ++i;
+    }
+    return digits != 0 && i == text.size();
+}
+
+}  // namespace
+
+bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& values,
+                         std::uint64_t record_number, std::string& out,
+                         std::vector<Refusal>& refusals) const {
+    const State& s = *state_;
+    const records::RecordPlan& plan = s.plan;
+    const std::size_t first_refusal = refusals.size();
+    const auto value_of = [&values](std::size_t column) -> std::optional<std::string_view> {
+        return column < values.size() ? values[column] : std::nullopt;
+    };
+    if (values.size() > plan.columns.size()) {
+        refusals.push_back(record_refusal(record_number, 0, Status::UnexpectedValue,
+                                          std::to_string(values.size()) + " values for " +
+                                              std::to_string(plan.columns.size()) + " columns"));
+        return false;
+    }
+
+    RecordShape shape;
+    for (std::size_t t = 0; t < plan.tables.size(); ++t) {
+        const records::VariableTable& table = plan.tables[t];
+        const auto column = static_cast<std::size_t>(table.counter_column);
+        const std::optional<std::string_view> text =
+            table.counter_column >= 0 ? value_of(column) : std::nullopt;
+        const std::string& path = table.counter_path;
+        std::uint64_t count = 0;
+        FieldFault f;
+        std::string why;
+        if (!given(text)) {
+            f = records::fault(Status::MissingValue, records::FaultReason::None, 0);
+            why = "no value for the OCCURS DEPENDING ON counter";
+        } else if (!parse_count(*text, count)) {
+            f = records::fault(Status::NotANumber, records::FaultReason::None, 0);
+            why = records::quoted_value(*text) + " is no count of occurrences";
+        } else if (count < table.min || count > table.max) {
+            f = records::fault(Status::BadCounter, records::FaultReason::None, 0);
+            why = std::to_string(count) + " lies outside " + std::to_string(table.min) + " to " +
+                  std::to_string(table.max) + ", the range of its OCCURS DEPENDING ON";
+        }
+        if (f.status != Status::Ok) {
+            const std::uint64_t offset =
+                table.counter.offset - shape.removed[table.counter_tables_before];
+            refusals.push_back(column_refusal(record_number, column, offset, f,
+                                              records::message_head(path, f.status) + why));
+            return false;
+        }
+        shape.count[t] = static_cast<std::uint32_t>(count);
+        shape.removed[t + 1] =
+            shape.removed[t] + std::uint64_t{table.max - shape.count[t]} * table.element_length;
+    }
+    shape.length =
+        static_cast<std::uint32_t>(plan.largest_length - shape.removed[plan.tables.size()]);
+    shape.bad_table = plan.tables.size();
+    const std::uint32_t length = record_length_of(s, shape.length);
+    if (length < shape.length) {
+        refusals.push_back(record_refusal(record_number, 0, Status::ShortRecord,
+                                          "the record takes " + std::to_string(shape.length) +
+                                              " bytes, more than the record length of " +
+                                              std::to_string(length)));
+        return false;
+    }
+    out.assign(length, static_cast<char>(s.page.blank));
+    auto* bytes = reinterpret_cast<unsigned char*>(out.data());
+
+    for (std::size_t i = 0; i < plan.columns.size(); ++i) {
+        const ColumnPlan& c = plan.columns[i];
+        const std::optional<std::string_view> value = value_of(i);
+        const std::uint64_t offset = records::column_offset(c, shape);
+        const std::string& path = s.layout.columns[i].path;
+        if (place(c, shape) == Placement::Absent) {
+            if (given(value)) {
+                const FieldFault f =
+                    records::fault(Status::UnexpectedValue, records::FaultReason::None, 0);
+                refusals.push_back(column_refusal(
+                    record_number, i, offset, f,
+                    records::message_head(path, f.status) + "a value for occurrence " +
+                        std::to_string(c.occurrence) + " of a table whose counter " +
+                        plan.tables[static_cast<std::size_t>(c.table)].counter_path + " is " +
+                        std::to_string(shape.count[static_cast<std::size_t>(c.table)])));
+            }
+            continue;
+        }
+        if (!given(value)) {
+            if (c.field.converter != records::FieldConverter::Text) {
+                const FieldFault f =
+                    records::fault(Status::MissingValue, records::FaultReason::None, 0);
+                refusals.push_back(
+                    column_refusal(record_number, i, offset, f,
+                                   records::message_head(path, f.status) + "no value for " +
+                                       records::picture_of(c.field) + ", which the record holds"));
+            }
+            continue;
+        }
+        const FieldFault f = records::encode_field(c.field, s.page, *value, bytes + offset);
+        if (f.status != Status::Ok) {
+            refusals.push_back(
+                column_refusal(record_number, i, offset, f,
+                               records::encode_message(path, c.field, s.page, f, *value)));
+        }
+    }
+    return refusals.size() == first_refusal;
+}
+
+}  // namespace zuldt

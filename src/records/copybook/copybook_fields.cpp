@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: MIT
+#include <cstddef>
+#include <string>
+
+#include "copybook/copybook_build.h"
+#include "copybook/copybook_picture.h"
+
+namespace zuldt::copybook {
+
+namespace {
+
+constexpr std::uint16_t kMostBinaryDigits = 18;
+
+// What a group hands down to its members.
+struct Inherited {
+    Usage usage = Usage::NotGiven;
+    std::string usage_word;
+    std::string usage_group;
+    const Entry* sign = nullptr;  // the nearest SIGN clause, the member's own first
+};
+
+std::uint32_t binary_length(std::uint16_t digits) {
+    if (digits <= 4) {
+        return 2;
+    }
+    return digits <= 9 ? 4 : 8;
+}
+
+SignMode zoned_sign(const Entry* clause) {
+    if (clause == nullptr) {
+        return SignMode::Trailing;
+    }
+    if (clause->sign_leading) {
+        return clause->sign_separate ? SignMode::LeadingSeparate : SignMode::Leading;
+    }
+    return clause->sign_separate ? SignMode::TrailingSeparate : SignMode::Trailing;
+}
+
+class FieldTyper {
+public:
+    FieldTyper(Tree& tree, const std::vector<Entry>& entries, const std::string& file)
+        : tree_(tree), entries_(entries), file_(file), inherited_(tree.items.size()) {}
+
+    // Parents come before their members in copybook order.
+    void run() {
+        for (std::size_t i = 0; i < tree_.items.size(); ++i) {
+            if (tree_.entry_of[i] >= 0) {
+                type(i, entries_[static_cast<std::size_t>(tree_.entry_of[i])]);
+            }
+        }
+    }
+
+private:
+    void type(std::size_t index, const Entry& entry) {
+        Item& item = tree_.items[index];
+        Inherited& mine = inherited_[index];
+        if (item.parent >= 0) {
+            mine = inherited_[static_cast<std::size_t>(item.parent)];
+        }
+        if (entry.usage != Usage::NotGiven) {
+            if (mine.usage != Usage::NotGiven && mine.usage != entry.usage) {
+                refuse(file_, entry.usage_at,
+                       "USAGE " + entry.usage_word + " of " + item.name + " conflicts with USAGE " +
+                           mine.usage_word + " of its group " + mine.usage_group);
+            }
+            mine.usage = entry.usage;
+            mine.usage_word = entry.usage_word;
+            mine.usage_group = item.name;
+        }
+        if (entry.has_sign) {
+            mine.sign = &entry;
+        }
+
+        if (!item.children.empty()) {
+            if (entry.has_picture) {
+                refuse(file_, entry.picture_at,
+                       item.name +
+                           " is a group (items of a higher level follow it), so it "
+                           "cannot have a PICTURE");
+            }
+            if (entry.justified) {
+                refuse(file_, entry.justified_at,
+                       "JUSTIFIED applies to text items, not to the group " + item.name);
+            }
+            return;  // a group; its own SIGN clause only passes down
+        }
+        if (!entry.has_picture) {
+            refuse(file_, entry.where,
+                   item.name +
+                       " has no PICTURE: an elementary item needs one (or items of a "
+                       "higher level after it, to make it a group)");
+        }
+        const Picture picture = parse_picture(entry.picture, entry.picture_at, file_);
+        if (!picture.numeric) {
+            type_text(item, entry, picture, mine);
+        } else {
+            type_number(item, entry, picture, mine);
+        }
+    }
+
+    void type_text(Item& item, const Entry& entry, const Picture& picture,
+                   const Inherited& mine) const {
+        if (mine.usage != Usage::NotGiven && mine.usage != Usage::Display) {
+            const bool own = entry.usage != Usage::NotGiven;
+            refuse(file_, own ? entry.usage_at : entry.where,
+                   item.name + " is PIC " + entry.picture + " but has USAGE " + mine.usage_word +
+                       (own ? std::string() : " from its group " + mine.usage_group) +
+                       "; binary and packed items need a numeric picture such as S9(5)");
+        }
+        if (entry.has_sign) {
+            refuse(file_, entry.sign_at,
+                   "SIGN applies to signed numeric DISPLAY items; " + item.name + " is PIC " +
+                       entry.picture);
+        }
+        item.kind = FieldKind::Text;
+        item.length = picture.length;
+    }
+
+    void type_number(Item& item, const Entry& entry, const Picture& picture,
+                     const Inherited& mine) const {
+        if (entry.justified) {
+            refuse(file_, entry.justified_at,
+                   "JUSTIFIED applies to text items, not to the number " + item.name);
+        }
+        item.digits = picture.digits;
+        item.scale = picture.scale;
+        if (mine.usage == Usage::NotGiven || mine.usage == Usage::Display) {
+            if (entry.has_sign && !picture.is_signed) {
+                refuse(file_, entry.sign_at,
+                       "SIGN on " + item.name + ", which is unsigned (no S in its PICTURE)");
+            }
+            item.kind = FieldKind::Zoned;
+            item.sign = picture.is_signed ? zoned_sign(mine.sign) : SignMode::Unsigned;
+            const bool separate =
+                item.sign == SignMode::LeadingSeparate || item.sign == SignMode::TrailingSeparate;
+            item.length = picture.digits + (separate ? 1U : 0U);
+            return;
+        }
+        if (entry.has_sign) {
+            refuse(file_, entry.sign_at,
+                   "SIGN applies to DISPLAY items; " + item.name + " is " + mine.usage_word);
+        }
+        if (mine.usage == Usage::Packed) {
+            item.kind = FieldKind::Packed;
+            item.sign = picture.is_signed ? SignMode::Trailing : SignMode::Unsigned;
+            item.length = picture.digits / 2U + 1U;
+            return;
+        }
+        if (picture.digits > kMostBinaryDigits) {
+            refuse(file_, entry.picture_at,
+                   "a binary item holds at most 18 digits; " + item.name + " has " +
+                       std::to_string(picture.digits));
+        }
+        item.kind = FieldKind::Binary;
+        item.native_binary = mine.usage == Usage::NativeBinary;
+        item.sign = picture.is_signed ? SignMode::TwosComplement : SignMode::Unsigned;
+        item.length = binary_length(picture.digits);
+    }
+
+    Tree& tree_;
+    const std::vector<Entry>& entries_;
+    const std::string& file_;
+    std::vector<Inherited> inherited_;
+};
+
+}  // namespace
+
+void type_fields(Tree& tree, const std::vector<Entry>& entries, const std::string& file) {
+    FieldTyper(tree, entries, file).run();
+}
+
+}  // namespace zuldt::copybook

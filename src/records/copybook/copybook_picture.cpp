@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: MIT
+#include "copybook/copybook_picture.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "copybook/copybook_words.h"
+
+namespace zuldt::copybook {
+
+namespace {
+
+constexpr std::uint64_t kLargestText = std::uint64_t{1} << 30;  // the record's own limit
+constexpr std::uint64_t kMostDigits = 31;
+
+class PictureParser {
+public:
+    PictureParser(const std::string& picture, Place at, const std::string& file)
+        : picture_(picture), at_(at), file_(file) {}
+
+    Picture run() {
+        while (i_ < picture_.size()) {
+            const std::size_t symbol_at = i_;
+            const char symbol = ascii_upper(picture_[i_++]);
+            switch (symbol) {
+                case 'S':
+                    if (symbol_at != 0) {
+                        fail(symbol_at, "S must be the first symbol of a picture");
+                    }
+                    signed_ = true;
+                    break;
+                case 'V':
+                    if (decimal_point_) {
+                        fail(symbol_at, "V may appear only once in a picture");
+                    }
+                    decimal_point_ = true;
+                    break;
+                case 'X':
+                case 'A':
+                    text_ += repeat();
+                    break;
+                case '9': {
+                    const std::uint64_t count = repeat();
+                    digits_ += count;
+                    if (decimal_point_) {
+                        scale_ += count;
+                    }
+                    break;
+                }
+                default:
+                    refuse_symbol(symbol_at, symbol);
+            }
+            if (text_ + digits_ > kLargestText) {
+                fail(symbol_at, "the picture describes more than 1 GiB");
+            }
+        }
+        return finish();
+    }
+
+private:
+    [[noreturn]] void fail(std::size_t index, const std::string& reason) const {
+        refuse(file_, Place{at_.line, at_.column + static_cast<std::uint32_t>(index)},
+               "PIC " + picture_ + ": " + reason);
+    }
+
+    [[noreturn]] void refuse_symbol(std::size_t index, char symbol) const {
+        const std::string shown(1, symbol);
+        switch (symbol) {
+            case 'P':
+                fail(index, "P (decimal scaling) is not supported");
+            case 'N':
+            case 'G':
+            case 'U':
+                fail(index, shown + " is national or DBCS text, which is not supported");
+            case '1':
+                fail(index, "1 is a boolean picture, which is not supported");
+            case '(':
+                fail(index, "a repeat count must follow X, A or 9");
+            case 'Z':
+            case '*':
+            case '+':
+            case '-':
+            case '.':
+            case ',':
+            case 'B':
+            case '0':
+            case '/':
+            case '$':
+            case 'C':
+            case 'D':
+            case 'E':
+                fail(index, "'" + shown +
+                                "' makes an edited picture, which is not supported; edited "
+                                "fields hold printable text, so describe them as PIC X");
+            default:
+                break;
+        }
+        fail(index, "'" + shown + "' is not a picture symbol");
+    }
+
+    // "(n)" after a symbol, or 1.
+    std::uint64_t repeat() {
+        if (i_ >= picture_.size() || picture_[i_] != '(') {
+            return 1;
+        }
+        const std::size_t open = i_++;
+        std::uint64_t count = 0;
+        while (i_ < picture_.size() && is_digit(picture_[i_])) {
+            count = count * 10 + static_cast<std::uint64_t>(picture_[i_] - '0');
+            if (count > kLargestText) {
+                fail(open, "the repeat count is too large");
+            }
+            ++i_;
+        }
+        if (i_ >= picture_.size() || picture_[i_] != ')' || i_ == open + 1) {
+            fail(open, "a repeat count is a number in parentheses, such as X(10)");
+        }
+        ++i_;
+        if (count == 0) {
+            fail(open, "a repeat count must be at least 1");
+        }
+        return count;
+    }
+
+    Picture finish() const {
+        Picture result;
+        if (text_ > 0) {
+            if (signed_ || decimal_point_) {
+                fail(0, "S and V belong to numeric pictures, not to X or A");
+            }
+            // A mix of X or A and 9 is alphanumeric: its 9s are characters.
+            result.length = static_cast<std::uint32_t>(text_ + digits_);
+            return result;
+        }
+        if (digits_ == 0) {
+            fail(0, "a picture needs at least one X, A or 9");
+        }
+        if (digits_ > kMostDigits) {
+            fail(0, std::to_string(digits_) + " digits are more than the 31 a number may have");
+        }
+        result.numeric = true;
+        result.is_signed = signed_;
+        result.digits = static_cast<std::uint16_t>(digits_);
+        result.scale = static_cast<std::uint16_t>(scale_);
+        return result;
+    }
+
+    const std::string& picture_;
+    Place at_;
+    const std::string& file_;
+    std::size_t i_ = 0;
+    bool signed_ = false;
+    bool decimal_point_ = false;
+    std::uint64_t text_ = 0;
+    std::uint64_t digits_ = 0;
+    std::uint64_t scale_ = 0;
+};
+
+}  // namespace
+
+Picture parse_picture(const std::string& picture, Place at, const std::string& file) {
+    return PictureParser(picture, at, file).run();
+}
+
+}  // namespace zuldt::copybook

@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+#include <zuldt_records.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include "copybook/copybook_build.h"
+#include "copybook/copybook_entries.h"
+#include "copybook/copybook_source.h"
+#include "copybook/copybook_tokens.h"
+#include "copybook/copybook_words.h"
+
+namespace zuldt {
+
+namespace {
+
+using namespace copybook;
+
+// A copybook that begins below level 01 gets a record named after its file
+// ("customer.cpy": CUSTOMER), where that makes a data name. Names are kept
+// upper-cased throughout, as users know them from listings.
+std::string made_up_record_name(std::string_view file_name) {
+    const std::size_t slash = file_name.find_last_of("/\\");
+    std::string_view stem =
+        slash == std::string_view::npos ? file_name : file_name.substr(slash + 1);
+    const std::size_t dot = stem.find_last_of('.');
+    if (dot != std::string_view::npos && dot != 0) {
+        stem = stem.substr(0, dot);
+    }
+    bool letter = false;
+    for (const char c : stem) {
+        if (is_letter(c)) {
+            letter = true;
+        } else if (!is_digit(c) && c != '-' && c != '_') {
+            return "RECORD";
+        }
+    }
+    if (!letter || stem.front() == '-' || stem.back() == '-') {
+        return "RECORD";
+    }
+    return ascii_upper(stem);
+}
+
+}  // namespace
+
+Layout read_copybook(std::string_view text, std::string_view file_name,
+                     const LayoutOptions& options) {
+    const std::string file(file_name);
+    const std::vector<Entry> entries = parse_entries(tokenize(code_lines(text, file), file), file);
+    if (entries.empty()) {
+        const std::uint32_t line = text.empty() ? 0 : 1;
+        refuse(file, Place{line, line}, "the copybook describes no data item");
+    }
+    Tree tree = arrange_items(entries, made_up_record_name(file_name), file);
+    type_fields(tree, entries, file);
+    link_counters(tree, file);
+
+    Layout layout;
+    layout.items = std::move(tree.items);
+    choose_alternatives(layout.items, options, file);
+    measure_items(layout, file);
+    lay_out_columns(layout, file);
+    const std::uint32_t record = active_record(layout.items);
+    for (std::uint32_t i = record; i < layout.items.size(); ++i) {
+        if (layout.items[i].depending_on >= 0 && record_of(layout.items, i) == record) {
+            layout.variable_length = true;
+        }
+    }
+    return layout;
+}
+
+Layout read_copybook_file(const std::string& path, const LayoutOptions& options) {
+    const auto cannot_read = [&path](int error) {
+        return LayoutError(SourcePosition{path, 0, 0},
+                           "cannot read the copybook: " + std::generic_category().message(error));
+    };
+    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    if (stream == nullptr) {
+        throw cannot_read(errno);
+    }
+    std::string text;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+        text.append(buffer, got);
+    }
+    const int error = std::ferror(stream) != 0 ? errno : 0;
+    if (std::fclose(stream) != 0 && error == 0) {
+        throw cannot_read(errno);
+    }
+    if (error != 0) {
+        throw cannot_read(error);
+    }
+    return read_copybook(text, path, options);
+}
+
+}  // namespace zuldt

@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: MIT
+#include "fields/field_converter.h"
+
+#include "fields/number_text.h"
+
+namespace zuldt {
+namespace records {
+namespace {
+
+[[noreturn]] void refuse_item(const Item& item, const std::string& why) {
+    throw CodecError("item " + item.name + ": " + why);
+}
+
+}  // namespace
+
+std::size_t text_room(const FieldPlan& field) {
+    switch (field.converter) {
+        case FieldConverter::Text:
+            return std::size_t{4} * field.length;  // UTF-8 of a single-byte page
+        case FieldConverter::Zoned:                // a sign, "0." before a fraction
+            return std::size_t{field.length} + 3 + kNumberSlack;
+        case FieldConverter::Packed:
+            return std::size_t{field.length} * 2 + 2 + kNumberSlack;
+        default:
+            return 24;  // 20 digits, a sign, "0."
+    }
+}
+
+FieldFault encode_field(const FieldPlan& field, const CodePage& page, std::string_view value,
+                        unsigned char* bytes) {
+    if (field.converter != FieldConverter::Text && value.size() > kMaxNumberText) {
+        return fault(Status::NotANumber, FaultReason::ValueTooLong,
+                     static_cast<std::uint32_t>(kMaxNumberText + 1));
+    }
+    switch (field.converter) {
+        case FieldConverter::Text:
+            return encode_text(field, page, value, bytes);
+        case FieldConverter::Zoned:
+            return encode_zoned(field, page, value, bytes);
+        case FieldConverter::Packed:
+            return encode_packed(field, value, bytes);
+        case FieldConverter::Bin2:
+        case FieldConverter::Bin4:
+            return encode_binary(field, value, bytes);
+        case FieldConverter::FullRangeBinary:
+            return encode_full_range_binary(field, value, bytes);
+    }
+    return {};
+}
+
+FieldFault sign_fault(const FieldPlan& field, bool strict, unsigned sign, std::uint32_t position) {
+    if (sign < 0xA) {
+        return fault(Status::BadSign, FaultReason::SignNotASign, position);
+    }
+    const bool negative = sign == 0xD || sign == 0xB;
+    if (negative && !is_signed(field)) {
+        return fault(Status::BadSign, FaultReason::NegativeInUnsigned, position);
+    }
+    if (strict && sign != field.positive_sign && sign != 0xD) {
+        return fault(Status::UnpreferredSign, FaultReason::UnpreferredSign, position);
+    }
+    return {};
+}
+
+FieldPlan plan_field(const Item& item, const CodecOptions& options) {
+    FieldPlan field;
+    field.length = item.length;
+    field.sign = item.sign;
+    field.digits = item.digits;
+    field.scale = item.scale;
+    const bool signed_field = item.sign != SignMode::Unsigned;
+    switch (options.positive_sign) {
+        case PositiveSign::Preferred:
+            field.positive_sign = signed_field ? 0xC : 0xF;
+            break;
+        case PositiveSign::C:
+            field.positive_sign = 0xC;
+            break;
+        case PositiveSign::F:
+            field.positive_sign = 0xF;
+            break;
+    }
+    // Host signs are A-F; B and D are negative. Strictly, only the sign the
+    // encoder writes is taken, and D for a negative value.
+    constexpr std::uint16_t kNegative = (1U << 0xBU) | (1U << 0xDU);
+    constexpr std::uint16_t kHostSigns = 0xFC00;
+    field.lenient_signs = signed_field ? kHostSigns : kHostSigns & ~kNegative;
+    field.strict_signs =
+        static_cast<std::uint16_t>((1U << field.positive_sign) | (signed_field ? 1U << 0xDU : 0U));
+    if (item.kind != FieldKind::Text && (item.scale > item.digits || item.digits == 0)) {
+        refuse_item(item, "a number needs digits, and no more of them after V than in all");
+    }
+    switch (item.kind) {
+        case FieldKind::Group:
+            refuse_item(item, "a group has no converter");
+        case FieldKind::Text:
+            field.converter = FieldConverter::Text;
+            if (item.length == 0) {
+                refuse_item(item, "a text field of 0 bytes");
+            }
+            break;
+        case FieldKind::Zoned: {
+            field.converter = FieldConverter::Zoned;
+            const bool separate =
+                item.sign == SignMode::LeadingSeparate || item.sign == SignMode::TrailingSeparate;
+            if (item.sign == SignMode::TwosComplement || item.digits > 31 ||
+                item.length != item.digits + (separate ? 1U : 0U)) {
+                refuse_item(item,
+                            "a zoned field holds 1 to 31 digits, one a byte, and a separate "
+                            "sign takes one byte more");
+            }
+            break;
+        }
+        case FieldKind::Packed:
+            field.converter = FieldConverter::Packed;
+            if ((item.sign != SignMode::Unsigned && item.sign != SignMode::Trailing) ||
+                item.digits > 31 || item.length != item.digits / 2U + 1U) {
+                refuse_item(item,
+                            "a packed field holds 1 to 31 digits in digits/2+1 bytes, its "
+                            "sign in the last nibble");
+            }
+            break;
+        case FieldKind::Binary: {
+            if ((item.sign != SignMode::Unsigned && item.sign != SignMode::TwosComplement) ||
+                (item.length != 2 && item.length != 4 && item.length != 8)) {
+                refuse_item(item, "a binary field is 2, 4 or 8 bytes, signed or unsigned");
+            }
+            // The text of the 2- and 4-byte readers has 5 and 10 digits.
+            const std::uint32_t text_digits = item.length == 2 ? 5 : item.length == 4 ? 10 : 19;
+            if (item.scale >= text_digits) {
+                refuse_item(item, "too many digits after V for its bytes");
+            }
+            if (signed_field && item.length == 2) {
+                field.converter = FieldConverter::Bin2;
+            } else if (signed_field && item.length == 4) {
+                field.converter = FieldConverter::Bin4;
+            } else {
+                field.converter = FieldConverter::FullRangeBinary;
+            }
+            break;
+        }
+    }
+    return field;
+}
+
+}  // namespace records
+}  // namespace zuldt

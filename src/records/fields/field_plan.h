@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+// What the record layer knows about one field once a codec is built: where
+// it lies, which converter reads it and how its sign is kept. Every field
+// converter takes one of these and reports a FieldFault instead of building
+// a message, so that the success path touches no string but the output.
+#pragma once
+
+#include <cstdint>
+
+#include "zuldt_records.hpp"
+
+namespace zuldt {
+namespace records {
+
+enum class FieldConverter : std::uint8_t {
+    Text,        // zulDT_EBCDICToEBCDIC and the code page table (or ASCII bytes)
+    Zoned,       // zulDT_ZonedToASCII / zulDT_ASCIIToZoned
+    Packed,      // zulDT_PackedToASCII / zulDT_ASCIIToPacked
+    Bin2,        // zulDT_Bin2ToASCII6 / zulDT_ASCII6ToBin2
+    Bin4,        // zulDT_Bin4ToASCII11 / zulDT_ASCII11ToBin4
+    FullRangeBinary,  // 8-byte and unsigned binaries: our own code
+};
+
+struct FieldPlan {
+    std::uint32_t offset = 0;  // in the record, every variable table at its largest
+    std::uint32_t length = 0;
+    FieldConverter converter = FieldConverter::Text;
+    SignMode sign = SignMode::Unsigned;
+    std::uint16_t digits = 0;
+    std::uint16_t scale = 0;
+    // The low nibble that a positive value's sign nibble or zone gets on
+    // encode (0xC or 0xF), and the only one strict decoding accepts.
+    std::uint8_t positive_sign = 0xF;
+    // Bit s set: decoding takes the sign nibble or zone s, leniently or
+    // strictly. One test on the success path; sign_fault() tells why not.
+    std::uint16_t lenient_signs = 0;
+    std::uint16_t strict_signs = 0;
+};
+
+// Why a field was refused. The codec turns it into a Refusal with a message
+// only when it happens.
+enum class FaultReason : std::uint8_t {
+    None,
+    // decode
+    NotPackedDigits,     // the library refused a byte of a packed field
+    NotZonedDigit,       // the library refused a byte of a zoned field
+    ControlByte,         // a text byte below X'40'
+    UnmappableByte,      // a text byte the code page has no character for
+    SignNotASign,        // a sign nibble or zone 0-9
+    NegativeInUnsigned,  // D or B in a field without S
+    UnpreferredSign,     // strict: a valid sign the encoder would not write
+    PadDigit,            // the pad nibble of an even-digit packed field is not 0
+    LastZoneNotF,        // a leading-sign field with a zone other than F in its last byte
+    DigitsCarrySign,     // separate sign: the digits carry a sign of their own
+    SeparateSignByte,    // separate sign byte neither + nor -
+    // encode
+    NotANumberCharacter,  // the library refused a character of the value
+    ForeignCharacter,     // a character no number may hold (',', NUL, non-ASCII)
+    NoDigit,              // a value without any digit
+    NegativeForUnsigned,  // '-' for a field without S
+    TooManyDecimals,      // more fraction digits than the scale
+    ValueOverflow,        // the value does not fit the field's bytes
+    PictureOverflow,      // more digits than the picture of an even-digit packed field
+    NoMemory,             // the library could not get its scratch
+    ValueTooLong,         // a number of absurd length
+    TextTooLong,
+    UnmappableCharacter,  // a character without a byte, or with a control byte
+    InvalidUtf8,
+};
+
+struct FieldFault {
+    Status status = Status::Ok;
+    FaultReason reason = FaultReason::None;
+    std::uint32_t library_status = 0;  // the field function's raw status
+    std::uint32_t position = 0;        // from 1: byte of the field or character of the value
+    // Where it helps the message: whether 8 or 111 was told apart as a
+    // position or a code by calling the writer again.
+    bool status_retried = false;
+};
+
+inline FieldFault fault(Status status, FaultReason reason, std::uint32_t position,
+                        std::uint32_t library_status = 0) {
+    FieldFault f;
+    f.status = status;
+    f.reason = reason;
+    f.position = position;
+    f.library_status = library_status;
+    return f;
+}
+
+inline bool is_signed(const FieldPlan& field) { return field.sign != SignMode::Unsigned; }
+
+// Whether decoding takes `sign` (a nibble or zone) in this field. The bit
+// test keeps the success path free of a branch on the value's sign, which
+// data of both signs mispredicts.
+inline bool takes_sign(const FieldPlan& field, bool strict, unsigned sign) {
+    const unsigned signs = strict ? field.strict_signs : field.lenient_signs;
+    return ((signs >> (sign & 0xFU)) & 1U) != 0;
+}
+
+// Why `sign` was not taken, at 1-based byte `position` of the field.
+FieldFault sign_fault(const FieldPlan& field, bool strict, unsigned sign, std::uint32_t position);
+
+}  // namespace records
+}  // namespace zuldt
