@@ -8,11 +8,11 @@
 
 #include "command.h"
 #include "command_error.h"
+#include "csv_jsonl_writer.h"
 #include "decode_pipeline.h"
 #include "input_file.h"
 #include "output_file.h"
 #include "progress_bar.h"
-#include "csv_jsonl_writer.h"
 #include "refusal_report.h"
 #include "shared_options.h"
 

@@ -9,12 +9,12 @@
 
 #include "command.h"
 #include "command_error.h"
+#include "csv_jsonl_writer.h"
 #include "hex_text.h"
 #include "input_file.h"
 #include "item_facts.h"
 #include "json_string.h"
 #include "record_offsets.h"
-#include "csv_jsonl_writer.h"
 #include "refusal_report.h"
 #include "shared_options.h"
 #include "standard_output.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 
-#include "fields/code_page.h"
-#include "fields/field_converter.h"
 #include "codec/record_plan.h"
 #include "codec/refusal_message.h"
+#include "fields/code_page.h"
+#include "fields/field_converter.h"
 #include "zuldt_records.hpp"
 
 namespace zuldt {

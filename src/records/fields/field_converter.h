@@ -8,9 +8,9 @@
 #include "fields/binary_field.h"
 #include "fields/code_page.h"
 #include "fields/field_plan.h"
+#include "fields/full_range_binary.h"
 #include "fields/packed_field.h"
 #include "fields/text_field.h"
-#include "fields/full_range_binary.h"
 #include "fields/zoned_field.h"
 #include "zuldt_records.hpp"
 

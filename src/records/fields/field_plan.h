@@ -13,11 +13,11 @@ namespace zuldt {
 namespace records {
 
 enum class FieldConverter : std::uint8_t {
-    Text,        // zulDT_EBCDICToEBCDIC and the code page table (or ASCII bytes)
-    Zoned,       // zulDT_ZonedToASCII / zulDT_ASCIIToZoned
-    Packed,      // zulDT_PackedToASCII / zulDT_ASCIIToPacked
-    Bin2,        // zulDT_Bin2ToASCII6 / zulDT_ASCII6ToBin2
-    Bin4,        // zulDT_Bin4ToASCII11 / zulDT_ASCII11ToBin4
+    Text,             // zulDT_EBCDICToEBCDIC and the code page table (or ASCII bytes)
+    Zoned,            // zulDT_ZonedToASCII / zulDT_ASCIIToZoned
+    Packed,           // zulDT_PackedToASCII / zulDT_ASCIIToPacked
+    Bin2,             // zulDT_Bin2ToASCII6 / zulDT_ASCII6ToBin2
+    Bin4,             // zulDT_Bin4ToASCII11 / zulDT_ASCII11ToBin4
     FullRangeBinary,  // 8-byte and unsigned binaries: our own code
 };
 

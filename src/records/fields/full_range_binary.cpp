@@ -37,7 +37,7 @@ void decode_full_range_binary(const FieldPlan& field, const unsigned char* bytes
 }
 
 FieldFault encode_full_range_binary(const FieldPlan& field, std::string_view value,
-                              unsigned char* bytes) {
+                                    unsigned char* bytes) {
     const bool field_signed = field.sign != SignMode::Unsigned;
     const unsigned bits = 8 * field.length;
     const std::uint64_t unsigned_max =

@@ -16,7 +16,8 @@ void decode_full_range_binary(const FieldPlan& field, const unsigned char* bytes
 // The value in the grammar the library's writers read (blanks, a sign,
 // digits, '.' and at most `scale` fraction digits, blanks), refused at the
 // first character that does not belong.
-FieldFault encode_full_range_binary(const FieldPlan& field, std::string_view value, unsigned char* bytes);
+FieldFault encode_full_range_binary(const FieldPlan& field, std::string_view value,
+                                    unsigned char* bytes);
 
 }  // namespace records
 }  // namespace zuldt
