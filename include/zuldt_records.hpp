@@ -333,8 +333,8 @@ private:
 class ZULDT_RECORDS_API FileError : public std::runtime_error {
 public:
     FileError(int error_number, std::string path, const std::string& reason);
-    int error_number() const noexcept { return error_number_; }  // errno, or EINVAL for a refusal
-                                                                 // of the layer's own
+    // errno; EINVAL for the layer's own refusals (an output that is an input).
+    int error_number() const noexcept { return error_number_; }
     const std::string& path() const noexcept { return path_; }
     const std::string& reason() const noexcept { return reason_; }
 

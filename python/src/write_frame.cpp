@@ -95,9 +95,8 @@ void add_strings(const py::list& strings, ColumnTexts& texts) {
 // OSError(errno, reason, path): FileNotFoundError, IsADirectoryError and
 // the rest follow from the errno.
 [[noreturn]] void raise_file_error(const zuldt::FileError& error) {
-    const py::object path = py::reinterpret_steal<py::object>(
-        PyUnicode_DecodeFSDefaultAndSize(error.path().data(),
-                                         static_cast<Py_ssize_t>(error.path().size())));
+    const py::object path = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefaultAndSize(
+        error.path().data(), static_cast<Py_ssize_t>(error.path().size())));
     if (!path)
         throw py::error_already_set();
     const py::object instance =
@@ -253,10 +252,8 @@ void bind_write_frame(py::module_& module) {
     using namespace pybind11::literals;
     py::class_<RecordWriter>(module, "RecordWriter")
         .def(py::init<std::shared_ptr<LayoutObject>, const std::vector<std::string>&,
-                      const std::string&, const std::string&, std::uint32_t,
-                      const std::string&>(),
-             "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a,
-             "path"_a)
+                      const std::string&, const std::string&, std::uint32_t, const std::string&>(),
+             "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a, "path"_a)
         .def("write", &RecordWriter::write, "inputs"_a, "first_row"_a)
         .def("commit", &RecordWriter::commit)
         .def("abandon", &RecordWriter::abandon)

@@ -332,8 +332,8 @@ int run_encode(const EncodeArguments& arguments) {
     const InputFile input(arguments.input);
     ByteSource source(input.fd(), input.name());
     OutputFile output(arguments.output, {{input.fd()}, {arguments.layout.copybook}});
-    RecordWriter writer(output, arguments.codec.record_format == "rdw" ? RecordFormat::Rdw
-                                                                         : RecordFormat::Fixed);
+    RecordWriter writer(
+        output, arguments.codec.record_format == "rdw" ? RecordFormat::Rdw : RecordFormat::Fixed);
 
     Encoder encoder{arguments, layout, codec, input.name(), writer, {}, {}, 0, {}, {}};
     for (std::size_t i = 0; i < layout.columns.size(); ++i) {

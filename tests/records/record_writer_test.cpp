@@ -66,7 +66,10 @@ TEST(RecordWriter, RdwDescriptorsCountThemselvesUpToTheLongestRecord) {
     EXPECT_EQ(writer.bytes(), 4U + 5U + 65535U);
     const std::string bytes = file.bytes();
     ASSERT_EQ(bytes.size(), writer.bytes());
-    EXPECT_EQ(hex(bytes.substr(0, 13)), "00040000" "00050000C1" "FFFF0000");
+    EXPECT_EQ(hex(bytes.substr(0, 13)),
+              "00040000"
+              "00050000C1"
+              "FFFF0000");
     EXPECT_EQ(bytes.substr(13), longest);
 }
 
@@ -90,7 +93,9 @@ TEST(RecordWriter, ARecordTooLongForADescriptorIsRefusedAsItComes) {
     ASSERT_TRUE(writer.write(host("C3"), refusal));
     writer.flush();
     EXPECT_EQ(writer.records(), 2U);
-    EXPECT_EQ(hex(file.bytes()), "00060000C1C2" "00050000C3");
+    EXPECT_EQ(hex(file.bytes()),
+              "00060000C1C2"
+              "00050000C3");
 }
 
 TEST(RecordWriter, FixedRecordsGoOutAsTheyAreWhateverTheirLength) {

@@ -117,9 +117,9 @@ bool same_file(const struct stat& a, const struct stat& b) {
 // An output that is a regular file one of the inputs also is.
 void refuse_an_input(const struct stat& output, const std::string& name, const RunInputs& inputs) {
     const auto refuse = [&](const std::string& input) {
-        throw FileError(EINVAL, name,
-                        "is the same file as " + input +
-                            ", which this run reads; give another output");
+        throw FileError(
+            EINVAL, name,
+            "is the same file as " + input + ", which this run reads; give another output");
     };
     for (const int fd : inputs.fds) {
         struct stat status {};
@@ -357,7 +357,8 @@ void OutputFile::commit() {
     s.finished = true;
     // The rename lasts once the folder is on disk too; a file system that
     // cannot sync a folder has the rename already.
-    const int folder = open_retrying(folder_of(s.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder =
+        open_retrying(folder_of(s.target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         static_cast<void>(::fsync(folder));
         ::close(folder);

@@ -77,8 +77,8 @@ bool RecordWriter::write(std::string_view record, Refusal& refusal) {
                                       " bytes of data, more than a record descriptor counts (" +
                                       std::to_string(longest_rdw_record) + ")";
             refusal.message = "record " + std::to_string(number) + " at byte " +
-                              std::to_string(s.bytes) + ": " + status_name(refusal.status) +
-                              ": " + words;
+                              std::to_string(s.bytes) + ": " + status_name(refusal.status) + ": " +
+                              words;
             return false;
         }
         // The descriptor counts itself; its last two bytes are zero.
