@@ -344,10 +344,16 @@ private:
     std::string reason_;
 };
 
-// The files a run reads, which its output must not be: open descriptors
-// (standard input included) and paths (a copybook read already).
+// An input open as `fd` (standard input too), called `name` in messages.
+struct OpenInput {
+    int fd = -1;
+    std::string name;
+};
+
+// The files a run reads, which its output must not be: open ones, and
+// paths (a copybook read already).
 struct RunInputs {
-    std::vector<int> fds;
+    std::vector<OpenInput> open;
     std::vector<std::string> paths;
 };
 

@@ -77,7 +77,7 @@ int run_decode(const DecodeArguments& arguments) {
     const RecordTextFormat format = make_record_text_format(
         layout, arguments.format == "jsonl" ? TextFormat::JsonLines : TextFormat::Csv,
         arguments.json_numbers == "string");
-    OutputFile output(arguments.output, {{data.fd()}, {arguments.layout.copybook}});
+    OutputFile output(arguments.output, {{{data.fd(), data.name()}}, {arguments.layout.copybook}});
     std::string header;
     append_header(layout, format, header);
     output.write(header);

@@ -331,7 +331,8 @@ int run_encode(const EncodeArguments& arguments) {
     const RecordCodec codec = make_codec(layout, arguments.codec);
     const InputFile input(arguments.input);
     ByteSource source(input.fd(), input.name());
-    OutputFile output(arguments.output, {{input.fd()}, {arguments.layout.copybook}});
+    OutputFile output(arguments.output,
+                      {{{input.fd(), input.name()}}, {arguments.layout.copybook}});
     RecordWriter writer(
         output, arguments.codec.record_format == "rdw" ? RecordFormat::Rdw : RecordFormat::Fixed);
 

@@ -95,7 +95,13 @@ std::string final_name(const std::string& path) {
             fail(size < 0 ? errno : ENAMETOOLONG, path, "cannot follow the link");
         }
         const std::string next(target.data(), static_cast<std::size_t>(size));
-        name = !next.empty() && next.front() == '/' ? next : folder_of(name) + "/" + next;
+        if (!next.empty() && next.front() == '/') {
+            name = next;
+        } else {
+            name = folder_of(name);
+            name += '/';
+            name += next;
+        }
     }
     fail(ELOOP, path, "cannot follow the link");
 }
@@ -121,10 +127,10 @@ void refuse_an_input(const struct stat& output, const std::string& name, const R
             EINVAL, name,
             "is the same file as " + input + ", which this run reads; give another output");
     };
-    for (const int fd : inputs.fds) {
+    for (const OpenInput& input : inputs.open) {
         struct stat status {};
-        if (::fstat(fd, &status) == 0 && same_file(status, output)) {
-            refuse(fd == STDIN_FILENO ? "standard input" : "the input");
+        if (::fstat(input.fd, &status) == 0 && same_file(status, output)) {
+            refuse(input.name);
         }
     }
     for (const std::string& path : inputs.paths) {
