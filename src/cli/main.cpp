@@ -72,6 +72,7 @@ int run(int argc, char** argv) {
             std::ostringstream text;
             std::ostringstream errors;
             const int status = zuldt.exit(error, text, errors);
+            fmt::print(stderr, "{}", errors.str());
             try {
                 print_to_standard_output(text.str());
             } catch (const CommandError& failed) {
