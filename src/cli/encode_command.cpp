@@ -333,8 +333,7 @@ int run_encode(const EncodeArguments& arguments) {
     ByteSource source(input.fd(), input.name());
     OutputFile output(arguments.output,
                       {{{input.fd(), input.name()}}, {arguments.layout.copybook}});
-    RecordWriter writer(
-        output, arguments.codec.record_format == "rdw" ? RecordFormat::Rdw : RecordFormat::Fixed);
+    RecordWriter writer(output, make_reader_options(arguments.codec).format);
 
     Encoder encoder{arguments, layout, codec, input.name(), writer, {}, {}, 0, {}, {}};
     for (std::size_t i = 0; i < layout.columns.size(); ++i) {
