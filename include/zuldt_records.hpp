@@ -326,6 +326,122 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// ---- Output files ----------------------------------------------------------
+
+// A file that cannot be opened, written or replaced. what() is one line,
+// "path: reason"; reason() is the part after the path.
+class ZULDT_RECORDS_API FileError : public std::runtime_error {
+public:
+    FileError(int error_number, std::string path, const std::string& reason);
+    // errno; EINVAL for the layer's own refusals (an output that is an input).
+    int error_number() const noexcept { return error_number_; }
+    const std::string& path() const noexcept { return path_; }
+    const std::string& reason() const noexcept { return reason_; }
+
+private:
+    int error_number_;
+    std::string path_;
+    std::string reason_;
+};
+
+// An input open as `fd` (standard input too), called `name` in messages.
+struct OpenInput {
+    int fd = -1;
+    std::string name;
+};
+
+// The files a run reads, which its output must not be: open ones, and
+// paths (a copybook read already).
+struct RunInputs {
+    std::vector<OpenInput> open;
+    std::vector<std::string> paths;
+};
+
+// Where a run's output goes. "-" is standard output, written as it is. A
+// device, FIFO or socket is opened and written in place. Any other path is
+// written under a temporary name in the folder of the file it names
+// (through symbolic links: the link stays, the file it names is replaced),
+// flushed and synced to disk, and renamed over it by commit(): a run that
+// fails or is interrupted leaves the old file, or none. The new file keeps
+// the mode, owner and group of the one it replaces (owner and group where
+// the system allows), or gets 0666 less the umask.
+//
+// Refused before anything is written: an output that is the same file as
+// one of `inputs` (by name, through links or hard links; standard output
+// redirected to an input too), a folder, an existing file this process may
+// not write. Every failure is a FileError naming the output.
+//
+// Single-threaded: one thread writes one OutputFile; any number may be open
+// at once.
+class ZULDT_RECORDS_API OutputFile {
+public:
+    explicit OutputFile(const std::string& path, const RunInputs& inputs = {});
+    // Without commit(): abandon().
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Buffered; a write error (a full disk, a file too large) is a FileError.
+    void write(std::string_view bytes);
+    // Writes what is buffered, syncs and renames the temporary file over the
+    // target (a device or standard output: flushed, not synced). Nothing
+    // more may be written after it.
+    void commit();
+    // Removes the temporary file (what a device was given stays given).
+    void abandon() noexcept;
+
+    // The path as given, or "standard output".
+    const std::string& name() const noexcept;
+    // True when the output appears only at commit() (a temporary is written).
+    bool is_file() const noexcept;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// Removes the temporary file of every OutputFile not yet committed or
+// abandoned. Async-signal-safe: for the handler of a signal that ends the
+// process (SIGINT, SIGTERM, SIGHUP), which a program installs itself; the
+// library takes over no signal. With SIGXFSZ ignored, a file grown past its
+// limit is a FileError ("File too large") instead.
+ZULDT_RECORDS_API void remove_pending_temporaries() noexcept;
+
+// ---- Writing records -------------------------------------------------------
+
+// Encoded records into an OutputFile or a file descriptor, in a record
+// format: fixed records as they are, RDW records each after its descriptor.
+// Buffered: flush() (or the OutputFile's commit() after it) ends a run.
+class ZULDT_RECORDS_API RecordWriter {
+public:
+    RecordWriter(OutputFile& output, RecordFormat format);
+    // `name`: what a write error names.
+    RecordWriter(int fd, RecordFormat format, std::string name = "the output");
+    ~RecordWriter();
+    RecordWriter(const RecordWriter&) = delete;
+    RecordWriter& operator=(const RecordWriter&) = delete;
+
+    // The longest record a descriptor can count: its 2-byte length counts
+    // the descriptor too.
+    static constexpr std::size_t longest_rdw_record = 65535 - 4;
+
+    // Appends the next record. A record the format cannot frame (RDW: more
+    // than longest_rdw_record bytes) is not written: `refusal` tells its
+    // number and offset, Status::BadDescriptor, and false is returned. A
+    // write error is a FileError.
+    bool write(std::string_view record, Refusal& refusal);
+    void flush();
+
+    std::uint64_t records() const noexcept;  // written so far
+    // Bytes taken so far, descriptors included: the file offset the next
+    // record's descriptor (or first byte) goes to.
+    std::uint64_t bytes() const noexcept;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 }  // namespace zuldt
 
 #endif  // ZULDT_RECORDS_HPP

@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: MIT
 // zuldt._zuldt.RecordWriter: rows of values encoded into host records and
-// written to a file descriptor, a chunk of rows at a time. The caller writes
-// to a temporary file and renames it only when every row went in.
-#include <unistd.h>
-
+// written, a chunk of rows at a time, to the record layer's output file:
+// the caller commits it when every row went in, or abandons it.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -95,29 +92,24 @@ void add_strings(const py::list& strings, ColumnTexts& texts) {
     }
 }
 
-// Thrown without the GIL; made an OSError once it is held again.
-struct WriteFailed {
-    int error = 0;
-};
-
-void write_all(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            throw WriteFailed{errno};
-        }
-        done += static_cast<std::size_t>(written);
-    }
+// OSError(errno, reason, path): FileNotFoundError, IsADirectoryError and
+// the rest follow from the errno.
+[[noreturn]] void raise_file_error(const zuldt::FileError& error) {
+    const py::object path = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefaultAndSize(
+        error.path().data(), static_cast<Py_ssize_t>(error.path().size())));
+    if (!path)
+        throw py::error_already_set();
+    const py::object instance =
+        py::handle(PyExc_OSError)(error.error_number(), error.reason(), path);
+    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(instance.ptr())), instance.ptr());
+    throw py::error_already_set();
 }
 
 class RecordWriter {
 public:
     RecordWriter(std::shared_ptr<LayoutObject> layout, const std::vector<std::string>& names,
                  const std::string& format, const std::string& codepage,
-                 std::uint32_t record_length)
+                 std::uint32_t record_length, const std::string& path)
         : layout_(std::move(layout)) {
         if (format == "rdw") {
             rdw_ = true;
@@ -137,11 +129,25 @@ public:
                 throw py::key_error("no column " + name + " in the layout");
             targets_.push_back(found);
         }
+        // Last, once nothing else can be refused. The copybook the layout
+        // was read from is an input the records must not replace. Opening a
+        // FIFO waits for its reader: without the GIL.
+        zuldt::RunInputs inputs;
+        if (layout_->file_name != "<copybook>")
+            inputs.paths.push_back(layout_->file_name);
+        try {
+            const py::gil_scoped_release unlocked;
+            output_ = std::make_unique<zuldt::OutputFile>(path, inputs);
+        } catch (const zuldt::FileError& error) {
+            raise_file_error(error);
+        }
+        writer_ = std::make_unique<zuldt::RecordWriter>(
+            *output_, rdw_ ? zuldt::RecordFormat::Rdw : zuldt::RecordFormat::Fixed);
     }
 
     // `inputs` holds one entry per name given to the constructor: an int64,
     // uint64 or float64 array, or a list of str and None.
-    void write(int fd, const py::list& inputs, std::uint64_t first_row) {
+    void write(const py::list& inputs, std::uint64_t first_row) {
         if (inputs.size() != targets_.size())
             throw py::value_error("one input a column is needed");
         std::vector<ColumnTexts> texts(targets_.size());
@@ -167,19 +173,11 @@ public:
                 throw py::value_error("columns of unequal length");
         }
         std::optional<zuldt::Refusal> refused;
-        int write_error = 0;
-        {
+        try {
             const py::gil_scoped_release unlocked;
-            try {
-                refused = encode_rows(fd, texts, rows, first_row);
-            } catch (const WriteFailed& failed) {
-                write_error = failed.error;
-            }
-        }
-        if (write_error != 0) {
-            errno = write_error;
-            PyErr_SetFromErrno(PyExc_OSError);
-            throw py::error_already_set();
+            refused = encode_rows(texts, rows, first_row);
+        } catch (const zuldt::FileError& error) {
+            raise_file_error(error);
         }
         if (refused) {
             const std::uint64_t at = refused->record - first_row - 1;
@@ -197,17 +195,30 @@ public:
         }
     }
 
-    std::uint64_t bytes_written() const { return bytes_written_; }
+    // Syncs the file and renames it over the target (without the GIL: a
+    // sync can take a while).
+    void commit() {
+        try {
+            const py::gil_scoped_release unlocked;
+            writer_->flush();
+            output_->commit();
+        } catch (const zuldt::FileError& error) {
+            raise_file_error(error);
+        }
+    }
+
+    void abandon() { output_->abandon(); }
+
+    std::uint64_t bytes_written() const { return writer_->bytes(); }
 
 private:
-    std::optional<zuldt::Refusal> encode_rows(int fd, const std::vector<ColumnTexts>& texts,
+    std::optional<zuldt::Refusal> encode_rows(const std::vector<ColumnTexts>& texts,
                                               std::size_t rows, std::uint64_t first_row) {
         const std::size_t column_count = layout_->layout->columns.size();
         std::vector<std::optional<std::string_view>> values(column_count);
         std::vector<zuldt::Refusal> refusals;
         std::string record;
-        std::string out;
-        constexpr std::size_t flush_bytes = std::size_t{1} << 20;
+        zuldt::Refusal unframed;
         for (std::size_t row = 0; row < rows; ++row) {
             std::fill(values.begin(), values.end(), std::nullopt);
             for (std::size_t c = 0; c < targets_.size(); ++c)
@@ -218,38 +229,12 @@ private:
                 // The caller drops the whole file: what is left unwritten
                 // does not matter.
                 zuldt::Refusal refusal = refusals.front();
-                refusal.offset += bytes_written_ + out.size() + (rdw_ ? 4 : 0);
+                refusal.offset += writer_->bytes() + (rdw_ ? 4 : 0);
                 return refusal;
             }
-            if (rdw_) {
-                // The descriptor counts itself: its 2-byte length holds at
-                // most 65535.
-                constexpr std::size_t longest = 65535 - 4;
-                if (record.size() > longest) {
-                    zuldt::Refusal refusal;
-                    refusal.record = number;
-                    refusal.offset = bytes_written_ + out.size();
-                    refusal.status = zuldt::Status::BadDescriptor;
-                    refusal.message = "record " + std::to_string(number) + ": " +
-                                      std::to_string(record.size()) +
-                                      " bytes, too long for a record descriptor (at most " +
-                                      std::to_string(longest) + ")";
-                    return refusal;
-                }
-                const std::size_t length = record.size() + 4;
-                out.push_back(static_cast<char>(length >> 8));
-                out.push_back(static_cast<char>(length & 0xFF));
-                out.append(2, '\0');
-            }
-            out.append(record);
-            if (out.size() >= flush_bytes) {
-                write_all(fd, out);
-                bytes_written_ += out.size();
-                out.clear();
-            }
+            if (!writer_->write(record, unframed))
+                return unframed;
         }
-        write_all(fd, out);
-        bytes_written_ += out.size();
         return std::nullopt;
     }
 
@@ -257,7 +242,8 @@ private:
     std::unique_ptr<zuldt::RecordCodec> codec_;
     std::vector<std::size_t> targets_;
     bool rdw_ = false;
-    std::uint64_t bytes_written_ = 0;
+    std::unique_ptr<zuldt::OutputFile> output_;
+    std::unique_ptr<zuldt::RecordWriter> writer_;
 };
 
 }  // namespace
@@ -266,9 +252,11 @@ void bind_write_frame(py::module_& module) {
     using namespace pybind11::literals;
     py::class_<RecordWriter>(module, "RecordWriter")
         .def(py::init<std::shared_ptr<LayoutObject>, const std::vector<std::string>&,
-                      const std::string&, const std::string&, std::uint32_t>(),
-             "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a)
-        .def("write", &RecordWriter::write, "fd"_a, "inputs"_a, "first_row"_a)
+                      const std::string&, const std::string&, std::uint32_t, const std::string&>(),
+             "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a, "path"_a)
+        .def("write", &RecordWriter::write, "inputs"_a, "first_row"_a)
+        .def("commit", &RecordWriter::commit)
+        .def("abandon", &RecordWriter::abandon)
         .def_property_readonly("bytes_written", &RecordWriter::bytes_written);
 }
 

@@ -2,7 +2,6 @@
 """Whole files of host records as pandas frames, and frames back to files."""
 
 import os
-import tempfile
 
 import numpy
 import pandas
@@ -105,37 +104,44 @@ def write_records(layout, frame, path, record_format="fixed", codepage="cp037", 
     the record holds). Values: ints, floats, Decimals or text for numbers,
     str for text; None, NaN and NA are missing.
 
-    The file is written under a temporary name beside `path` and renamed
-    once every row went in: a refused value (FieldError naming the row from
-    1 and the field) leaves no file, nor a partial one.
+    The file is written under a temporary name beside `path`, synced and
+    renamed once every row went in: a refused value (FieldError naming the
+    row from 1 and the field) or an interrupt leaves no file, nor a partial
+    one, and a file replaced keeps its mode. A device or FIFO is written in
+    place; through a symbolic link the file it names is replaced. A path
+    that is the layout's copybook is refused, as file errors are, with
+    OSError (FileNotFoundError, IsADirectoryError, ...).
     """
     names = [str(name) for name in frame.columns]
     known = set(layout.columns)
+    seen = set()
     for name in names:
         if name not in known:
             raise KeyError(unknown_column_message(name, layout.columns))
+        if name in seen:
+            raise ValueError(f"the frame has two columns named {name!r}; give each field "
+                             "one column")
+        seen.add(name)
+    # The file system's bytes (a name that is not UTF-8 included); "-" is a
+    # file of that name, as open() takes it, not standard output.
+    path = os.fsencode(path)
+    if path == b"-":
+        path = b"./-"
     writer = _zuldt.RecordWriter(layout._native, names, record_format, codepage,
-                                 record_length or 0)
-    path = os.fspath(path)
-    folder, base = os.path.split(os.path.abspath(path))
-    fd, temporary = tempfile.mkstemp(prefix=f".{base}.", suffix=".zuldt-tmp", dir=folder)
+                                 record_length or 0, path)
     try:
-        os.fchmod(fd, 0o666 & ~_umask())
-        with os.fdopen(fd, "wb", closefd=True) as file:
-            for start in range(0, len(frame), _WRITE_CHUNK_ROWS):
-                part = frame.iloc[start:start + _WRITE_CHUNK_ROWS]
-                inputs = [_column_input(part.iloc[:, i], name) for i, name in enumerate(names)]
-                try:
-                    writer.write(file.fileno(), inputs, start)
-                except FieldError as error:
-                    if error.field in names and error.record is not None:
-                        error.input = frame[error.field].iloc[error.record - 1]
-                    raise
-            file.flush()
-            os.fsync(file.fileno())
-        os.replace(temporary, path)
+        for start in range(0, len(frame), _WRITE_CHUNK_ROWS):
+            part = frame.iloc[start:start + _WRITE_CHUNK_ROWS]
+            inputs = [_column_input(part.iloc[:, i], name) for i, name in enumerate(names)]
+            try:
+                writer.write(inputs, start)
+            except FieldError as error:
+                if error.field in names and error.record is not None:
+                    error.input = frame[error.field].iloc[error.record - 1]
+                raise
+        writer.commit()
     except BaseException:
-        os.unlink(temporary)
+        writer.abandon()
         raise
 
 
@@ -149,16 +155,3 @@ def _column_input(series, name):
         if dtype.kind == "f":
             return series.to_numpy(dtype=numpy.float64)
     return [value_text(value, name) for value in series.to_numpy(dtype=object)]
-
-
-def _umask():
-    try:
-        with open("/proc/self/status") as status:
-            for line in status:
-                if line.startswith("Umask:"):
-                    return int(line.split()[1], 8)
-    except OSError:
-        pass
-    mask = os.umask(0o22)
-    os.umask(mask)
-    return mask

@@ -11,7 +11,6 @@
 #include "csv_jsonl_writer.h"
 #include "decode_pipeline.h"
 #include "input_file.h"
-#include "output_file.h"
 #include "progress_bar.h"
 #include "refusal_report.h"
 #include "shared_options.h"
@@ -78,7 +77,7 @@ int run_decode(const DecodeArguments& arguments) {
     const RecordTextFormat format = make_record_text_format(
         layout, arguments.format == "jsonl" ? TextFormat::JsonLines : TextFormat::Csv,
         arguments.json_numbers == "string");
-    OutputFile output(arguments.output);
+    OutputFile output(arguments.output, {{{data.fd(), data.name()}}, {arguments.layout.copybook}});
     std::string header;
     append_header(layout, format, header);
     output.write(header);

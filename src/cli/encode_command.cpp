@@ -13,7 +13,6 @@
 #include "csv_reader.h"
 #include "input_file.h"
 #include "nearest_names.h"
-#include "output_file.h"
 #include "refusal_report.h"
 #include "shared_options.h"
 #include "utf8_check.h"
@@ -40,8 +39,7 @@ struct Encoder {
     const Layout& layout;
     const RecordCodec& codec;
     const std::string& input_name;
-    OutputFile& output;
-    bool rdw = false;
+    RecordWriter& output;
     std::unordered_map<std::string_view, std::uint32_t> column_by_name;
     std::vector<std::string> column_names;
     std::uint64_t records = 0;
@@ -87,15 +85,12 @@ struct Encoder {
             }
             throw CommandError(exit_refused, message);
         }
-        if (rdw) {
-            // The descriptor counts itself; the length was checked against
-            // the largest record before the first.
-            const std::size_t length = record.size() + 4;
-            const char descriptor[4] = {static_cast<char>((length >> 8U) & 0xFFU),
-                                        static_cast<char>(length & 0xFFU), 0, 0};
-            output.append(std::string_view(descriptor, sizeof descriptor));
+        Refusal unframed;
+        if (!output.write(record, unframed)) {
+            throw CommandError(exit_refused, fmt::format("{}: {}: {}; use --record-format fixed",
+                                                         where(line), status_name(unframed.status),
+                                                         refusal_reason(layout, unframed)));
         }
-        output.append(record);
     }
 
     [[noreturn]] void not_utf8(std::uint64_t line, std::string_view text, std::size_t at,
@@ -334,20 +329,13 @@ void encode_json_lines(Encoder& encoder, ByteSource& source) {
 int run_encode(const EncodeArguments& arguments) {
     const Layout layout = load_layout(arguments.layout);
     const RecordCodec codec = make_codec(layout, arguments.codec);
-    const bool rdw = arguments.codec.record_format == "rdw";
-    const std::uint64_t largest =
-        std::max<std::uint64_t>(layout.record_length, arguments.codec.record_length);
-    if (rdw && largest + 4 > 0xFFFF) {
-        throw CommandError(exit_usage,
-                           fmt::format("{}: records of up to {} bytes do not fit a record "
-                                       "descriptor (65531 at most); use --record-format fixed",
-                                       arguments.layout.copybook, largest));
-    }
     const InputFile input(arguments.input);
     ByteSource source(input.fd(), input.name());
-    OutputFile output(arguments.output);
+    OutputFile output(arguments.output,
+                      {{{input.fd(), input.name()}}, {arguments.layout.copybook}});
+    RecordWriter writer(output, make_reader_options(arguments.codec).format);
 
-    Encoder encoder{arguments, layout, codec, input.name(), output, rdw, {}, {}, 0, {}, {}};
+    Encoder encoder{arguments, layout, codec, input.name(), writer, {}, {}, 0, {}, {}};
     for (std::size_t i = 0; i < layout.columns.size(); ++i) {
         encoder.column_by_name.emplace(layout.columns[i].name, static_cast<std::uint32_t>(i));
         encoder.column_names.push_back(layout.columns[i].name);
@@ -357,6 +345,7 @@ int run_encode(const EncodeArguments& arguments) {
     } else {
         encode_csv(encoder, source);
     }
+    writer.flush();
     output.commit();
     return exit_ok;
 }

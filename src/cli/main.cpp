@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // zuldt: host record files to CSV and JSON lines and back, described by
 // COBOL copybooks.
+#include <csignal>
 #include <cstdio>
 #include <exception>
+#include <sstream>
 #include <vector>
 
 #include <fmt/format.h>
@@ -10,10 +12,35 @@
 
 #include "command.h"
 #include "command_error.h"
+#include "standard_output.h"
+#include "zuldt_records.hpp"
 
 namespace {
 
 using namespace zuldt::cli;
+
+extern "C" void remove_temporaries_and_die(int signal_number) {
+    zuldt::remove_pending_temporaries();
+    static_cast<void>(std::signal(signal_number, SIG_DFL));
+    static_cast<void>(std::raise(signal_number));
+}
+
+// A signal that ends the run takes the output's temporary file with it. A
+// signal ignored when the command started (nohup, a background job) stays
+// ignored. A file grown past its limit (ulimit -f) is a write error to
+// report, not a silent death.
+void watch_signals() {
+    struct sigaction action {};
+    action.sa_handler = remove_temporaries_and_die;
+    sigemptyset(&action.sa_mask);
+    for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        struct sigaction before {};
+        if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) {
+            sigaction(signal_number, &action, nullptr);
+        }
+    }
+    static_cast<void>(std::signal(SIGXFSZ, SIG_IGN));
+}
 
 int run(int argc, char** argv) {
     CLI::App zuldt(
@@ -40,7 +67,19 @@ int run(int argc, char** argv) {
         zuldt.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == static_cast<int>(CLI::ExitCodes::Success)) {
-            return zuldt.exit(error);
+            // --help and --version: a full disk or a closed stream is an
+            // error like any other output's.
+            std::ostringstream text;
+            std::ostringstream errors;
+            const int status = zuldt.exit(error, text, errors);
+            fmt::print(stderr, "{}", errors.str());
+            try {
+                print_to_standard_output(text.str());
+            } catch (const CommandError& failed) {
+                fmt::print(stderr, "zuldt: {}\n", failed.what());
+                return failed.exit_status();
+            }
+            return status;
         }
         std::string command = "zuldt";
         for (const CLI::App* parsed : zuldt.get_subcommands()) {
@@ -59,6 +98,9 @@ int run(int argc, char** argv) {
         } catch (const CommandError& error) {
             fmt::print(stderr, "zuldt: {}\n", error.what());
             return error.exit_status();
+        } catch (const zuldt::FileError& error) {
+            fmt::print(stderr, "zuldt: {}\n", error.what());
+            return exit_usage;
         } catch (const std::exception& error) {
             fmt::print(stderr, "zuldt: {}\n", error.what());
             return exit_usage;
@@ -70,6 +112,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    watch_signals();
     try {
         return run(argc, argv);
     } catch (const std::exception& error) {

@@ -29,7 +29,8 @@ class Result:
         return f"<exit {self.status}; stderr: {self.stderr!r}>"
 
 
-def run_zuldt(*arguments, stdin=b"", locale="C", cwd=None, env=None):
+def command_environment(locale="C", env=None):
+    """The environment the command runs in: the locale, and little else."""
     environment = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": locale,
                    "LOCPATH": LOCPATH}
     # The sanitizer builds run these tests too: their options (suppressions
@@ -41,8 +42,17 @@ def run_zuldt(*arguments, stdin=b"", locale="C", cwd=None, env=None):
     if "LSAN_OPTIONS" in environment:
         environment["LSAN_OPTIONS"] += ":print_suppressions=0"
     environment.update(env or {})
-    completed = subprocess.run([ZULDT, *map(str, arguments)], input=stdin,
-                               capture_output=True, env=environment, cwd=cwd, timeout=120)
+    return environment
+
+
+def run_zuldt(*arguments, stdin=b"", locale="C", cwd=None, env=None, stdout=subprocess.PIPE,
+              preexec_fn=None):
+    """`stdout`: where the command's standard output goes (a file object, say);
+    `preexec_fn`: run in the child first (resource limits, closed streams)."""
+    environment = command_environment(locale, env)
+    completed = subprocess.run([ZULDT, *map(str, arguments)], input=stdin, stdout=stdout,
+                               stderr=subprocess.PIPE, env=environment, cwd=cwd, timeout=120,
+                               preexec_fn=preexec_fn)
     return Result(completed)
 
 

@@ -213,3 +213,29 @@ def test_encode_refuses_bad_input_and_leaves_no_output(zuldt, write, tmp_path, t
     assert len(result.stderr.splitlines()) == 1, result.stderr
     assert re.search(message, result.stderr), result.stderr
     assert leftovers(tmp_path) == []
+
+
+def test_encode_refuses_a_record_too_long_for_a_descriptor_as_it_comes(zuldt, write, tmp_path):
+    # The largest record (80005 bytes) could not have a descriptor; the
+    # records this file holds are judged one by one: the second has 65533.
+    copybook = write("items.cpy", """\
+       01  R.
+           05  N       PIC 9(5).
+           05  ITEM    OCCURS 0 TO 20000 TIMES DEPENDING ON N.
+               10  V   PIC X(4).
+""")
+    out = tmp_path / "out.dat"
+    result = zuldt("encode", copybook, write("in.csv", "N,V(1)\n1,A\n16382,B\n"),
+                   "--record-format", "rdw", "-o", out)
+    assert result.status == 1, result
+    assert result.stderr.splitlines() == [
+        f"zuldt: {tmp_path / 'in.csv'}:3: BAD_DESCRIPTOR: record 2 has 65533 bytes of data, "
+        "more than a record descriptor counts (65531); use --record-format fixed"]
+    assert leftovers(tmp_path) == []
+    fits = zuldt("encode", copybook, write("in.csv", "N,V(1)\n1,A\n16381,B\n"),
+                 "--record-format", "rdw", "-o", out)
+    assert fits.status == 0, fits
+    assert out.read_bytes()[:13] == h.rdw([h.zoned("1", 5, signed=False) + h.text("A", 4)])
+    # 65529 bytes of data, and the descriptor's own 4.
+    assert out.read_bytes()[13:17] == b"\xff\xfd\x00\x00"
+    assert len(out.read_bytes()) == 13 + 65533
