@@ -68,6 +68,8 @@ struct Item {
     FieldKind kind = FieldKind::Group;
     SignMode sign = SignMode::Unsigned;
     bool native_binary = false;    // COMP-5 (recorded; the bytes are read the same way)
+    bool justified = false;        // text, JUSTIFIED RIGHT: the value ends at the field's
+                                   // last byte, blanks on the left are padding and kept as data
     std::uint16_t digits = 0;      // numeric: all digits of the picture; text: 0
     std::uint16_t scale = 0;       // numeric: digits after V
     std::uint32_t length = 0;      // bytes of one occurrence; a group with a
@@ -80,7 +82,8 @@ struct Item {
     bool table = false;                   // an OCCURS clause, OCCURS 1 too: its columns
                                           // carry an index
     std::int32_t depending_on = -1;       // index in Layout::items of the counter, or -1
-    std::int32_t redefines = -1;          // index of the item this one redefines, or -1
+    std::int32_t redefines = -1;          // index of the first definition of the bytes this
+                                          // one redefines (through a chain of REDEFINES), or -1
     std::int32_t parent = -1;             // index of the enclosing group, or -1
     std::vector<std::uint32_t> children;  // indexes, in record order
     bool active = true;                   // false for a REDEFINES alternative not chosen

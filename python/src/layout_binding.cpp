@@ -61,7 +61,7 @@ std::shared_ptr<LayoutObject> layout_from_text(const py::bytes& text, const std:
     return object;
 }
 
-// (name, path, offset, length, kind, digits, scale, sign, indexes, converter)
+// (name, path, offset, length, kind, digits, scale, sign, indexes, converter, justified)
 py::list column_descriptions(const LayoutObject& object) {
     const zuldt::Layout& layout = *object.layout;
     py::list columns;
@@ -70,7 +70,7 @@ py::list column_descriptions(const LayoutObject& object) {
         columns.append(py::make_tuple(
             column.name, column.path, column.offset, item.length, zuldt::kind_name(item.kind),
             item.digits, item.scale, zuldt::sign_name(item.sign),
-            py::tuple(py::cast(column.indexes)), zuldt::converter_name(item)));
+            py::tuple(py::cast(column.indexes)), zuldt::converter_name(item), item.justified));
     }
     return columns;
 }

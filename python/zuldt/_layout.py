@@ -10,7 +10,7 @@ from ._errors import LayoutError
 from ._values import value_text
 
 Field = collections.namedtuple(
-    "Field", "name path offset length kind digits scale sign indexes converter")
+    "Field", "name path offset length kind digits scale sign indexes converter justified")
 Field.__doc__ = """One column of a layout: an elementary item (one occurrence of it).
 
 name: the column's name in frames ("HIST-AMOUNT(2)"); path: its full path
@@ -19,7 +19,9 @@ whose every variable table is at its largest; kind: "text", "zoned",
 "packed" or "binary"; digits and scale: the picture's digits and those after
 the V (0 for text); sign: "unsigned", "trailing", "leading", "trailing
 separate", "leading separate" or "two's complement"; indexes: the OCCURS
-indexes from 1; converter: the field library's function that reads it."""
+indexes from 1; converter: the field library's function that reads it;
+justified: True for text declared JUSTIFIED RIGHT (the value is placed at
+the right of the field, and its blanks are data)."""
 
 
 class Layout:
