@@ -37,6 +37,13 @@ namespace zuldt {
 
 // ---- Layouts ---------------------------------------------------------------
 
+// The largest record a layout or CodecOptions::record_length may describe:
+// 1 GiB. Larger ones are refused when the layout is read or the codec built.
+inline constexpr std::uint32_t max_record_length = std::uint32_t{1} << 30U;
+// The largest copybook read: 16 MiB. read_copybook_file reads at most one
+// byte more, from a file, a device or a FIFO alike.
+inline constexpr std::size_t max_copybook_size = std::size_t{16} << 20U;
+
 enum class FieldKind : std::uint8_t {
     Group,   // a group item: no data of its own
     Text,    // PIC X / A: bytes in the code page
@@ -134,6 +141,16 @@ ZULDT_RECORDS_API Layout read_copybook(std::string_view text, std::string_view f
 // The same from a file; a file that cannot be read is a LayoutError at line 0.
 ZULDT_RECORDS_API Layout read_copybook_file(const std::string& path,
                                             const LayoutOptions& options = {});
+
+// The longest line of CSV or of JSON lines that holds one record of
+// `layout` (or names its columns) as encode takes it: every column at its
+// longest text (a number up to the codec's longest number text), each
+// character at its longest quoted, doubled or escaped form, the names, the
+// punctuation, some blanks, a byte order mark and the line end (CRLF). A
+// longer line holds no record, so a reader may refuse it without reading
+// further.
+ZULDT_RECORDS_API std::uint64_t longest_csv_line(const Layout& layout);
+ZULDT_RECORDS_API std::uint64_t longest_json_line(const Layout& layout);
 
 // The library function that converts an item to text, e.g. "zulDT_PackedToASCII";
 // "" for a group; the record layer's own code ("8-byte binary") where none does.

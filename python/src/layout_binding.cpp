@@ -144,6 +144,8 @@ py::bytes encode_record(LayoutObject& object, const std::vector<std::optional<st
 
 void bind_layout(py::module_& module) {
     using namespace pybind11::literals;
+    module.attr("max_copybook_size") = zuldt::max_copybook_size;
+    module.attr("max_record_length") = zuldt::max_record_length;
     py::class_<LayoutObject, std::shared_ptr<LayoutObject>>(module, "Layout")
         .def_static("from_text", &layout_from_text, "text"_a, "file_name"_a, "redefines"_a)
         .def_property_readonly("record_length",

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -17,6 +18,7 @@ bool ByteSource::refill() {
     for (;;) {
         const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
         if (got > 0) {
+            taken_before_ += end_;
             next_ = 0;
             end_ = static_cast<std::size_t>(got);
             return true;
@@ -30,7 +32,7 @@ bool ByteSource::refill() {
     }
 }
 
-bool ByteSource::read_line(std::string& line) {
+bool ByteSource::read_line(std::string& line, std::size_t limit) {
     line.clear();
     bool any = false;
     for (;;) {
@@ -39,15 +41,20 @@ bool ByteSource::read_line(std::string& line) {
         }
         any = true;
         const char* begin = buffer_.data() + next_;
-        const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', end_ - next_));
+        const std::size_t room = limit - line.size() < SIZE_MAX ? limit - line.size() + 1 : limit;
+        const std::size_t count = std::min(end_ - next_, room);
+        const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', count));
         if (newline != nullptr) {
             const auto taken = static_cast<std::size_t>(newline - begin);
             line.append(begin, taken);
             next_ += taken + 1;
             return true;
         }
-        line.append(begin, end_ - next_);
-        next_ = end_;
+        line.append(begin, count);
+        next_ += count;
+        if (line.size() > limit) {
+            return true;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #define ZULDT_CLI_BYTE_SOURCE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,12 @@ public:
     void take(std::size_t count) noexcept { next_ += count; }
 
     // The next line without its LF (a CR before it stays); false at the end.
-    bool read_line(std::string& line);
+    // A line longer than `limit` stops after limit + 1 bytes: line.size() >
+    // limit tells it.
+    bool read_line(std::string& line, std::size_t limit = SIZE_MAX);
+
+    // Bytes taken since the start.
+    std::uint64_t offset() const noexcept { return taken_before_ + next_; }
 
     const std::string& name() const noexcept { return name_; }
 
@@ -47,6 +53,7 @@ private:
     std::vector<char> buffer_;
     std::size_t next_ = 0;
     std::size_t end_ = 0;
+    std::uint64_t taken_before_ = 0;  // bytes of the blocks before this one
 };
 
 }  // namespace zuldt::cli

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "csv_reader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -40,9 +41,15 @@ std::size_t find_any(std::string_view text, char a, char b, char c) {
 // Appends the bytes ahead up to the first of `a`, `b` or `c` and takes
 // them; returns that byte, taken too, or -1 at the end. Cells are read a
 // run at a time: a byte at a time through get() cost more than encoding.
-int take_run(ByteSource& source, std::string& text, char a, char b, char c) {
+// At most `most` bytes are taken before the byte found.
+int take_run(ByteSource& source, std::string& text, char a, char b, char c, std::uint64_t most) {
     for (;;) {
-        const std::string_view ahead = source.ahead();
+        if (most == 0) {
+            return -2;
+        }
+        std::string_view ahead = source.ahead();
+        ahead =
+            ahead.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(ahead.size(), most)));
         if (ahead.empty()) {
             return -1;
         }
@@ -53,6 +60,7 @@ int take_run(ByteSource& source, std::string& text, char a, char b, char c) {
             return static_cast<unsigned char>(ahead[k]);
         }
         source.take(k);
+        most -= k;
     }
 }
 
@@ -62,11 +70,36 @@ void CsvReader::fail(std::uint64_t line, const std::string& what) const {
     throw CommandError(exit_refused, source_.name() + ":" + std::to_string(line) + ": " + what);
 }
 
+void CsvReader::check_row_size() {
+    if (source_.offset() - row_start_ > longest_row_) {
+        fail(row_line_, "the row is longer than " + std::to_string(longest_row_) +
+                            " bytes, more than any record of the layout needs; reading stopped "
+                            "there");
+    }
+}
+
+int CsvReader::next_byte() {
+    const int c = source_.get();
+    check_row_size();
+    return c;
+}
+
+int CsvReader::run(std::string& text, char a, char b, char c) {
+    // One byte past the bound, so that a row of exactly the bound passes.
+    const std::uint64_t used = source_.offset() - row_start_;
+    const std::uint64_t most = used > longest_row_ ? 0 : longest_row_ - used + 1;
+    const int found = take_run(source_, text, a, b, c, most);
+    check_row_size();
+    return found;
+}
+
 bool CsvReader::next_row(CsvRow& row) {
     row.text.clear();
     row.cells.clear();
     row.line = line_;
-    int c = source_.get();
+    row_line_ = line_;
+    row_start_ = source_.offset();
+    int c = next_byte();
     if (c < 0) {
         return false;
     }
@@ -78,14 +111,14 @@ bool CsvReader::next_row(CsvRow& row) {
             cell.quoted = true;
             const std::uint64_t opened = line_;
             for (;;) {
-                c = take_run(source_, row.text, '"', '\n', '"');
+                c = run(row.text, '"', '\n', '"');
                 if (c < 0) {
                     fail(opened, "cell " + std::to_string(cell_number) +
                                      " opens a quote that never closes; close it, or double a "
                                      "quote meant as text");
                 }
                 if (c == '"') {
-                    c = source_.get();
+                    c = next_byte();
                     if (c != '"') {
                         break;
                     }
@@ -95,7 +128,7 @@ bool CsvReader::next_row(CsvRow& row) {
                 row.text.push_back(static_cast<char>(c));
             }
             if (c == '\r') {
-                c = source_.get();
+                c = next_byte();
                 if (c != '\n' && c >= 0) {
                     fail(line_,
                          "a CR not followed by LF after cell " + std::to_string(cell_number));
@@ -108,7 +141,7 @@ bool CsvReader::next_row(CsvRow& row) {
         } else {
             if (c >= 0 && c != ',' && c != '\n' && c != '"') {
                 row.text.push_back(static_cast<char>(c));
-                c = take_run(source_, row.text, ',', '\n', '"');
+                c = run(row.text, ',', '\n', '"');
             }
             if (c == '"') {
                 fail(line_, "a quote inside unquoted cell " + std::to_string(cell_number) +
@@ -121,7 +154,7 @@ bool CsvReader::next_row(CsvRow& row) {
         cell.size = row.text.size() - cell.begin;
         row.cells.push_back(cell);
         if (c == ',') {
-            c = source_.get();
+            c = next_byte();
             continue;
         }
         if (c == '\n') {

@@ -30,7 +30,11 @@ struct CsvRow {
 
 class CsvReader {
 public:
-    explicit CsvReader(ByteSource& source) : source_(source) {}
+    // A row of more than `longest_row` bytes (its quotes, commas and line
+    // ends counted, a quoted cell's line breaks too) is refused once its
+    // next byte is read.
+    explicit CsvReader(ByteSource& source, std::uint64_t longest_row = UINT64_MAX)
+        : source_(source), longest_row_(longest_row) {}
 
     // The next row (its buffers reused), false at the end. Throws
     // CommandError (exit 1) naming the line for a malformed row.
@@ -38,9 +42,16 @@ public:
 
 private:
     [[noreturn]] void fail(std::uint64_t line, const std::string& what) const;
+    // ByteSource::get() and take_run() within the row's bound.
+    int next_byte();
+    int run(std::string& text, char a, char b, char c);
+    void check_row_size();
 
     ByteSource& source_;
+    std::uint64_t longest_row_;
     std::uint64_t line_ = 1;
+    std::uint64_t row_line_ = 1;
+    std::uint64_t row_start_ = 0;  // ByteSource::offset() of the row's first byte
 };
 
 }  // namespace zuldt::cli
