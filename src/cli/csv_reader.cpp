@@ -39,9 +39,9 @@ std::size_t find_any(std::string_view text, char a, char b, char c) {
 }
 
 // Appends the bytes ahead up to the first of `a`, `b` or `c` and takes
-// them; returns that byte, taken too, or -1 at the end. Cells are read a
-// run at a time: a byte at a time through get() cost more than encoding.
-// At most `most` bytes are taken before the byte found.
+// them; returns that byte, taken too, -1 at the end, or -2 once `most`
+// bytes are taken without it. Cells are read a run at a time: a byte at a
+// time through get() cost more than encoding.
 int take_run(ByteSource& source, std::string& text, char a, char b, char c, std::uint64_t most) {
     for (;;) {
         if (most == 0) {
