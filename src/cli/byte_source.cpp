@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -15,13 +14,17 @@ ByteSource::ByteSource(int fd, std::string name)
     : fd_(fd), name_(std::move(name)), buffer_(std::size_t{1} << 20) {}
 
 bool ByteSource::refill() {
+    if (end_ != filled_) {
+        return false;  // the fence holds back what is read
+    }
     for (;;) {
         const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
         if (got > 0) {
-            taken_before_ += end_;
+            taken_before_ += filled_;
             next_ = 0;
-            end_ = static_cast<std::size_t>(got);
-            return true;
+            filled_ = static_cast<std::size_t>(got);
+            end_ = visible_end();
+            return end_ != 0;
         }
         if (got == 0) {
             return false;
@@ -33,6 +36,16 @@ bool ByteSource::refill() {
 }
 
 bool ByteSource::read_line(std::string& line, std::size_t limit) {
+    const std::uint64_t fence = fence_;
+    if (limit < SIZE_MAX) {
+        fence_at(offset() + limit + 1);
+    }
+    const bool got = read_line_within_fence(line);
+    fence_at(fence);
+    return got;
+}
+
+bool ByteSource::read_line_within_fence(std::string& line) {
     line.clear();
     bool any = false;
     for (;;) {
@@ -41,20 +54,15 @@ bool ByteSource::read_line(std::string& line, std::size_t limit) {
         }
         any = true;
         const char* begin = buffer_.data() + next_;
-        const std::size_t room = limit - line.size() < SIZE_MAX ? limit - line.size() + 1 : limit;
-        const std::size_t count = std::min(end_ - next_, room);
-        const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', count));
+        const auto* newline = static_cast<const char*>(std::memchr(begin, '\n', end_ - next_));
         if (newline != nullptr) {
             const auto taken = static_cast<std::size_t>(newline - begin);
             line.append(begin, taken);
             next_ += taken + 1;
             return true;
         }
-        line.append(begin, count);
-        next_ += count;
-        if (line.size() > limit) {
-            return true;
-        }
+        line.append(begin, end_ - next_);
+        next_ = end_;
     }
 }
 

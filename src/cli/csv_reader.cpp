@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "csv_reader.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -39,17 +38,11 @@ std::size_t find_any(std::string_view text, char a, char b, char c) {
 }
 
 // Appends the bytes ahead up to the first of `a`, `b` or `c` and takes
-// them; returns that byte, taken too, -1 at the end, or -2 once `most`
-// bytes are taken without it. Cells are read a run at a time: a byte at a
-// time through get() cost more than encoding.
-int take_run(ByteSource& source, std::string& text, char a, char b, char c, std::uint64_t most) {
+// them; returns that byte, taken too, or -1 at the end. Cells are read a
+// run at a time: a byte at a time through get() cost more than encoding.
+int take_run(ByteSource& source, std::string& text, char a, char b, char c) {
     for (;;) {
-        if (most == 0) {
-            return -2;
-        }
-        std::string_view ahead = source.ahead();
-        ahead =
-            ahead.substr(0, static_cast<std::size_t>(std::min<std::uint64_t>(ahead.size(), most)));
+        const std::string_view ahead = source.ahead();
         if (ahead.empty()) {
             return -1;
         }
@@ -60,7 +53,6 @@ int take_run(ByteSource& source, std::string& text, char a, char b, char c, std:
             return static_cast<unsigned char>(ahead[k]);
         }
         source.take(k);
-        most -= k;
     }
 }
 
@@ -70,36 +62,23 @@ void CsvReader::fail(std::uint64_t line, const std::string& what) const {
     throw CommandError(exit_refused, source_.name() + ":" + std::to_string(line) + ": " + what);
 }
 
-void CsvReader::check_row_size() {
-    if (source_.offset() - row_start_ > longest_row_) {
-        fail(row_line_, "the row is longer than " + std::to_string(longest_row_) +
-                            " bytes, more than any record of the layout needs; reading stopped "
-                            "there");
+void CsvReader::check_row_size(const CsvRow& row, std::uint64_t row_start) const {
+    if (source_.offset() - row_start > longest_row_) {
+        fail(row.line, "the row is longer than " + std::to_string(longest_row_) +
+                           " bytes, more than any record of the layout needs; reading stopped "
+                           "there");
     }
-}
-
-int CsvReader::next_byte() {
-    const int c = source_.get();
-    check_row_size();
-    return c;
-}
-
-int CsvReader::run(std::string& text, char a, char b, char c) {
-    // One byte past the bound, so that a row of exactly the bound passes.
-    const std::uint64_t used = source_.offset() - row_start_;
-    const std::uint64_t most = used > longest_row_ ? 0 : longest_row_ - used + 1;
-    const int found = take_run(source_, text, a, b, c, most);
-    check_row_size();
-    return found;
 }
 
 bool CsvReader::next_row(CsvRow& row) {
     row.text.clear();
     row.cells.clear();
     row.line = line_;
-    row_line_ = line_;
-    row_start_ = source_.offset();
-    int c = next_byte();
+    const std::uint64_t row_start = source_.offset();
+    // One byte past the bound, so that a row of exactly the bound passes.
+    source_.fence_at(longest_row_ < UINT64_MAX - row_start ? row_start + longest_row_ + 1
+                                                           : UINT64_MAX);
+    int c = source_.get();
     if (c < 0) {
         return false;
     }
@@ -111,14 +90,15 @@ bool CsvReader::next_row(CsvRow& row) {
             cell.quoted = true;
             const std::uint64_t opened = line_;
             for (;;) {
-                c = run(row.text, '"', '\n', '"');
+                c = take_run(source_, row.text, '"', '\n', '"');
                 if (c < 0) {
+                    check_row_size(row, row_start);
                     fail(opened, "cell " + std::to_string(cell_number) +
                                      " opens a quote that never closes; close it, or double a "
                                      "quote meant as text");
                 }
                 if (c == '"') {
-                    c = next_byte();
+                    c = source_.get();
                     if (c != '"') {
                         break;
                     }
@@ -128,7 +108,7 @@ bool CsvReader::next_row(CsvRow& row) {
                 row.text.push_back(static_cast<char>(c));
             }
             if (c == '\r') {
-                c = next_byte();
+                c = source_.get();
                 if (c != '\n' && c >= 0) {
                     fail(line_,
                          "a CR not followed by LF after cell " + std::to_string(cell_number));
@@ -141,7 +121,7 @@ bool CsvReader::next_row(CsvRow& row) {
         } else {
             if (c >= 0 && c != ',' && c != '\n' && c != '"') {
                 row.text.push_back(static_cast<char>(c));
-                c = run(row.text, ',', '\n', '"');
+                c = take_run(source_, row.text, ',', '\n', '"');
             }
             if (c == '"') {
                 fail(line_, "a quote inside unquoted cell " + std::to_string(cell_number) +
@@ -154,9 +134,10 @@ bool CsvReader::next_row(CsvRow& row) {
         cell.size = row.text.size() - cell.begin;
         row.cells.push_back(cell);
         if (c == ',') {
-            c = next_byte();
+            c = source_.get();
             continue;
         }
+        check_row_size(row, row_start);
         if (c == '\n') {
             ++line_;
         }

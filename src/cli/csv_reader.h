@@ -31,8 +31,8 @@ struct CsvRow {
 class CsvReader {
 public:
     // A row of more than `longest_row` bytes (its quotes, commas and line
-    // ends counted, a quoted cell's line breaks too) is refused once its
-    // next byte is read.
+    // ends counted, a quoted cell's line breaks too) is refused, and no
+    // more than one byte past the bound is taken from the source.
     explicit CsvReader(ByteSource& source, std::uint64_t longest_row = UINT64_MAX)
         : source_(source), longest_row_(longest_row) {}
 
@@ -42,16 +42,13 @@ public:
 
 private:
     [[noreturn]] void fail(std::uint64_t line, const std::string& what) const;
-    // ByteSource::get() and take_run() within the row's bound.
-    int next_byte();
-    int run(std::string& text, char a, char b, char c);
-    void check_row_size();
+    // The fence at the bound makes a longer row look cut short: this tells
+    // the two apart where the row ends.
+    void check_row_size(const CsvRow& row, std::uint64_t row_start) const;
 
     ByteSource& source_;
     std::uint64_t longest_row_;
     std::uint64_t line_ = 1;
-    std::uint64_t row_line_ = 1;
-    std::uint64_t row_start_ = 0;  // ByteSource::offset() of the row's first byte
 };
 
 }  // namespace zuldt::cli
