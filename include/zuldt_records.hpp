@@ -37,6 +37,13 @@ namespace zuldt {
 
 // ---- Layouts ---------------------------------------------------------------
 
+// The largest record a layout or CodecOptions::record_length may describe:
+// 1 GiB. Larger ones are refused when the layout is read or the codec built.
+inline constexpr std::uint32_t max_record_length = std::uint32_t{1} << 30U;
+// The largest copybook read: 16 MiB. read_copybook_file reads at most one
+// byte more, from a file, a device or a FIFO alike.
+inline constexpr std::size_t max_copybook_size = std::size_t{16} << 20U;
+
 enum class FieldKind : std::uint8_t {
     Group,   // a group item: no data of its own
     Text,    // PIC X / A: bytes in the code page
@@ -68,6 +75,8 @@ struct Item {
     FieldKind kind = FieldKind::Group;
     SignMode sign = SignMode::Unsigned;
     bool native_binary = false;    // COMP-5 (recorded; the bytes are read the same way)
+    bool justified = false;        // text, JUSTIFIED RIGHT: the value ends at the field's
+                                   // last byte, blanks on the left are padding and kept as data
     std::uint16_t digits = 0;      // numeric: all digits of the picture; text: 0
     std::uint16_t scale = 0;       // numeric: digits after V
     std::uint32_t length = 0;      // bytes of one occurrence; a group with a
@@ -80,7 +89,8 @@ struct Item {
     bool table = false;                   // an OCCURS clause, OCCURS 1 too: its columns
                                           // carry an index
     std::int32_t depending_on = -1;       // index in Layout::items of the counter, or -1
-    std::int32_t redefines = -1;          // index of the item this one redefines, or -1
+    std::int32_t redefines = -1;          // index of the first definition of the bytes this
+                                          // one redefines (through a chain of REDEFINES), or -1
     std::int32_t parent = -1;             // index of the enclosing group, or -1
     std::vector<std::uint32_t> children;  // indexes, in record order
     bool active = true;                   // false for a REDEFINES alternative not chosen
@@ -131,6 +141,16 @@ ZULDT_RECORDS_API Layout read_copybook(std::string_view text, std::string_view f
 // The same from a file; a file that cannot be read is a LayoutError at line 0.
 ZULDT_RECORDS_API Layout read_copybook_file(const std::string& path,
                                             const LayoutOptions& options = {});
+
+// The longest line of CSV or of JSON lines that holds one record of
+// `layout` (or names its columns) as encode takes it: every column at its
+// longest text (a number up to the codec's longest number text), each
+// character at its longest quoted, doubled or escaped form, the names, the
+// punctuation, some blanks, a byte order mark and the line end (CRLF). A
+// longer line holds no record, so a reader may refuse it without reading
+// further.
+ZULDT_RECORDS_API std::uint64_t longest_csv_line(const Layout& layout);
+ZULDT_RECORDS_API std::uint64_t longest_json_line(const Layout& layout);
 
 // The library function that converts an item to text, e.g. "zulDT_PackedToASCII";
 // "" for a group; the record layer's own code ("8-byte binary") where none does.

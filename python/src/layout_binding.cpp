@@ -61,7 +61,7 @@ std::shared_ptr<LayoutObject> layout_from_text(const py::bytes& text, const std:
     return object;
 }
 
-// (name, path, offset, length, kind, digits, scale, sign, indexes, converter)
+// (name, path, offset, length, kind, digits, scale, sign, indexes, converter, justified)
 py::list column_descriptions(const LayoutObject& object) {
     const zuldt::Layout& layout = *object.layout;
     py::list columns;
@@ -70,7 +70,7 @@ py::list column_descriptions(const LayoutObject& object) {
         columns.append(py::make_tuple(
             column.name, column.path, column.offset, item.length, zuldt::kind_name(item.kind),
             item.digits, item.scale, zuldt::sign_name(item.sign),
-            py::tuple(py::cast(column.indexes)), zuldt::converter_name(item)));
+            py::tuple(py::cast(column.indexes)), zuldt::converter_name(item), item.justified));
     }
     return columns;
 }
@@ -144,6 +144,8 @@ py::bytes encode_record(LayoutObject& object, const std::vector<std::optional<st
 
 void bind_layout(py::module_& module) {
     using namespace pybind11::literals;
+    module.attr("max_copybook_size") = zuldt::max_copybook_size;
+    module.attr("max_record_length") = zuldt::max_record_length;
     py::class_<LayoutObject, std::shared_ptr<LayoutObject>>(module, "Layout")
         .def_static("from_text", &layout_from_text, "text"_a, "file_name"_a, "redefines"_a)
         .def_property_readonly("record_length",

@@ -43,10 +43,43 @@ def test_a_bad_copybook_names_file_line_and_column(tmp_path):
     assert str(error).startswith(f"{path}:6:")
 
 
-def test_a_missing_copybook_is_a_layout_error_at_line_0(tmp_path):
-    with pytest.raises(zuldt.LayoutError) as refused:
-        zuldt.Layout.from_copybook(str(tmp_path / "missing.cpy"))
-    assert refused.value.line == 0 and "missing.cpy" in str(refused.value)
+# A str without a line break is a path, whatever it ends in: even one line
+# of copybook text. Text needs its line breaks (or comes as bytes).
+@pytest.mark.parametrize("given, error", [
+    ("missing/x.cob", FileNotFoundError),
+    ("missing.cpy", FileNotFoundError),
+    (".", IsADirectoryError),
+    ("01 R PIC X.", FileNotFoundError),
+    (pathlib.Path("missing.cpy"), FileNotFoundError),
+])
+def test_a_path_that_names_no_copybook_is_an_os_error(tmp_path, monkeypatch, given, error):
+    monkeypatch.chdir(tmp_path)
+    with pytest.raises(error):
+        zuldt.Layout.from_copybook(given)
+
+
+@pytest.mark.parametrize("text", ["01 R PIC X.\n", "01 R PIC X.\r\n", "01 R\n PIC X.",
+                                  b"01 R PIC X."])
+def test_copybook_text_has_line_breaks_or_is_bytes(tmp_path, monkeypatch, text):
+    monkeypatch.chdir(tmp_path)
+    assert zuldt.Layout.from_copybook(text).columns == ["R"]
+
+
+def test_a_copybook_over_16_mib_is_refused_without_reading_it_all(tmp_path):
+    cap = 16 << 20
+    comment = b"      * padding\n"
+    record = b"       01 R PIC X.\n"
+    text = comment * ((cap - len(record)) // len(comment)) + record
+    text += b" " * (cap - len(text))
+    at_cap = tmp_path / "at-cap.cpy"
+    at_cap.write_bytes(text)
+    assert zuldt.Layout.from_copybook(at_cap).columns == ["R"]
+    over = tmp_path / "over.cpy"
+    over.write_bytes(text + b" ")
+    for given in (over, "/dev/zero", over.read_bytes()):
+        with pytest.raises(zuldt.LayoutError) as refused:
+            zuldt.Layout.from_copybook(given)
+        assert "larger than 16 MiB" in str(refused.value)
 
 
 def test_decode_gives_python_values(customer_layout):
@@ -116,3 +149,17 @@ def test_redefines_chooses_the_alternative():
     layout = zuldt.Layout.from_copybook(copybook, redefines=["AMOUNT-BIN"])
     assert layout.decode(record) == {"AMOUNT-BIN": 256}
     assert pickle.loads(pickle.dumps(layout)).decode(record) == {"AMOUNT-BIN": 256}
+
+
+def test_justified_right_text_is_placed_right_and_keeps_its_blanks():
+    layout = zuldt.Layout.from_copybook("""\
+       01  R.
+           05  CODE   PIC X(5) JUSTIFIED RIGHT.
+           05  NAME   PIC X(3).
+""")
+    assert [field.justified for field in layout.fields] == [True, False]
+    record = layout.encode({"CODE": "AB", "NAME": "Z"})
+    assert record == bytes.fromhex("404040C1C2E94040")
+    assert layout.decode(bytes.fromhex("4040C140C2E94040")) == {"CODE": "  A B", "NAME": "Z"}
+    with pytest.raises(zuldt.FieldError):
+        layout.encode({"CODE": "ABCDEF"})

@@ -214,6 +214,18 @@ def test_a_refused_value_leaves_no_file(customer_layout, tmp_path, change, field
     assert os.listdir(tmp_path) == ["out.dat"]
 
 
+@pytest.mark.parametrize("record_length", [0, -1, 2**30 + 1, 2**32 - 1, 2**64, 40.0, True, "40"])
+def test_record_length_is_1_byte_to_1_gib(customer_layout, customers_file, tmp_path,
+                                          record_length):
+    message = f"record_length must be 1 to {2**30}"
+    with pytest.raises(ValueError, match=message):
+        zuldt.read_records(customer_layout, customers_file, record_length=record_length)
+    with pytest.raises(ValueError, match=message):
+        zuldt.write_records(customer_layout, expected_frame(1), tmp_path / "out.dat",
+                            record_length=record_length)
+    assert os.listdir(tmp_path) == []
+
+
 def test_write_records_refuses_unknown_columns(customer_layout, tmp_path):
     frame = pandas.DataFrame({"BALANCES": [1]})
     with pytest.raises(KeyError, match="BALANCE"):

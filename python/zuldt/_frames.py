@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 """Whole files of host records as pandas frames, and frames back to files."""
 
+import numbers
 import os
 
 import numpy
@@ -60,13 +61,25 @@ def read_records(layout, path, columns=None, decimals="decimal", record_format="
         arrays, first_index, rows, refusals = _zuldt.read_frame(
             native, os.fspath(path), columns or [], decimals, record_format, codepage,
             _thread_count(threads), errors, first_record, record_count, start_offset,
-            start_number, record_length or 0)
+            start_number, record_length_option(record_length))
     except KeyError as error:
         raise KeyError(error.args[0]) from None
     frame = _frame(arrays, first_index, rows)
     if errors != "collect":
         return frame
     return frame, error_frame(refusals)
+
+
+def record_length_option(record_length):
+    """The codec's record length: 0 (the layout's) for None, else 1 byte to
+    the record layer's largest record."""
+    if record_length is None:
+        return 0
+    largest = _zuldt.max_record_length
+    if (isinstance(record_length, bool) or not isinstance(record_length, numbers.Integral)
+            or not 1 <= record_length <= largest):
+        raise ValueError(f"record_length must be 1 to {largest}, not {record_length!r}")
+    return int(record_length)
 
 
 def _thread_count(threads):
@@ -128,7 +141,7 @@ def write_records(layout, frame, path, record_format="fixed", codepage="cp037", 
     if path == b"-":
         path = b"./-"
     writer = _zuldt.RecordWriter(layout._native, names, record_format, codepage,
-                                 record_length or 0, path)
+                                 record_length_option(record_length), path)
     try:
         for start in range(0, len(frame), _WRITE_CHUNK_ROWS):
             part = frame.iloc[start:start + _WRITE_CHUNK_ROWS]

@@ -10,7 +10,7 @@ from ._errors import LayoutError
 from ._values import value_text
 
 Field = collections.namedtuple(
-    "Field", "name path offset length kind digits scale sign indexes converter")
+    "Field", "name path offset length kind digits scale sign indexes converter justified")
 Field.__doc__ = """One column of a layout: an elementary item (one occurrence of it).
 
 name: the column's name in frames ("HIST-AMOUNT(2)"); path: its full path
@@ -19,7 +19,9 @@ whose every variable table is at its largest; kind: "text", "zoned",
 "packed" or "binary"; digits and scale: the picture's digits and those after
 the V (0 for text); sign: "unsigned", "trailing", "leading", "trailing
 separate", "leading separate" or "two's complement"; indexes: the OCCURS
-indexes from 1; converter: the field library's function that reads it."""
+indexes from 1; converter: the field library's function that reads it;
+justified: True for text declared JUSTIFIED RIGHT (the value is placed at
+the right of the field, and its blanks are data)."""
 
 
 class Layout:
@@ -38,10 +40,12 @@ class Layout:
 
     @classmethod
     def from_copybook(cls, path_or_text, redefines=None):
-        """Reads a copybook: a path (str naming an existing file or ending in
-        .cpy, or os.PathLike) or the copybook's text. `redefines` names the
-        REDEFINES alternatives to decode in place of the first definition.
-        Raises LayoutError with the file, line and column."""
+        """Reads a copybook: a path (os.PathLike, or a str without a line
+        break) or the copybook's text (a str with line breaks, or bytes).
+        `redefines` names the REDEFINES alternatives to decode in place of
+        the first definition. Raises LayoutError with the file, line and
+        column, FileNotFoundError or IsADirectoryError for a path that names
+        no copybook; a copybook over 16 MiB is a LayoutError."""
         if isinstance(redefines, str):
             redefines = [redefines]
         redefines = list(redefines or [])
@@ -49,12 +53,12 @@ class Layout:
             return cls._from_text(path_or_text, "<copybook>", redefines)
         if isinstance(path_or_text, os.PathLike) or _names_a_file(path_or_text):
             path = os.fspath(path_or_text)
-            try:
-                with open(path, "rb") as file:
-                    text = file.read()
-            except OSError as error:
-                raise LayoutError(f"cannot read the copybook: {error.strerror}",
-                                  file=path, line=0, column=0) from None
+            if isinstance(path, bytes):
+                path = os.fsdecode(path)
+            with open(path, "rb") as file:
+                # One byte past the cap: the reader refuses it, naming the
+                # cap; a device or a FIFO is read no further.
+                text = file.read(_zuldt.max_copybook_size + 1)
             return cls._from_text(text, path, redefines)
         return cls._from_text(path_or_text.encode("utf-8"), "<copybook>", redefines)
 
@@ -120,8 +124,7 @@ def unknown_column_message(name, names):
 
 
 def _names_a_file(text):
+    """A str without a line break is a path; copybook text has lines."""
     if not isinstance(text, str):
         raise TypeError("a copybook is a path or its text (str or bytes)")
-    if "\n" in text:
-        return False
-    return text.endswith(".cpy") or os.path.isfile(text)
+    return "\n" not in text and "\r" not in text

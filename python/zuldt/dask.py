@@ -46,6 +46,7 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
         blocksize = parse_bytes(blocksize)
     if blocksize < 1:
         raise ValueError("blocksize is at least 1 byte")
+    _frames.record_length_option(record_length)
     paths = _expand(paths_or_glob)
     read_options = {"columns": columns, "decimals": decimals, "record_format": record_format,
                     "codepage": codepage, "threads": threads, "errors": errors,

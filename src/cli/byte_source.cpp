@@ -14,12 +14,17 @@ ByteSource::ByteSource(int fd, std::string name)
     : fd_(fd), name_(std::move(name)), buffer_(std::size_t{1} << 20) {}
 
 bool ByteSource::refill() {
+    if (end_ != filled_) {
+        return false;  // the fence holds back what is read
+    }
     for (;;) {
         const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
         if (got > 0) {
+            taken_before_ += filled_;
             next_ = 0;
-            end_ = static_cast<std::size_t>(got);
-            return true;
+            filled_ = static_cast<std::size_t>(got);
+            end_ = visible_end();
+            return end_ != 0;
         }
         if (got == 0) {
             return false;
@@ -30,7 +35,17 @@ bool ByteSource::refill() {
     }
 }
 
-bool ByteSource::read_line(std::string& line) {
+bool ByteSource::read_line(std::string& line, std::size_t limit) {
+    const std::uint64_t fence = fence_;
+    if (limit < SIZE_MAX) {
+        fence_at(offset() + limit + 1);
+    }
+    const bool got = read_line_within_fence(line);
+    fence_at(fence);
+    return got;
+}
+
+bool ByteSource::read_line_within_fence(std::string& line) {
     line.clear();
     bool any = false;
     for (;;) {

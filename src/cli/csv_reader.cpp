@@ -62,10 +62,22 @@ void CsvReader::fail(std::uint64_t line, const std::string& what) const {
     throw CommandError(exit_refused, source_.name() + ":" + std::to_string(line) + ": " + what);
 }
 
+void CsvReader::check_row_size(const CsvRow& row, std::uint64_t row_start) const {
+    if (source_.offset() - row_start > longest_row_) {
+        fail(row.line, "the row is longer than " + std::to_string(longest_row_) +
+                           " bytes, more than any record of the layout needs; reading stopped "
+                           "there");
+    }
+}
+
 bool CsvReader::next_row(CsvRow& row) {
     row.text.clear();
     row.cells.clear();
     row.line = line_;
+    const std::uint64_t row_start = source_.offset();
+    // One byte past the bound, so that a row of exactly the bound passes.
+    source_.fence_at(longest_row_ < UINT64_MAX - row_start ? row_start + longest_row_ + 1
+                                                           : UINT64_MAX);
     int c = source_.get();
     if (c < 0) {
         return false;
@@ -80,6 +92,7 @@ bool CsvReader::next_row(CsvRow& row) {
             for (;;) {
                 c = take_run(source_, row.text, '"', '\n', '"');
                 if (c < 0) {
+                    check_row_size(row, row_start);
                     fail(opened, "cell " + std::to_string(cell_number) +
                                      " opens a quote that never closes; close it, or double a "
                                      "quote meant as text");
@@ -124,6 +137,7 @@ bool CsvReader::next_row(CsvRow& row) {
             c = source_.get();
             continue;
         }
+        check_row_size(row, row_start);
         if (c == '\n') {
             ++line_;
         }

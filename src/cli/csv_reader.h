@@ -30,7 +30,11 @@ struct CsvRow {
 
 class CsvReader {
 public:
-    explicit CsvReader(ByteSource& source) : source_(source) {}
+    // A row of more than `longest_row` bytes (its quotes, commas and line
+    // ends counted, a quoted cell's line breaks too) is refused, and no
+    // more than one byte past the bound is taken from the source.
+    explicit CsvReader(ByteSource& source, std::uint64_t longest_row = UINT64_MAX)
+        : source_(source), longest_row_(longest_row) {}
 
     // The next row (its buffers reused), false at the end. Throws
     // CommandError (exit 1) naming the line for a malformed row.
@@ -38,8 +42,12 @@ public:
 
 private:
     [[noreturn]] void fail(std::uint64_t line, const std::string& what) const;
+    // The fence at the bound makes a longer row look cut short: this tells
+    // the two apart where the row ends.
+    void check_row_size(const CsvRow& row, std::uint64_t row_start) const;
 
     ByteSource& source_;
+    std::uint64_t longest_row_;
     std::uint64_t line_ = 1;
 };
 

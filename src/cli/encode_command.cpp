@@ -104,7 +104,7 @@ struct Encoder {
 };
 
 void encode_csv(Encoder& encoder, ByteSource& source) {
-    CsvReader reader(source);
+    CsvReader reader(source, longest_csv_line(encoder.layout));
     CsvRow row;
     if (!reader.next_row(row)) {
         throw CommandError(exit_refused,
@@ -221,8 +221,16 @@ void encode_json_lines(Encoder& encoder, ByteSource& source) {
     std::vector<std::uint64_t> given_on(encoder.layout.columns.size(), 0);
     Values values(encoder.layout.columns.size());
     std::uint64_t line_number = 0;
-    while (source.read_line(line)) {
+    const auto longest = static_cast<std::size_t>(
+        std::min<std::uint64_t>(longest_json_line(encoder.layout), SIZE_MAX - 1));
+    while (source.read_line(line, longest)) {
         ++line_number;
+        if (line.size() > longest) {
+            throw CommandError(exit_refused,
+                               fmt::format("{}: the line is longer than {} bytes, more than any "
+                                           "record of the layout needs; reading stopped there",
+                                           encoder.where(line_number), longest));
+        }
         if (line_number == 1 && line.compare(0, byte_order_mark.size(), byte_order_mark) == 0) {
             line.erase(0, byte_order_mark.size());
         }

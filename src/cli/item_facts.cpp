@@ -56,6 +56,9 @@ const char* usage_name(const Item& item) {
 
 std::string kind_description(const Item& item) {
     std::string text = kind_name(item.kind);
+    if (item.kind == FieldKind::Text && item.justified) {
+        return text + ", justified right";
+    }
     if (item.kind == FieldKind::Group || item.kind == FieldKind::Text) {
         return text;
     }

@@ -114,10 +114,11 @@ std::string layout_json(const std::string& copybook, const Layout& layout) {
         out += fmt::format(
             ",\"digits\":{},\"scale\":{},\"offset\":{},\"relative_offset\":{},\"length\":{},"
             "\"occurs_min\":{},\"occurs_max\":{},\"depending_on\":{},\"redefines\":{},"
-            "\"active\":{},\"converter\":",
+            "\"active\":{},\"justified\":{},\"converter\":",
             item.digits, item.scale, first_offset(layout, i), item.offset, item.length,
             item.occurs_min, item.occurs_max, item_reference(layout, item.depending_on),
-            item_reference(layout, item.redefines), item.active ? "true" : "false");
+            item_reference(layout, item.redefines), item.active ? "true" : "false",
+            item.justified ? "true" : "false");
         append_json_string(out, converter_name(item));
         out += fmt::format(",\"line\":{}}}", item.where.line);
     }

@@ -33,7 +33,7 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
                     "Fixed records of N bytes when they are longer than the layout (the bytes "
                     "past it are ignored when decoding, blanks when encoding)")
         ->type_name("N")
-        ->check(CLI::Range(1U, 0xFFFFFFFFU).description(""));
+        ->check(CLI::Range(1U, max_record_length).description(""));
     command
         .add_option("--positive-sign", arguments.positive_sign,
                     "Sign nibble written for positive numbers: c or f (default: C for signed "

@@ -14,6 +14,13 @@ def text(value, length, codepage="cp037"):
     return data + b"\x40" * (length - len(data))
 
 
+def right_justified(value, length, codepage="cp037"):
+    """Text as a JUSTIFIED RIGHT field holds it: blanks first."""
+    data = value.encode(codepage)
+    assert len(data) <= length, value
+    return b"\x40" * (length - len(data)) + data
+
+
 def digits_of(value, digits, scale):
     """'-12.5' as a field of 5 digits, 2 after the point: (True, '01250')."""
     number = Decimal(value)

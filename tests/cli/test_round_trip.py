@@ -194,3 +194,39 @@ def test_ascii_zoned_signs_read_and_write_as_gnucobol_does(zuldt, write):
                     stdin=decoded.stdout)
     assert encoded.status == 0, encoded
     assert encoded.stdout == data.read_bytes()
+
+
+JUSTIFIED_COPYBOOK = """\
+       01  LABEL-REC.
+           05  PLAIN      PIC X(6).
+           05  CODE       PIC X(6) JUSTIFIED RIGHT.
+           05  AMOUNT     PIC S9(3) COMP-3.
+"""
+
+
+@pytest.mark.parametrize("text_format", ["csv", "jsonl"])
+def test_justified_right_text_round_trips_with_its_blanks(zuldt, write, tmp_path, text_format):
+    copybook = write("label.cpy", JUSTIFIED_COPYBOOK)
+    rows = [("AB", "AB", "7"), ("A B", " A B", "-12"), ("", "", "0"), ("X", "XY  ", "1")]
+    data = b"".join(h.text(plain, 6) + h.right_justified(code, 6) + h.packed(amount, 3)
+                    for plain, code, amount in rows)
+    text_path = tmp_path / f"label.{text_format}"
+    decoded = zuldt("decode", copybook, write("label.dat", data), "--format", text_format,
+                    "-o", text_path)
+    assert decoded.status == 0, decoded
+    if text_format == "csv":
+        lines = text_path.read_text().splitlines()
+        assert lines[1:] == ["AB,    AB,7", "A B,   A B,-12", ",      ,0", "X,  XY  ,1"]
+    encoded = zuldt("encode", copybook, text_path, "--format", text_format)
+    assert encoded.status == 0, encoded
+    assert encoded.stdout == data
+
+    # A value shorter than the field is placed at its right, as a MOVE does.
+    short = zuldt("encode", copybook, "-", stdin=b"CODE,AMOUNT\nQ,5\n")
+    assert short.stdout == h.text("", 6) + h.right_justified("Q", 6) + h.packed("5", 3), short
+    too_long = zuldt("encode", copybook, "-", stdin=b"CODE,AMOUNT\nABCDEFG,5\n")
+    assert too_long.status == 1 and "CODE" in too_long.stderr, too_long
+    shown = zuldt("layout", copybook).text.splitlines()
+    [code] = [line for line in shown if "05 CODE " in line]
+    [plain] = [line for line in shown if "05 PLAIN " in line]
+    assert "text, justified right" in code and "justified" not in plain

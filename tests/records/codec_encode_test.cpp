@@ -111,6 +111,14 @@ const EncodeCase kEncodeCases[] = {
     {"PIC X(3)", "AB", "C1C240", kOk, 0},
     {"PIC X(3)", "\xC3\xA9", "514040", kOk, 0},
     {"PIC X(3)", "ABCD", "", Status::TextTooLong, 4},
+    // Right-justified as the host's MOVE places text: blanks on the left.
+    {"PIC X(4) JUSTIFIED RIGHT", "AB", "4040C1C2", kOk, 0},
+    {"PIC X(4) JUST", "\xC3\xA9", "40404051", kOk, 0},
+    {"PIC X(4) JUSTIFIED RIGHT", "A B ", "C140C240", kOk, 0},
+    {"PIC X(2) JUSTIFIED RIGHT", "", "4040", kOk, 0},
+    {"PIC X(2) JUSTIFIED RIGHT", "ABC", "", Status::TextTooLong, 3},
+    {"PIC X(3) JUSTIFIED RIGHT", "A\x01", "", Status::Unmappable, 2},
+    {"PIC X(3) JUSTIFIED RIGHT", "AB", "204142", kOk, 0, "ascii"},
     {"PIC X(3)", "\xE2\x82\xAC", "", Status::Unmappable, 1},  // no euro in cp037
     {"PIC X(3)", "A\x01", "", Status::Unmappable, 2},         // a control byte
     {"PIC X(3)", "A\xFF", "", Status::Unmappable, 2},         // not UTF-8

@@ -43,6 +43,12 @@ const DecodeCase kDecodeCases[] = {
     {"PIC X(5)", "40 C1 40 C2 40", " A B", kOk, 0},
     {"PIC X(3)", "40 40 40", "", kOk, 0},
     {"PIC X(4)", "51 A2 59 9F", "\xC3\xA9s\xC3\x9F\xC2\xA4", kOk, 0},
+    // Right-justified: the blanks on the left are padding kept as data, and
+    // those on the right are the value's own; both re-encode as they came.
+    {"PIC X(5) JUSTIFIED RIGHT", "40 40 40 C1 C2", "   AB", kOk, 0},
+    {"PIC X(5) JUST RIGHT", "C1 C2 40 40 40", "AB   ", kOk, 0},
+    {"PIC X(3) JUSTIFIED", "40 40 40", "   ", kOk, 0},
+    {"PIC X(3) JUSTIFIED RIGHT", "20 40 C1", "", Status::Position, 1},
     {"PIC X(3)", "C1 15 C2", "", Status::Position, 2},
     {"PIC X(3)", "C1 C2 00", "", Status::Position, 3},
     // Zoned, sign in the last zone.

@@ -65,6 +65,38 @@ TEST(Alternatives, AnAlternativeLargerThanTheFirstSetsTheAreasSize) {
     EXPECT_EQ(layout.columns[1].offset, 5U);
 }
 
+// C REDEFINES B where B REDEFINES A: all three lie over A's bytes, and
+// the largest sets the area's size, as for direct alternatives.
+const std::string kChain = fixed({"01 R.", "    05 A PIC X(2).", "    05 B REDEFINES A PIC 99.",
+                                  "    05 C REDEFINES B PIC X(4).", "    05 D REDEFINES A.",
+                                  "       10 D1 PIC X.", "       10 D2 REDEFINES D1 PIC 9.",
+                                  "       10 D3 REDEFINES D2 PIC A.", "    05 E PIC X."});
+
+TEST(Alternatives, ARedefinitionOfARedefinitionIsAnotherAlternativeOfTheArea) {
+    const zuldt::Layout first = zuldt::read_copybook(kChain, "chain.cpy");
+    EXPECT_EQ(first.record_length, 5U);
+    for (const std::size_t redefining : {2U, 3U, 4U}) {
+        EXPECT_EQ(first.items[redefining].redefines, 1) << first.items[redefining].name;
+    }
+    EXPECT_EQ(first.items[6].redefines, 5);
+    EXPECT_EQ(first.items[7].redefines, 5);
+    EXPECT_EQ(column_names(first), (std::vector<std::string>{"A", "E"}));
+    EXPECT_EQ(first.columns[1].offset, 4U);
+
+    const zuldt::Layout chosen = read_choosing(kChain, {"C"});
+    EXPECT_EQ(column_names(chosen), (std::vector<std::string>{"C", "E"}));
+    EXPECT_EQ(chosen.record_length, 5U);
+    EXPECT_FALSE(chosen.items[1].active);
+    EXPECT_FALSE(chosen.items[2].active);
+
+    EXPECT_EQ(column_names(read_choosing(kChain, {"B"})), (std::vector<std::string>{"B", "E"}));
+    EXPECT_EQ(column_names(read_choosing(kChain, {"D", "D3"})),
+              (std::vector<std::string>{"D3", "E"}));
+    EXPECT_NE(refusal_choosing(kChain, {"B", "C"}).find("'B' and 'C' are alternatives of the same"),
+              std::string::npos);
+    EXPECT_NE(refusal_choosing(kChain, {"A", "D"}).find("same bytes"), std::string::npos);
+}
+
 TEST(Alternatives, WrongChoicesAreRefusedNamingWhatThereIs) {
     EXPECT_EQ(refusal_choosing(kAreas, {"NOPE"}),
               "alt.cpy: no REDEFINES alternative is named 'NOPE'; the alternatives are BODY, NUM, "

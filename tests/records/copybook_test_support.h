@@ -82,6 +82,9 @@ inline std::string describe(const zuldt::Item& item) {
     if (item.native_binary) {
         text += " native";
     }
+    if (item.justified) {
+        text += " justified";
+    }
     if (item.filler) {
         text += " filler";
     }

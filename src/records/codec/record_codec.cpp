@@ -95,6 +95,12 @@ struct RecordCodec::State : CodecCore {};
 
 RecordCodec::RecordCodec(const Layout& layout, const CodecOptions& options)
     : state_(std::make_unique<State>()) {
+    if (options.record_length > max_record_length || layout.record_length > max_record_length) {
+        throw CodecError("a record length of " +
+                         std::to_string(std::max(options.record_length, layout.record_length)) +
+                         " is more than the largest a record may take, 1 GiB (" +
+                         std::to_string(max_record_length) + " bytes)");
+    }
     state_->layout = layout;
     state_->options = options;
     state_->page = records::load_code_page(options.codepage);

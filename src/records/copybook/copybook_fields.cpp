@@ -114,6 +114,7 @@ private:
         }
         item.kind = FieldKind::Text;
         item.length = picture.length;
+        item.justified = entry.justified;
     }
 
     void type_number(Item& item, const Entry& entry, const Picture& picture,

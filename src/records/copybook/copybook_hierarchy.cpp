@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "copybook/copybook_build.h"
 
@@ -20,8 +21,10 @@ void redefine_record(const Tree& tree, const Entry& entry, const std::string& fi
            "REDEFINES " + entry.redefines + " names no earlier level-01 record");
 }
 
-// The item redefined must be the nearest earlier one of the same level,
-// past the other alternatives of its area.
+// The item redefined must be the nearest earlier one of the same level or
+// an alternative of its area written since (C REDEFINES B where B REDEFINES
+// A): every one of them lays over the bytes of that area's first
+// definition, which Item::redefines then names.
 std::int32_t redefined_sibling(const Tree& tree, const Item& parent, const Entry& entry,
                                const std::string& file) {
     if (parent.children.empty()) {
@@ -33,13 +36,44 @@ std::int32_t redefined_sibling(const Tree& tree, const Item& parent, const Entry
     const std::int32_t base = tree.items[previous].redefines >= 0
                                   ? tree.items[previous].redefines
                                   : static_cast<std::int32_t>(previous);
-    const Item& redefined = tree.items[static_cast<std::size_t>(base)];
-    if (redefined.filler || redefined.name != entry.redefines) {
-        refuse(file, entry.redefines_at,
-               "REDEFINES " + entry.redefines + " must name the item of level " +
-                   two_digits(entry.level) + " just before it, which is " + redefined.name);
+    // The area's definitions, the first one last.
+    std::vector<std::uint32_t> definitions;
+    std::int32_t named = -1;
+    for (auto c = parent.children.size(); c-- > 0;) {
+        const std::uint32_t index = parent.children[c];
+        const Item& sibling = tree.items[index];
+        if (static_cast<std::int32_t>(index) != base && sibling.redefines != base) {
+            break;
+        }
+        if (!sibling.filler) {
+            definitions.push_back(index);
+            if (named < 0 && sibling.name == entry.redefines) {
+                named = static_cast<std::int32_t>(index);
+            }
+        }
     }
-    if (is_table(redefined)) {
+    if (named < 0) {
+        const std::string level = "the item of level " + two_digits(entry.level);
+        const Item& just_before = tree.items[previous];
+        if (definitions.empty()) {
+            refuse(file, entry.redefines_at,
+                   "REDEFINES " + entry.redefines + ": " + level +
+                       " just before it is a FILLER, which has no name to redefine");
+        }
+        if (definitions.size() == 1 && definitions.front() == previous) {
+            refuse(file, entry.redefines_at,
+                   "REDEFINES " + entry.redefines + " must name " + level +
+                       " just before it, which is " + just_before.name);
+        }
+        std::string list;
+        for (auto d = definitions.size(); d-- > 0;) {
+            list += (list.empty() ? "" : d == 0 ? " or " : ", ") + tree.items[definitions[d]].name;
+        }
+        refuse(file, entry.redefines_at,
+               "REDEFINES " + entry.redefines + " must name " + level +
+                   " just before it or an earlier definition of the same bytes: " + list);
+    }
+    if (is_table(tree.items[static_cast<std::size_t>(named)])) {
         refuse(file, entry.redefines_at,
                entry.redefines +
                    " has an OCCURS clause and cannot be redefined; redefine a "

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "copybook/copybook_picture.h"
 
+#include <zuldt_records.hpp>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -10,7 +12,7 @@ namespace zuldt::copybook {
 
 namespace {
 
-constexpr std::uint64_t kLargestText = std::uint64_t{1} << 30;  // the record's own limit
+constexpr std::uint64_t kLargestText = max_record_length;  // the record's own limit
 constexpr std::uint64_t kMostDigits = 31;
 
 class PictureParser {

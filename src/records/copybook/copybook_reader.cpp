@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <zuldt_records.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -45,9 +46,22 @@ std::string made_up_record_name(std::string_view file_name) {
 
 }  // namespace
 
+namespace {
+
+[[noreturn]] void refuse_size(const std::string& file) {
+    throw LayoutError(SourcePosition{file, 0, 0}, "the copybook is larger than 16 MiB (" +
+                                                      std::to_string(max_copybook_size) +
+                                                      " bytes), more than any copybook holds");
+}
+
+}  // namespace
+
 Layout read_copybook(std::string_view text, std::string_view file_name,
                      const LayoutOptions& options) {
     const std::string file(file_name);
+    if (text.size() > max_copybook_size) {
+        refuse_size(file);
+    }
     const std::vector<Entry> entries = parse_entries(tokenize(code_lines(text, file), file), file);
     if (entries.empty()) {
         const std::uint32_t line = text.empty() ? 0 : 1;
@@ -80,10 +94,15 @@ Layout read_copybook_file(const std::string& path, const LayoutOptions& options)
     if (stream == nullptr) {
         throw cannot_read(errno);
     }
+    // One byte past the cap tells a copybook of exactly the cap from a
+    // larger one; a device or a FIFO is never read further.
     std::string text;
     char buffer[65536];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, stream)) > 0) {
+    while (text.size() <= max_copybook_size &&
+           (got = std::fread(
+                buffer, 1, std::min(sizeof buffer, max_copybook_size + 1 - text.size()), stream)) >
+               0) {
         text.append(buffer, got);
     }
     const int error = std::ferror(stream) != 0 ? errno : 0;
@@ -92,6 +111,9 @@ Layout read_copybook_file(const std::string& path, const LayoutOptions& options)
     }
     if (error != 0) {
         throw cannot_read(error);
+    }
+    if (text.size() > max_copybook_size) {
+        refuse_size(path);
     }
     return read_copybook(text, path, options);
 }

@@ -10,7 +10,7 @@ namespace zuldt::copybook {
 
 namespace {
 
-constexpr std::uint64_t kLargestRecord = std::uint64_t{1} << 30;
+constexpr std::uint64_t kLargestRecord = max_record_length;
 
 }  // namespace
 

@@ -66,6 +66,7 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
     FieldPlan field;
     field.length = item.length;
     field.sign = item.sign;
+    field.justified = item.justified;
     field.digits = item.digits;
     field.scale = item.scale;
     const bool signed_field = item.sign != SignMode::Unsigned;

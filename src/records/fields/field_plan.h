@@ -26,6 +26,9 @@ struct FieldPlan {
     std::uint32_t length = 0;
     FieldConverter converter = FieldConverter::Text;
     SignMode sign = SignMode::Unsigned;
+    // Text: the value is placed at the right, padded on the left, and no
+    // blank of it is trimmed on decode.
+    bool justified = false;
     std::uint16_t digits = 0;
     std::uint16_t scale = 0;
     // The low nibble that a positive value's sign nibble or zone gets on

@@ -59,7 +59,8 @@ std::uint32_t without_trailing_blanks(const unsigned char* bytes, std::uint32_t 
 
 FieldFault decode_text(const FieldPlan& field, const CodePage& page, bool keep_trailing_blanks,
                        const unsigned char* bytes, char*& out) {
-    const std::uint32_t length = keep_trailing_blanks
+    // In a right-justified field blanks at the end are the value's own.
+    const std::uint32_t length = keep_trailing_blanks || field.justified
                                      ? field.length
                                      : without_trailing_blanks(bytes, field.length, page.blank);
     if (page.ascii) {
@@ -106,7 +107,14 @@ FieldFault encode_text(const FieldPlan& field, const CodePage& page, std::string
         }
         bytes[written++] = static_cast<unsigned char>(byte);
     }
-    std::memset(bytes + written, page.blank, field.length - written);
+    const std::uint32_t padding = field.length - written;
+    if (field.justified && padding != 0) {
+        // One byte a character: the value moves right by its padding.
+        std::memmove(bytes + padding, bytes, written);
+        std::memset(bytes, page.blank, padding);
+        return {};
+    }
+    std::memset(bytes + written, page.blank, padding);
     return {};
 }
 

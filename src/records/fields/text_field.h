@@ -15,7 +15,8 @@ namespace records {
 FieldFault decode_text(const FieldPlan& field, const CodePage& page, bool keep_trailing_blanks,
                        const unsigned char* bytes, char*& out);
 
-// Writes the whole field: the value's bytes, then blanks.
+// Writes the whole field: the value's bytes, then blanks (blanks first
+// in a right-justified field, as the host's MOVE places them).
 FieldFault encode_text(const FieldPlan& field, const CodePage& page, std::string_view value,
                        unsigned char* bytes);
 
