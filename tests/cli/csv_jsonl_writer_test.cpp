@@ -16,7 +16,7 @@ using zuldt::DecodedValue;
 using zuldt::ValueState;
 using zuldt::cli::RecordTextFormat;
 using zuldt::cli::TextBuffer;
-using zuldt::cli::TextFormat;
+using zuldt::TextFormat;
 
 const char* const kCopybook =
     "       01 R.\n"
