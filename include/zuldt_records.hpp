@@ -545,7 +545,8 @@ ZULDT_RECORDS_API void check_code_page(std::string_view name);
 ZULDT_RECORDS_API TextFormat text_format_for_path(std::string_view path);
 
 // Throws OptionError unless low <= value <= high:
-// "threads must be 1 to 1024, not 0".
+// "threads must be 1 to 1024, not 0" ("must be 1 or more" when high is
+// UINT64_MAX).
 ZULDT_RECORDS_API void check_option_range(const char* option, std::uint64_t value,
                                           std::uint64_t low, std::uint64_t high);
 

@@ -44,7 +44,9 @@ def integer(name, value, low, high=_UINT64_MAX, *, none=False):
         raise TypeError(f"{name} is an int, not {type(value).__name__}")
     value = int(value)
     if not low <= value <= high:
-        raise ValueError(f"{name} must be {low} to {high}, not {value}")
+        # As the record layer's check_option_range words it.
+        expected = f"{low} or more" if high == _UINT64_MAX else f"{low} to {high}"
+        raise ValueError(f"{name} must be {expected}, not {value}")
     return value
 
 

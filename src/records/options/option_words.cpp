@@ -2,8 +2,10 @@
 // The words of the run's options, each list written once, and their parsing.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fields/code_page.h"
 #include "zuldt_records.hpp"
@@ -154,7 +156,9 @@ TextFormat text_format_for_path(std::string_view path) {
 void check_option_range(const char* option, std::uint64_t value, std::uint64_t low,
                         std::uint64_t high) {
     if (value < low || value > high) {
-        throw OptionError(option, "must be " + std::to_string(low) + " to " + std::to_string(high),
+        throw OptionError(option,
+                          "must be " + std::to_string(low) +
+                              (high == UINT64_MAX ? " or more" : " to " + std::to_string(high)),
                           std::to_string(value));
     }
 }
