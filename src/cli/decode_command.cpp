@@ -8,7 +8,6 @@
 
 #include "command.h"
 #include "command_error.h"
-#include "completion.h"
 #include "csv_jsonl_writer.h"
 #include "decode_pipeline.h"
 #include "input_file.h"
@@ -146,16 +145,11 @@ Command add_decode_command(CLI::App& zuldt) {
     CLI::App* command = zuldt.add_subcommand(
         "decode", "Decode a file of host records to CSV (with a header row) or JSON lines");
     add_layout_arguments(*command, arguments->layout);
-    complete_with(
-        command->add_option("DATA", arguments->data, "The file of records; - reads standard input")
-            ->required(),
-        Completion::Files);
-    complete_with(command
-                      ->add_option("-o,--output", arguments->output,
-                                   "Where the text goes (default: standard output); a file "
-                                   "appears only when the run keeps its output")
-                      ->type_name("OUT"),
-                  Completion::Files);
+    add_input_argument(*command, "DATA", arguments->data,
+                       "The file of records; - reads standard input");
+    add_output_option(*command, arguments->output,
+                      "Where the text goes (default: standard output); a file appears only "
+                      "when the run keeps its output");
     add_text_format_option(*command, arguments->format, "outputs");
     add_codec_arguments(*command, arguments->codec, CodecUse::Decoding);
     add_word_option(*command, "--json-numbers", arguments->json_numbers, json_numbers_words(),

@@ -10,7 +10,6 @@
 #include "byte_source.h"
 #include "command.h"
 #include "command_error.h"
-#include "completion.h"
 #include "csv_reader.h"
 #include "input_file.h"
 #include "nearest_names.h"
@@ -358,16 +357,11 @@ Command add_encode_command(CLI::App& zuldt) {
     CLI::App* command = zuldt.add_subcommand(
         "encode", "Encode CSV (with a header row) or JSON lines back to host records");
     add_layout_arguments(*command, arguments->layout);
-    complete_with(
-        command->add_option("IN", arguments->input, "The CSV or JSON lines; - reads standard input")
-            ->required(),
-        Completion::Files);
-    complete_with(command
-                      ->add_option("-o,--output", arguments->output,
-                                   "Where the records go (default: standard output); a file "
-                                   "appears only when every value was encoded")
-                      ->type_name("OUT"),
-                  Completion::Files);
+    add_input_argument(*command, "IN", arguments->input,
+                       "The CSV or JSON lines; - reads standard input");
+    add_output_option(*command, arguments->output,
+                      "Where the records go (default: standard output); a file appears only "
+                      "when every value was encoded");
     add_text_format_option(*command, arguments->format, "inputs");
     add_codec_arguments(*command, arguments->codec, CodecUse::Encoding);
     command->footer(

@@ -8,11 +8,11 @@
 
 namespace zuldt::cli {
 
-std::string word_help(const std::string& what, const OptionWords& words) {
+std::string word_help(const std::string& what, const OptionWords& words, FirstWord first) {
     std::string help = what + ":";
     for (std::size_t i = 0; i < words.count; ++i) {
         help += std::string(i == 0 ? " " : "; ") + words.words[i].word;
-        if (i == 0) {
+        if (i == 0 && first == FirstWord::IsTheDefault) {
             help += " (the default)";
         }
         help += std::string(": ") + words.words[i].help;
@@ -78,7 +78,8 @@ void add_text_format_option(CLI::App& command, TextFormatArgument& argument,
                             const std::string& file_role) {
     argument.option = add_word_option(
         command, "--format", argument.format, text_format_words(), parse_text_format,
-        "Text format (default: .jsonl and .ndjson " + file_role + " are JSON lines, others CSV)");
+        "Text format (where not given: jsonl for .jsonl and .ndjson " + file_role + ", else csv)",
+        FirstWord::IsNot);
 }
 
 void add_layout_arguments(CLI::App& command, LayoutArguments& arguments) {
@@ -95,13 +96,23 @@ void add_layout_arguments(CLI::App& command, LayoutArguments& arguments) {
         ->allow_extra_args(false);
 }
 
+void add_input_argument(CLI::App& command, const std::string& name, std::string& path,
+                        const std::string& help) {
+    complete_with(command.add_option(name, path, help)->required(), Completion::Files);
+}
+
+void add_output_option(CLI::App& command, std::string& path, const std::string& help) {
+    complete_with(command.add_option("-o,--output", path, help)->type_name("OUT"),
+                  Completion::Files);
+}
+
 void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse use) {
     CLI::Option* codepage =
         command
             .add_option("--codepage", arguments.codepage,
                         word_help("Code page of the text fields, any single-byte page iconv "
                                   "knows",
-                                  code_page_words()))
+                                  code_page_words(), FirstWord::IsTheDefault))
             ->type_name("CP")
             ->check(CLI::Validator(
                 [](const std::string& name) {

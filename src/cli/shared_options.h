@@ -32,10 +32,19 @@ struct CodecArguments {
 // COPYBOOK (the first positional) and --redefines.
 void add_layout_arguments(CLI::App& command, LayoutArguments& arguments);
 
+// The file a subcommand reads (DATA, IN), required; - is standard input.
+void add_input_argument(CLI::App& command, const std::string& name, std::string& path,
+                        const std::string& help);
+// -o,--output; - (the default) is standard output.
+void add_output_option(CLI::App& command, std::string& path, const std::string& help);
+
 enum class CodecUse : std::uint8_t { Decoding, Encoding };
 // --codepage, --record-format, --record-length, --positive-sign, and for
 // decoding --keep-blanks and --strict.
 void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse use);
+
+// Whether --help calls an option's first word the default.
+enum class FirstWord : std::uint8_t { IsTheDefault, IsNot };
 
 // An option taking one of `words` into `value` through the record layer's
 // `parse`: its help lists each word with its own help (`what` first), and
@@ -43,7 +52,7 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
 template <typename Value>
 CLI::Option* add_word_option(CLI::App& command, const std::string& name, Value& value,
                              const OptionWords& words, Value (*parse)(std::string_view),
-                             const std::string& what);
+                             const std::string& what, FirstWord first = FirstWord::IsTheDefault);
 
 // --format: CSV or JSON lines; where it is not given, the name of `file`
 // (the output of decode, the input of encode) decides.
@@ -76,16 +85,16 @@ std::string command_spelling(std::string_view option);
 
 // ---- template definitions
 
-std::string word_help(const std::string& what, const OptionWords& words);
+std::string word_help(const std::string& what, const OptionWords& words, FirstWord first);
 std::string word_choices(const OptionWords& words);
 void complete_with_words(const CLI::Option* option, const OptionWords& words);
 
 template <typename Value>
 CLI::Option* add_word_option(CLI::App& command, const std::string& name, Value& value,
                              const OptionWords& words, Value (*parse)(std::string_view),
-                             const std::string& what) {
+                             const std::string& what, FirstWord first) {
     CLI::Option* option =
-        command.add_option(name, value, word_help(what, words))
+        command.add_option(name, value, word_help(what, words, first))
             ->type_name(word_choices(words))
             ->transform(CLI::Validator(
                 [parse](std::string& text) {
