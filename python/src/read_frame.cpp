@@ -383,9 +383,8 @@ void bind_read_frame(py::module_& module) {
            const std::string& decimals, const std::string& format, const std::string& codepage,
            unsigned threads, const std::string& errors, std::uint64_t first_record,
            std::optional<std::uint64_t> record_count, std::uint64_t start_offset,
-           std::uint64_t start_number, std::uint32_t record_length, bool strict,
-           bool keep_blanks, const std::string& positive_sign,
-           std::optional<std::uint64_t> max_errors) {
+           std::uint64_t start_number, std::uint32_t record_length, bool strict, bool keep_blanks,
+           const std::string& positive_sign, std::optional<std::uint64_t> max_errors) {
             ReadArguments arguments;
             arguments.columns = columns;
             arguments.decimals = decimals;

@@ -20,8 +20,7 @@ enum class Completion : std::uint8_t { Words, Files };
 
 // What the value of `option` completes to; values of options never noted
 // complete to nothing (numbers, names).
-void complete_with(const CLI::Option* option, Completion kind,
-                   std::vector<std::string> words = {});
+void complete_with(const CLI::Option* option, Completion kind, std::vector<std::string> words = {});
 
 // The script for `zuldt`'s subcommands and options.
 std::string bash_completion(const CLI::App& zuldt);

@@ -95,13 +95,12 @@ std::string subcommand_case(const CLI::App& command) {
         if (completes == nullptr) {
             plain_values.insert(plain_values.end(), names.begin(), names.end());
         } else {
-            value_cases += fmt::format("                {}) {}; return ;;\n",
-                                       fmt::join(names, "|"), reply(*completes));
+            value_cases += fmt::format("                {}) {}; return ;;\n", fmt::join(names, "|"),
+                                       reply(*completes));
         }
     }
     if (!plain_values.empty()) {
-        value_cases +=
-            fmt::format("                {}) return ;;\n", fmt::join(plain_values, "|"));
+        value_cases += fmt::format("                {}) return ;;\n", fmt::join(plain_values, "|"));
     }
     std::string text = fmt::format("        {})\n", command.get_name());
     if (!value_cases.empty()) {

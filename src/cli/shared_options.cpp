@@ -125,8 +125,8 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
                 },
                 "", ""));
     complete_with_words(codepage, code_page_words());
-    add_word_option(command, "--record-format", arguments.file.record_format,
-                    record_format_words(), parse_record_format, "How the records lie in the file");
+    add_word_option(command, "--record-format", arguments.file.record_format, record_format_words(),
+                    parse_record_format, "How the records lie in the file");
     command
         .add_option("--record-length", arguments.file.record_length,
                     "Fixed records of N bytes when they are longer than the layout (the bytes "

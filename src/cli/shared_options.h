@@ -93,20 +93,19 @@ template <typename Value>
 CLI::Option* add_word_option(CLI::App& command, const std::string& name, Value& value,
                              const OptionWords& words, Value (*parse)(std::string_view),
                              const std::string& what, FirstWord first) {
-    CLI::Option* option =
-        command.add_option(name, value, word_help(what, words, first))
-            ->type_name(word_choices(words))
-            ->transform(CLI::Validator(
-                [parse](std::string& text) {
-                    try {
-                        // CLI11 converts the enum from its number.
-                        text = std::to_string(static_cast<int>(parse(text)));
-                        return std::string();
-                    } catch (const OptionError& error) {
-                        return error.message("it");
-                    }
-                },
-                "", ""));
+    CLI::Option* option = command.add_option(name, value, word_help(what, words, first))
+                              ->type_name(word_choices(words))
+                              ->transform(CLI::Validator(
+                                  [parse](std::string& text) {
+                                      try {
+                                          // CLI11 converts the enum from its number.
+                                          text = std::to_string(static_cast<int>(parse(text)));
+                                          return std::string();
+                                      } catch (const OptionError& error) {
+                                          return error.message("it");
+                                      }
+                                  },
+                                  "", ""));
     complete_with_words(option, words);
     return option;
 }

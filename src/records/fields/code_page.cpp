@@ -192,8 +192,7 @@ CodePage load_code_page(std::string_view name) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     // Blanks, signs and the zoned form are those of a host page.
     if (page.to_utf8[0x40].size != 1 || page.to_utf8[0x40].bytes[0] != ' ') {
-        throw CodecError(quoted +
-                         " is not a host (EBCDIC) page: its X'40' is not a blank; give " +
+        throw CodecError(quoted + " is not a host (EBCDIC) page: its X'40' is not a blank; give " +
                          pages_to_try() + " for PC data");
     }
     const int plus = byte_for(page, U'+');

@@ -45,15 +45,16 @@ constexpr std::array<OptionWord, 6> code_pages = {{
 }};
 
 template <std::size_t N>
-constexpr OptionWords words_of(const char* option, const std::array<OptionWord, N>& words) {
+constexpr OptionWords words_of(const char* option,
+                               const std::array<OptionWord, N>& words) noexcept {
     return OptionWords{option, words.data(), N};
 }
 
-const OptionWords record_format_list = words_of("record_format", record_formats);
-const OptionWords positive_sign_list = words_of("positive_sign", positive_signs);
-const OptionWords text_format_list = words_of("format", text_formats);
-const OptionWords json_numbers_list = words_of("json_numbers", json_numbers);
-const OptionWords code_page_list = words_of("codepage", code_pages);
+constexpr OptionWords record_format_list = words_of("record_format", record_formats);
+constexpr OptionWords positive_sign_list = words_of("positive_sign", positive_signs);
+constexpr OptionWords text_format_list = words_of("format", text_formats);
+constexpr OptionWords json_numbers_list = words_of("json_numbers", json_numbers);
+constexpr OptionWords code_page_list = words_of("codepage", code_pages);
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -99,7 +100,8 @@ const char* word_of(const OptionWords& words, Value value) {
 }
 
 bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && same_word(text.substr(text.size() - suffix.size()), suffix);
+    return text.size() >= suffix.size() &&
+           same_word(text.substr(text.size() - suffix.size()), suffix);
 }
 
 }  // namespace
