@@ -208,8 +208,12 @@ enum class PositiveSign : std::uint8_t {
     F,
 };
 
+// The code page of text fields when none is given.
+inline constexpr std::string_view default_code_page = "cp037";
+
 struct CodecOptions {
-    std::string codepage = "cp037";  // any single-byte page iconv knows, or "ascii"
+    // Any single-byte page iconv knows, or "ascii" (see code_page_words()).
+    std::string codepage = std::string(default_code_page);
     bool keep_trailing_blanks = false;
     PositiveSign positive_sign = PositiveSign::Preferred;
     // Refuse what would not re-encode to the same bytes (a positive sign
@@ -461,6 +465,108 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// ---- Options as values -----------------------------------------------------
+//
+// The options of a run as the front ends take them from their users: each
+// option's text is parsed here, once, against the one list of words it
+// accepts, whose help the command's --help, its man page and bash completion
+// and the Python docstrings all show. An option is named as Python spells
+// it ("record_format"); the command writes it "--record-format".
+
+// How the records lie in a file.
+struct FileFormat {
+    RecordFormat record_format = RecordFormat::Fixed;
+    // Fixed records of this length (0: the layout's); see
+    // CodecOptions::record_length.
+    std::uint32_t record_length = 0;
+};
+
+// The text records are decoded to and encoded from.
+enum class TextFormat : std::uint8_t {
+    Csv,        // a header row, then one row a record
+    JsonLines,  // one JSON object a line
+};
+
+// How JSON lines carry numbers.
+enum class JsonNumbers : std::uint8_t {
+    Number,  // JSON numbers, written as in CSV (12.50)
+    String,  // JSON strings ("12.50")
+};
+
+// The most decoding threads a run takes.
+inline constexpr unsigned max_threads = 1024;
+
+struct OptionWord {
+    const char* word;  // "rdw"
+    const char* help;  // "each record after a 4-byte record descriptor"
+};
+
+// The words one option accepts, its default first.
+struct OptionWords {
+    const char* option;  // "record_format"
+    const OptionWord* words;
+    std::size_t count;
+    const OptionWord* begin() const noexcept { return words; }
+    const OptionWord* end() const noexcept { return words + count; }
+};
+
+// fixed, rdw
+ZULDT_RECORDS_API const OptionWords& record_format_words();
+// preferred, c, f
+ZULDT_RECORDS_API const OptionWords& positive_sign_words();
+// csv, jsonl
+ZULDT_RECORDS_API const OptionWords& text_format_words();
+// number, string
+ZULDT_RECORDS_API const OptionWords& json_numbers_words();
+// The common code pages, the default first. The list is open: any
+// single-byte page iconv knows is taken too.
+ZULDT_RECORDS_API const OptionWords& code_page_words();
+
+// An option's value refused: a word not in its list, a number out of its
+// range. what() names the option as Python spells it:
+// "record_format is 'fixed' or 'rdw', not 'x'", "threads must be 1 to 1024,
+// not 0".
+class ZULDT_RECORDS_API OptionError : public std::invalid_argument {
+public:
+    // `expected` follows the option's name ("is 'fixed' or 'rdw'", "must be 1
+    // to 1024"); `given` is the value as shown ("'x'", "0").
+    OptionError(std::string option, std::string expected, std::string given);
+    const std::string& option() const noexcept { return option_; }
+    // The same message with the option as a front end writes it.
+    std::string message(std::string_view option_as_written) const;
+
+private:
+    std::string option_;
+    std::string expected_;
+    std::string given_;
+};
+
+// Each takes one of its option's words, in any case; throws OptionError.
+ZULDT_RECORDS_API RecordFormat parse_record_format(std::string_view word);
+ZULDT_RECORDS_API PositiveSign parse_positive_sign(std::string_view word);
+ZULDT_RECORDS_API TextFormat parse_text_format(std::string_view word);
+ZULDT_RECORDS_API JsonNumbers parse_json_numbers(std::string_view word);
+
+// The word of a value: "rdw", "preferred", "jsonl", "string".
+ZULDT_RECORDS_API const char* record_format_word(RecordFormat format);
+ZULDT_RECORDS_API const char* positive_sign_word(PositiveSign sign);
+ZULDT_RECORDS_API const char* text_format_word(TextFormat format);
+ZULDT_RECORDS_API const char* json_numbers_word(JsonNumbers numbers);
+
+// Throws CodecError, naming the pages to try, for a code page the system
+// cannot convert (unknown, or not single-byte); the codec checks the same.
+ZULDT_RECORDS_API void check_code_page(std::string_view name);
+
+// The text format a file's name implies: JSON lines for ".jsonl" and
+// ".ndjson" (in any case), CSV for anything else ("-" included).
+ZULDT_RECORDS_API TextFormat text_format_for_path(std::string_view path);
+
+// Throws OptionError unless low <= value <= high:
+// "threads must be 1 to 1024, not 0" ("must be 1 or more" when high is
+// UINT64_MAX).
+ZULDT_RECORDS_API void check_option_range(const char* option, std::uint64_t value,
+                                          std::uint64_t low, std::uint64_t high);
 
 }  // namespace zuldt
 

@@ -12,6 +12,7 @@ void bind_layout(pybind11::module_& module);
 void bind_read_frame(pybind11::module_& module);
 void bind_write_frame(pybind11::module_& module);
 void bind_record_boundaries(pybind11::module_& module);
+void bind_option_words(pybind11::module_& module);
 
 }  // namespace zuldt_python
 

@@ -13,4 +13,5 @@ PYBIND11_MODULE(_zuldt, module) {
     zuldt_python::bind_read_frame(module);
     zuldt_python::bind_write_frame(module);
     zuldt_python::bind_record_boundaries(module);
+    zuldt_python::bind_option_words(module);
 }

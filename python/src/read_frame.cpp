@@ -56,14 +56,6 @@ DecimalsAs decimals_as(const std::string& name) {
     throw py::value_error("decimals is 'decimal', 'float' or 'string', not '" + name + "'");
 }
 
-zuldt::RecordFormat record_format(const std::string& name) {
-    if (name == "fixed")
-        return zuldt::RecordFormat::Fixed;
-    if (name == "rdw")
-        return zuldt::RecordFormat::Rdw;
-    throw py::value_error("record_format is 'fixed' or 'rdw', not '" + name + "'");
-}
-
 class OpenFile {
 public:
     explicit OpenFile(const std::string& path) {
@@ -244,8 +236,12 @@ py::bytes refused_bytes(const DecodedBatch& batch, const RefusalInBatch& at,
 struct ReadArguments {
     std::vector<std::string> columns;
     std::string decimals = "decimal";
-    std::string record_format = "fixed";
-    std::string codepage = "cp037";
+    zuldt::RecordFormat record_format = zuldt::RecordFormat::Fixed;
+    std::string codepage = std::string(zuldt::default_code_page);
+    bool strict = false;
+    bool keep_blanks = false;
+    zuldt::PositiveSign positive_sign = zuldt::PositiveSign::Preferred;
+    std::uint64_t max_errors = 0;  // 0: no limit
     unsigned threads = 0;
     std::string errors = "raise";
     std::uint64_t first_record = 1;
@@ -274,7 +270,8 @@ std::size_t expected_rows(std::uint64_t file_size, const zuldt::Layout& layout,
                           const ReadArguments& arguments) {
     const std::uint32_t length =
         arguments.record_length > 0 ? arguments.record_length : layout.record_length;
-    if (length == 0 || layout.variable_length || arguments.record_format != "fixed")
+    if (length == 0 || layout.variable_length ||
+        arguments.record_format != zuldt::RecordFormat::Fixed)
         return 0;
     std::uint64_t rows = file_size / length;
     if (arguments.record_count)
@@ -293,10 +290,15 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     zuldt::CodecOptions codec_options;
     codec_options.codepage = arguments.codepage;
     codec_options.record_length = arguments.record_length;
+    codec_options.strict = arguments.strict;
+    codec_options.keep_trailing_blanks = arguments.keep_blanks;
+    codec_options.positive_sign = arguments.positive_sign;
     const std::unique_ptr<zuldt::RecordCodec> codec = make_codec(layout, codec_options);
+    // strict stops at the first refusal, as max_errors=1 does.
+    const std::uint64_t refusal_limit = arguments.strict ? 1 : arguments.max_errors;
 
     zuldt::ReaderOptions reader_options;
-    reader_options.format = record_format(arguments.record_format);
+    reader_options.format = arguments.record_format;
     reader_options.record_length = arguments.record_length;
     reader_options.first_record = std::max(arguments.first_record, arguments.start_number);
     reader_options.record_count = arguments.record_count.value_or(UINT64_MAX);
@@ -315,9 +317,10 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     PipelineOptions pipeline_options;
     pipeline_options.workers = worker_count(arguments.threads);
     pipeline_options.batch_bytes = batch_bytes(file_size, pipeline_options.workers);
-    pipeline_options.stop_at_refusal = errors == ErrorMode::Raise;
+    pipeline_options.stop_at_refusal = errors == ErrorMode::Raise || refusal_limit == 1;
 
     py::list refusals;
+    std::uint64_t refused = 0;
     std::uint64_t first_number = reader_options.first_record;
     std::uint64_t rows = 0;
     {
@@ -335,6 +338,11 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
                 throw py::error_already_set();
             for (const RefusalInBatch& at : batch->refusals) {
                 const bool whole_record = at.refusal.column < 0;
+                ++refused;
+                if (refusal_limit != 0 && refused >= refusal_limit) {
+                    // The refusal that reached the limit ends the read, whatever `errors`.
+                    raise_refusal(at.refusal, layout, refused_bytes(*batch, at, layout));
+                }
                 if (errors == ErrorMode::Collect) {
                     refusals.append(refusal_row(at.refusal, layout));
                 } else if (errors == ErrorMode::Raise || whole_record) {
@@ -375,12 +383,17 @@ void bind_read_frame(py::module_& module) {
            const std::string& decimals, const std::string& format, const std::string& codepage,
            unsigned threads, const std::string& errors, std::uint64_t first_record,
            std::optional<std::uint64_t> record_count, std::uint64_t start_offset,
-           std::uint64_t start_number, std::uint32_t record_length) {
+           std::uint64_t start_number, std::uint32_t record_length, bool strict, bool keep_blanks,
+           const std::string& positive_sign, std::optional<std::uint64_t> max_errors) {
             ReadArguments arguments;
             arguments.columns = columns;
             arguments.decimals = decimals;
-            arguments.record_format = format;
+            arguments.record_format = zuldt::parse_record_format(format);
             arguments.codepage = codepage;
+            arguments.strict = strict;
+            arguments.keep_blanks = keep_blanks;
+            arguments.positive_sign = zuldt::parse_positive_sign(positive_sign);
+            arguments.max_errors = max_errors.value_or(0);
             arguments.threads = threads;
             arguments.errors = errors;
             arguments.first_record = first_record;
@@ -392,7 +405,9 @@ void bind_read_frame(py::module_& module) {
         },
         "layout"_a, "path"_a, "columns"_a, "decimals"_a, "record_format"_a, "codepage"_a,
         "threads"_a, "errors"_a, "first_record"_a, "record_count"_a, "start_offset"_a,
-        "start_number"_a, "record_length"_a);
+        "start_number"_a, "record_length"_a, "strict"_a = false, "keep_blanks"_a = false,
+        "positive_sign"_a = zuldt::positive_sign_words().words[0].word,
+        "max_errors"_a = py::none());
     module.def(
         "column_types",
         [](LayoutObject& layout, const std::vector<std::string>& columns,

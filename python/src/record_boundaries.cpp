@@ -41,9 +41,9 @@ py::list record_boundaries(LayoutObject& object, const std::string& path, const 
     codec_options.record_length = record_length;
     const auto codec = make_codec(*object.layout, codec_options);
     zuldt::ReaderOptions options;
-    options.format = format == "rdw" ? zuldt::RecordFormat::Rdw : zuldt::RecordFormat::Fixed;
+    options.format = zuldt::parse_record_format(format);
     options.record_length = record_length;
-    const std::uint64_t descriptor = format == "rdw" ? 4 : 0;
+    const std::uint64_t descriptor = options.format == zuldt::RecordFormat::Rdw ? 4 : 0;
     if (target_bytes == 0)
         target_bytes = 1;
 

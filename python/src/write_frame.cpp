@@ -109,16 +109,14 @@ class RecordWriter {
 public:
     RecordWriter(std::shared_ptr<LayoutObject> layout, const std::vector<std::string>& names,
                  const std::string& format, const std::string& codepage,
-                 std::uint32_t record_length, const std::string& path)
+                 std::uint32_t record_length, const std::string& path,
+                 const std::string& positive_sign)
         : layout_(std::move(layout)) {
-        if (format == "rdw") {
-            rdw_ = true;
-        } else if (format != "fixed") {
-            throw py::value_error("record_format is 'fixed' or 'rdw', not '" + format + "'");
-        }
+        rdw_ = zuldt::parse_record_format(format) == zuldt::RecordFormat::Rdw;
         zuldt::CodecOptions options;
         options.codepage = codepage;
         options.record_length = record_length;
+        options.positive_sign = zuldt::parse_positive_sign(positive_sign);
         codec_ = make_codec(*layout_->layout, options);
         const std::vector<zuldt::Column>& columns = layout_->layout->columns;
         for (const std::string& name : names) {
@@ -252,8 +250,10 @@ void bind_write_frame(py::module_& module) {
     using namespace pybind11::literals;
     py::class_<RecordWriter>(module, "RecordWriter")
         .def(py::init<std::shared_ptr<LayoutObject>, const std::vector<std::string>&,
-                      const std::string&, const std::string&, std::uint32_t, const std::string&>(),
-             "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a, "path"_a)
+                      const std::string&, const std::string&, std::uint32_t, const std::string&,
+                      const std::string&>(),
+             "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a, "path"_a,
+             "positive_sign"_a = zuldt::positive_sign_words().words[0].word)
         .def("write", &RecordWriter::write, "inputs"_a, "first_row"_a)
         .def("commit", &RecordWriter::commit)
         .def("abandon", &RecordWriter::abandon)

@@ -214,13 +214,17 @@ def test_a_refused_value_leaves_no_file(customer_layout, tmp_path, change, field
     assert os.listdir(tmp_path) == ["out.dat"]
 
 
-@pytest.mark.parametrize("record_length", [0, -1, 2**30 + 1, 2**32 - 1, 2**64, 40.0, True, "40"])
+@pytest.mark.parametrize("record_length, error", [
+    (0, ValueError), (-1, ValueError), (2**30 + 1, ValueError), (2**32 - 1, ValueError),
+    (2**64, ValueError), (40.0, TypeError), (True, TypeError), ("40", TypeError)])
 def test_record_length_is_1_byte_to_1_gib(customer_layout, customers_file, tmp_path,
-                                          record_length):
-    message = f"record_length must be 1 to {2**30}"
-    with pytest.raises(ValueError, match=message):
+                                          record_length, error):
+    # A number out of range is a ValueError with the range; another type a TypeError.
+    message = (f"record_length must be 1 to {2**30}" if error is ValueError
+               else "record_length is an int")
+    with pytest.raises(error, match=message):
         zuldt.read_records(customer_layout, customers_file, record_length=record_length)
-    with pytest.raises(ValueError, match=message):
+    with pytest.raises(error, match=message):
         zuldt.write_records(customer_layout, expected_frame(1), tmp_path / "out.dat",
                             record_length=record_length)
     assert os.listdir(tmp_path) == []

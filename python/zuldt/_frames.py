@@ -1,13 +1,12 @@
 # SPDX-License-Identifier: MIT
 """Whole files of host records as pandas frames, and frames back to files."""
 
-import numbers
 import os
 
 import numpy
 import pandas
 
-from . import _zuldt
+from . import _options, _zuldt
 from ._errors import FieldError
 from ._layout import unknown_column_message
 from ._values import value_text
@@ -18,8 +17,12 @@ ERROR_COLUMNS = ["record", "field", "offset", "status", "position", "message"]
 _WRITE_CHUNK_ROWS = 65536
 
 
-def read_records(layout, path, columns=None, decimals="decimal", record_format="fixed",
-                 codepage="cp037", threads=None, errors="raise", *, record_length=None,
+@_options.document
+def read_records(layout, path, columns=None, decimals="decimal",
+                 record_format=_options.DEFAULT_RECORD_FORMAT,
+                 codepage=_options.DEFAULT_CODE_PAGE, threads=None, errors="raise", *,
+                 record_length=None, strict=False, keep_blanks=False,
+                 positive_sign=_options.DEFAULT_POSITIVE_SIGN, max_errors=None,
                  first_record=1, record_count=None, start_offset=0, start_number=1):
     """Reads a file of host records into a pandas DataFrame, one column per
     field of `layout` (or those named in `columns`, in that order).
@@ -32,12 +35,19 @@ def read_records(layout, path, columns=None, decimals="decimal", record_format="
     (with errors other than "raise", or inside an OCCURS DEPENDING ON table)
     are pandas' nullable Int64.
 
-    `record_format`: "fixed" (records back to back) or "rdw" (each after a
-    4-byte record descriptor). `record_length`: fixed records of this length
-    when it is not the layout's (bytes past the layout are ignored).
-    `codepage`: the EBCDIC code page of text ("cp037", "cp1047", "cp273",
-    ...; "ascii" for data already in ASCII). `threads`: the decoding threads
-    (all cores when None).
+    The options are the zuldt command's, by the same names and defaults.
+    `record_format`: {record_format_words}.
+    `record_length`: fixed records of this length when it is not the
+    layout's (bytes past the layout are ignored); the layout's smallest
+    record to 1 GiB. `codepage`: the code page of text, any single-byte page
+    iconv knows: {codepage_words}. `threads`: the decoding threads, 1 to
+    1024 (all cores when None). `keep_blanks`: keep the trailing blanks of
+    text. `strict`: refuse what would not encode back to the same bytes (a
+    positive sign other than the one `positive_sign` prefers, B, A or E
+    signs) and stop at the first refusal. `positive_sign`: the sign nibble a
+    positive number is written with: {positive_sign_words}.
+    `max_errors`: stop at that many refused fields, raising the last one's
+    FieldError whatever `errors` says (None: no limit).
 
     A refused field: `errors="raise"` raises FieldError (record, field,
     offset, status, position); "null" makes the value missing (None, NaN or
@@ -52,6 +62,12 @@ def read_records(layout, path, columns=None, decimals="decimal", record_format="
     `start_offset` and `start_number` begin at a record boundary already
     known (for RDW files cut into parts).
     """
+    options = _options.read_options(record_format, codepage, threads, record_length, strict,
+                                    keep_blanks, positive_sign, max_errors)
+    first_record = _options.integer("first_record", first_record, 1)
+    record_count = _options.integer("record_count", record_count, 0, none=True)
+    start_offset = _options.integer("start_offset", start_offset, 0)
+    start_number = _options.integer("start_number", start_number, 1)
     if columns is not None:
         columns = [columns] if isinstance(columns, str) else list(columns)
         if not columns:
@@ -59,9 +75,11 @@ def read_records(layout, path, columns=None, decimals="decimal", record_format="
     native = layout._native
     try:
         arrays, first_index, rows, refusals = _zuldt.read_frame(
-            native, os.fspath(path), columns or [], decimals, record_format, codepage,
-            _thread_count(threads), errors, first_record, record_count, start_offset,
-            start_number, record_length_option(record_length))
+            native, os.fspath(path), columns or [], decimals, options["record_format"],
+            options["codepage"], _thread_count(options["threads"]), errors, first_record,
+            record_count, start_offset, start_number, options["record_length"] or 0,
+            strict=options["strict"], keep_blanks=options["keep_blanks"],
+            positive_sign=options["positive_sign"], max_errors=options["max_errors"])
     except KeyError as error:
         raise KeyError(error.args[0]) from None
     frame = _frame(arrays, first_index, rows)
@@ -70,27 +88,13 @@ def read_records(layout, path, columns=None, decimals="decimal", record_format="
     return frame, error_frame(refusals)
 
 
-def record_length_option(record_length):
-    """The codec's record length: 0 (the layout's) for None, else 1 byte to
-    the record layer's largest record."""
-    if record_length is None:
-        return 0
-    largest = _zuldt.max_record_length
-    if (isinstance(record_length, bool) or not isinstance(record_length, numbers.Integral)
-            or not 1 <= record_length <= largest):
-        raise ValueError(f"record_length must be 1 to {largest}, not {record_length!r}")
-    return int(record_length)
-
-
 def _thread_count(threads):
     if threads is None:
         try:
-            return len(os.sched_getaffinity(0))
+            return min(len(os.sched_getaffinity(0)), _options.MAX_THREADS)
         except AttributeError:
             return 0
-    if threads < 1:
-        raise ValueError("threads is at least 1")
-    return int(threads)
+    return threads
 
 
 def _frame(arrays, first_index, rows):
@@ -109,8 +113,10 @@ def error_frame(rows):
                          "field": "object", "status": "object", "message": "object"})
 
 
-def write_records(layout, frame, path, record_format="fixed", codepage="cp037", *,
-                  record_length=None):
+@_options.document
+def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FORMAT,
+                  codepage=_options.DEFAULT_CODE_PAGE, *, record_length=None,
+                  positive_sign=_options.DEFAULT_POSITIVE_SIGN):
     """Writes the rows of `frame` as host records to `path`: one record a
     row, each column into the layout's column of its name. Columns the
     frame lacks are missing values (blanks for text; an error for a number
@@ -124,7 +130,16 @@ def write_records(layout, frame, path, record_format="fixed", codepage="cp037", 
     place; through a symbolic link the file it names is replaced. A path
     that is the layout's copybook is refused, as file errors are, with
     OSError (FileNotFoundError, IsADirectoryError, ...).
+
+    `record_format`: {record_format_words}. `codepage`, `record_length`:
+    as read_records takes them. `positive_sign`: the sign nibble positive
+    numbers are written with: {positive_sign_words}.
     """
+    record_format = _options.word("record_format", record_format)
+    codepage = _options.code_page(codepage)
+    record_length = _options.integer("record_length", record_length, 1,
+                                     _options.MAX_RECORD_LENGTH, none=True)
+    positive_sign = _options.word("positive_sign", positive_sign)
     names = [str(name) for name in frame.columns]
     known = set(layout.columns)
     seen = set()
@@ -141,7 +156,7 @@ def write_records(layout, frame, path, record_format="fixed", codepage="cp037", 
     if path == b"-":
         path = b"./-"
     writer = _zuldt.RecordWriter(layout._native, names, record_format, codepage,
-                                 record_length_option(record_length), path)
+                                 record_length or 0, path, positive_sign=positive_sign)
     try:
         for start in range(0, len(frame), _WRITE_CHUNK_ROWS):
             part = frame.iloc[start:start + _WRITE_CHUNK_ROWS]

@@ -5,7 +5,7 @@ import collections
 import difflib
 import os
 
-from . import _zuldt
+from . import _options, _zuldt
 from ._errors import LayoutError
 from ._values import value_text
 
@@ -91,7 +91,7 @@ class Layout:
         """The column names, in record order."""
         return list(self._names)
 
-    def decode(self, record, codepage="cp037"):
+    def decode(self, record, codepage=_options.DEFAULT_CODE_PAGE):
         """One record's bytes as a dict of column name to value: int for
         numbers without a scale, Decimal for scaled ones, str for text, None
         for an occurrence beyond its OCCURS DEPENDING ON counter. Raises
@@ -99,7 +99,7 @@ class Layout:
         values = self._native.decode(bytes(record), codepage)
         return dict(zip(self._names, values))
 
-    def encode(self, values, codepage="cp037"):
+    def encode(self, values, codepage=_options.DEFAULT_CODE_PAGE):
         """A dict of column name to value (int, Decimal, float, str or None)
         as one record's bytes. Columns not given are missing: blanks for
         text, an error for numbers. Raises FieldError naming the field."""

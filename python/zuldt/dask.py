@@ -17,15 +17,17 @@ import numpy
 import pandas
 from dask.utils import parse_bytes
 
-from . import _frames, _zuldt
+from . import _frames, _options, _zuldt
 
 _DTYPES = {"int64": (numpy.dtype("int64"), "Int64"), "uint64": (numpy.dtype("uint64"), "UInt64"),
            "float64": (numpy.dtype("float64"), "float64")}
 
 
 def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
-                 decimals="decimal", record_format="fixed", codepage="cp037", threads=1,
-                 errors="raise", record_length=None):
+                 decimals="decimal", record_format=_options.DEFAULT_RECORD_FORMAT,
+                 codepage=_options.DEFAULT_CODE_PAGE, threads=1, errors="raise",
+                 record_length=None, strict=False, keep_blanks=False,
+                 positive_sign=_options.DEFAULT_POSITIVE_SIGN, max_errors=None):
     """Reads host record files into a dask.dataframe.DataFrame, each file cut
     into partitions of about `blocksize` bytes on record boundaries: fixed
     length files by arithmetic, RDW files (and tables with OCCURS DEPENDING
@@ -36,8 +38,11 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     read_records call on a worker (`threads` decoding threads each). The
     index is the record's number in its file less one, as read_records
     gives it, so that a row can be traced back to its record. errors is
-    "raise" or "null" (a refusals frame does not fit a Dask frame).
+    "raise" or "null" (a refusals frame does not fit a Dask frame);
+    max_errors counts the refusals of one partition.
     """
+    options = _options.read_options(record_format, codepage, threads, record_length, strict,
+                                    keep_blanks, positive_sign, max_errors)
     if errors not in ("raise", "null"):
         raise ValueError("errors is 'raise' or 'null' for Dask frames")
     if columns is not None:
@@ -46,11 +51,9 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
         blocksize = parse_bytes(blocksize)
     if blocksize < 1:
         raise ValueError("blocksize is at least 1 byte")
-    _frames.record_length_option(record_length)
     paths = _expand(paths_or_glob)
-    read_options = {"columns": columns, "decimals": decimals, "record_format": record_format,
-                    "codepage": codepage, "threads": threads, "errors": errors,
-                    "record_length": record_length}
+    read_options = dict(options, columns=columns, decimals=decimals, errors=errors)
+    record_format = options["record_format"]
     meta = _meta(layout, columns, decimals, errors)
 
     plans = dask.compute(*[

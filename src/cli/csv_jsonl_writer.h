@@ -12,8 +12,6 @@
 
 namespace zuldt::cli {
 
-enum class TextFormat : std::uint8_t { Csv, JsonLines };
-
 // What the writer needs of a layout, worked out once before the records.
 struct RecordTextFormat {
     TextFormat format = TextFormat::Csv;

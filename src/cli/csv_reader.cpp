@@ -124,8 +124,12 @@ bool CsvReader::next_row(CsvRow& row) {
                 c = take_run(source_, row.text, ',', '\n', '"');
             }
             if (c == '"') {
+                // A JSON object read as CSV fails here first: '{"KEY":...'.
+                const bool json_like = row.text.size() > cell.begin && row.text[cell.begin] == '{';
                 fail(line_, "a quote inside unquoted cell " + std::to_string(cell_number) +
-                                "; quote the whole cell and double the quotes inside it");
+                                (json_like ? "; for JSON lines give --format jsonl"
+                                           : "; quote the whole cell and double the quotes "
+                                             "inside it"));
             }
             if (c != ',' && row.text.size() > cell.begin && row.text.back() == '\r') {
                 row.text.pop_back();

@@ -23,8 +23,8 @@ struct DecodeArguments {
     CodecArguments codec;
     std::string data;
     std::string output = "-";
-    std::string format = "csv";
-    std::string json_numbers = "number";
+    TextFormatArgument format;
+    JsonNumbers json_numbers = JsonNumbers::Number;
     std::string records;
     unsigned threads = 0;
     std::uint64_t max_errors = 0;
@@ -74,9 +74,9 @@ int run_decode(const DecodeArguments& arguments) {
     const InputFile data(arguments.data);
     RecordReader reader(data.fd(), codec, reader_options);
 
-    const RecordTextFormat format = make_record_text_format(
-        layout, arguments.format == "jsonl" ? TextFormat::JsonLines : TextFormat::Csv,
-        arguments.json_numbers == "string");
+    const RecordTextFormat format =
+        make_record_text_format(layout, arguments.format.for_file(arguments.output),
+                                arguments.json_numbers == JsonNumbers::String);
     OutputFile output(arguments.output, {{{data.fd(), data.name()}}, {arguments.layout.copybook}});
     std::string header;
     append_header(layout, format, header);
@@ -145,23 +145,15 @@ Command add_decode_command(CLI::App& zuldt) {
     CLI::App* command = zuldt.add_subcommand(
         "decode", "Decode a file of host records to CSV (with a header row) or JSON lines");
     add_layout_arguments(*command, arguments->layout);
-    command->add_option("DATA", arguments->data, "The file of records; - reads standard input")
-        ->required();
-    command
-        ->add_option("-o,--output", arguments->output,
-                     "Where the text goes (default: standard output); a file appears "
-                     "only when the run keeps its output")
-        ->type_name("OUT");
-    command->add_option("--format", arguments->format, "csv (the default) or jsonl")
-        ->type_name("csv|jsonl")
-        ->check(CLI::IsMember({"csv", "jsonl"}).description(""));
+    add_input_argument(*command, "DATA", arguments->data,
+                       "The file of records; - reads standard input");
+    add_output_option(*command, arguments->output,
+                      "Where the text goes (default: standard output); a file appears only "
+                      "when the run keeps its output");
+    add_text_format_option(*command, arguments->format, "outputs");
     add_codec_arguments(*command, arguments->codec, CodecUse::Decoding);
-    command
-        ->add_option("--json-numbers", arguments->json_numbers,
-                     "number (the default): numbers as JSON numbers, written as in CSV "
-                     "(12.50); string: as JSON strings")
-        ->type_name("number|string")
-        ->check(CLI::IsMember({"number", "string"}).description(""));
+    add_word_option(*command, "--json-numbers", arguments->json_numbers, json_numbers_words(),
+                    parse_json_numbers, "Numbers in JSON lines");
     command
         ->add_option("--records", arguments->records,
                      "Decode COUNT records from record FIRST (from 1); FIRST: to the end")
@@ -171,18 +163,18 @@ Command add_decode_command(CLI::App& zuldt) {
                      "Decoding threads (default: one per core); the output is in file order "
                      "whatever the number")
         ->type_name("N")
-        ->check(CLI::Range(1U, 1024U).description(""));
+        ->check(option_range("threads", 1, max_threads));
     command
         ->add_option("--max-errors", arguments->max_errors,
                      "Stop after N refused fields; the output is then not kept")
         ->type_name("N")
-        ->check(CLI::Range(std::uint64_t{1}, UINT64_MAX).description(""));
+        ->check(option_range("max_errors", 1, UINT64_MAX));
     command->footer(
         "A refused field is written empty (null in JSON), the run goes on and ends with exit "
         "status 1.\nCSV rows end with LF; cells holding a comma, quote, CR or LF are "
         "quoted.\n\nExamples:\n"
         "  zuldt decode customer.cpy customer.dat -o customer.csv\n"
-        "  zuldt decode customer.cpy customer.dat --format jsonl --codepage cp1047 "
+        "  zuldt decode customer.cpy customer.dat -o customer.jsonl --codepage cp1047 "
         "--record-format rdw\n"
         "  zuldt decode customer.cpy - --records 1:10 < customer.dat\n\n"
         "Exit status: 0 all decoded, 1 data refused or a short last record, 2 usage, "

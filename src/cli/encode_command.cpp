@@ -25,7 +25,7 @@ struct EncodeArguments {
     CodecArguments codec;
     std::string input;
     std::string output = "-";
-    std::string format = "csv";
+    TextFormatArgument format;
 };
 
 using Values = std::vector<std::optional<std::string_view>>;
@@ -348,7 +348,7 @@ int run_encode(const EncodeArguments& arguments) {
         encoder.column_by_name.emplace(layout.columns[i].name, static_cast<std::uint32_t>(i));
         encoder.column_names.push_back(layout.columns[i].name);
     }
-    if (arguments.format == "jsonl") {
+    if (arguments.format.for_file(arguments.input) == TextFormat::JsonLines) {
         encode_json_lines(encoder, source);
     } else {
         encode_csv(encoder, source);
@@ -365,16 +365,12 @@ Command add_encode_command(CLI::App& zuldt) {
     CLI::App* command = zuldt.add_subcommand(
         "encode", "Encode CSV (with a header row) or JSON lines back to host records");
     add_layout_arguments(*command, arguments->layout);
-    command->add_option("IN", arguments->input, "The CSV or JSON lines; - reads standard input")
-        ->required();
-    command
-        ->add_option("-o,--output", arguments->output,
-                     "Where the records go (default: standard output); a file appears "
-                     "only when every value was encoded")
-        ->type_name("OUT");
-    command->add_option("--format", arguments->format, "csv (the default) or jsonl")
-        ->type_name("csv|jsonl")
-        ->check(CLI::IsMember({"csv", "jsonl"}).description(""));
+    add_input_argument(*command, "IN", arguments->input,
+                       "The CSV or JSON lines; - reads standard input");
+    add_output_option(*command, arguments->output,
+                      "Where the records go (default: standard output); a file appears only "
+                      "when every value was encoded");
+    add_text_format_option(*command, arguments->format, "inputs");
     add_codec_arguments(*command, arguments->codec, CodecUse::Encoding);
     command->footer(
         "CSV: the header row names columns of the layout (any order; a column left out has "
@@ -383,8 +379,8 @@ Command add_encode_command(CLI::App& zuldt) {
         "exit status 1 and no output file.\n\nExamples:\n"
         "  zuldt encode customer.cpy customer.csv -o customer.dat\n"
         "  zuldt decode customer.cpy old.dat | zuldt encode customer.cpy - -o new.dat\n"
-        "  zuldt encode customer.cpy customer.jsonl --format jsonl --record-format rdw -o "
-        "customer.dat\n\n"
+        "  zuldt encode customer.cpy customer.jsonl --record-format rdw -o customer.dat\n"
+        "  zuldt encode customer.cpy - --format jsonl -o customer.dat < customer.jsonl\n\n"
         "Exit status: 0 all encoded, 1 a value refused or malformed input, 2 usage, copybook, "
         "column name or file errors.");
     return {command, [arguments] { return run_encode(*arguments); }};

@@ -8,6 +8,7 @@
 #include "byte_source.h"
 #include "command.h"
 #include "command_error.h"
+#include "completion.h"
 #include "field_conversions.h"
 #include "hex_text.h"
 #include "nearest_names.h"
@@ -233,10 +234,16 @@ Command add_field_command(CLI::App& zuldt) {
     auto arguments = std::make_shared<FieldArguments>();
     CLI::App* command = zuldt.add_subcommand(
         "field", "Run one field conversion of the library on values (host bytes in hex)");
-    command
-        ->add_option("CONVERSION", arguments->conversion,
-                     "The conversion; --list shows them with the function each calls")
-        ->type_name("");
+    std::vector<std::string> conversion_names;
+    for (const FieldConversion& conversion : field_conversions()) {
+        conversion_names.emplace_back(conversion.name);
+    }
+    complete_with(command
+                      ->add_option("CONVERSION", arguments->conversion,
+                                   "The conversion; --list shows them with the function each "
+                                   "calls")
+                      ->type_name(""),
+                  Completion::Words, std::move(conversion_names));
     command
         ->add_option("VALUE", arguments->values,
                      "Host bytes in hex, or text; - alone reads values one a line")

@@ -162,8 +162,8 @@ Command add_inspect_command(CLI::App& zuldt) {
     CLI::App* command = zuldt.add_subcommand(
         "inspect", "Show one record field by field: offsets, bytes in hex, values, refusals");
     add_layout_arguments(*command, arguments->layout);
-    command->add_option("DATA", arguments->data, "The file of records; - reads standard input")
-        ->required();
+    add_input_argument(*command, "DATA", arguments->data,
+                       "The file of records; - reads standard input");
     command->add_option("--record", arguments->record, "The record to show, from 1")
         ->type_name("K")
         ->required()

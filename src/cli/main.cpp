@@ -12,6 +12,7 @@
 
 #include "command.h"
 #include "command_error.h"
+#include "completion.h"
 #include "standard_output.h"
 #include "zuldt_records.hpp"
 
@@ -60,7 +61,7 @@ int run(int argc, char** argv) {
         "code page or file errors.");
     const std::vector<Command> commands = {
         add_layout_command(zuldt),  add_decode_command(zuldt), add_encode_command(zuldt),
-        add_inspect_command(zuldt), add_field_command(zuldt),
+        add_inspect_command(zuldt), add_field_command(zuldt),  add_completion_command(zuldt),
     };
 
     try {

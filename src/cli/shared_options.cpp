@@ -1,14 +1,93 @@
 // SPDX-License-Identifier: MIT
 #include "shared_options.h"
 
+#include <charconv>
+
 #include "command_error.h"
+#include "completion.h"
 
 namespace zuldt::cli {
 
+std::string word_help(const std::string& what, const OptionWords& words, FirstWord first) {
+    std::string help = what + ":";
+    for (std::size_t i = 0; i < words.count; ++i) {
+        help += std::string(i == 0 ? " " : "; ") + words.words[i].word;
+        if (i == 0 && first == FirstWord::IsTheDefault) {
+            help += " (the default)";
+        }
+        help += std::string(": ") + words.words[i].help;
+    }
+    return help;
+}
+
+std::string word_choices(const OptionWords& words) {
+    std::string choices;
+    for (const OptionWord& word : words) {
+        choices += std::string(choices.empty() ? "" : "|") + word.word;
+    }
+    return choices;
+}
+
+void complete_with_words(const CLI::Option* option, const OptionWords& words) {
+    std::vector<std::string> list;
+    for (const OptionWord& word : words) {
+        list.emplace_back(word.word);
+    }
+    complete_with(option, Completion::Words, std::move(list));
+}
+
+std::string command_spelling(std::string_view option) {
+    std::string spelling = "--" + std::string(option);
+    for (char& c : spelling) {
+        if (c == '_') {
+            c = '-';
+        }
+    }
+    return spelling;
+}
+
+CLI::Validator option_range(const char* option, std::uint64_t low, std::uint64_t high) {
+    return CLI::Validator(
+        [option, low, high](std::string& text) {
+            std::uint64_t value = 0;
+            const char* end = text.data() + text.size();
+            const auto [stop, error] = std::from_chars(text.data(), end, value);
+            if (error == std::errc::result_out_of_range) {
+                value = UINT64_MAX;
+            } else if (error != std::errc() || stop != end) {
+                return std::string();
+            }
+            try {
+                check_option_range(option, value, low, high);
+            } catch (const OptionError& refused) {
+                return refused.message("it");
+            }
+            return std::string();
+        },
+        "", "");
+}
+
+TextFormat TextFormatArgument::for_file(std::string_view file) const {
+    if (option != nullptr && option->count() > 0) {
+        return format;
+    }
+    return text_format_for_path(file);
+}
+
+void add_text_format_option(CLI::App& command, TextFormatArgument& argument,
+                            const std::string& file_role) {
+    argument.option = add_word_option(
+        command, "--format", argument.format, text_format_words(), parse_text_format,
+        "Text format (where not given: jsonl for .jsonl and .ndjson " + file_role + ", else csv)",
+        FirstWord::IsNot);
+}
+
 void add_layout_arguments(CLI::App& command, LayoutArguments& arguments) {
-    command.add_option("COPYBOOK", arguments.copybook, "The COBOL copybook of the records")
-        ->type_name("")
-        ->required();
+    CLI::Option* copybook =
+        command.add_option("COPYBOOK", arguments.copybook, "The COBOL copybook of the records")
+            ->type_name("")
+            ->required();
+    complete_with(copybook, Completion::Files);
     command
         .add_option("--redefines", arguments.redefines,
                     "Read this REDEFINES alternative in place of the first definition "
@@ -17,29 +96,45 @@ void add_layout_arguments(CLI::App& command, LayoutArguments& arguments) {
         ->allow_extra_args(false);
 }
 
+void add_input_argument(CLI::App& command, const std::string& name, std::string& path,
+                        const std::string& help) {
+    complete_with(command.add_option(name, path, help)->required(), Completion::Files);
+}
+
+void add_output_option(CLI::App& command, std::string& path, const std::string& help) {
+    complete_with(command.add_option("-o,--output", path, help)->type_name("OUT"),
+                  Completion::Files);
+}
+
 void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse use) {
+    CLI::Option* codepage =
+        command
+            .add_option("--codepage", arguments.codepage,
+                        word_help("Code page of the text fields, any single-byte page iconv "
+                                  "knows",
+                                  code_page_words(), FirstWord::IsTheDefault))
+            ->type_name("CP")
+            ->check(CLI::Validator(
+                [](const std::string& name) {
+                    try {
+                        check_code_page(name);
+                    } catch (const CodecError& error) {
+                        return std::string(error.what()) + " (iconv -l lists the system's pages)";
+                    }
+                    return std::string();
+                },
+                "", ""));
+    complete_with_words(codepage, code_page_words());
+    add_word_option(command, "--record-format", arguments.file.record_format, record_format_words(),
+                    parse_record_format, "How the records lie in the file");
     command
-        .add_option("--codepage", arguments.codepage,
-                    "Code page of the text fields: cp037 (the default), cp273, cp500, cp1047, "
-                    "cp1140, any single-byte page iconv knows, or ascii")
-        ->type_name("CP");
-    command
-        .add_option("--record-format", arguments.record_format,
-                    "fixed: records back to back; rdw: each after a 4-byte record descriptor")
-        ->type_name("fixed|rdw")
-        ->check(CLI::IsMember({"fixed", "rdw"}).description(""));
-    command
-        .add_option("--record-length", arguments.record_length,
+        .add_option("--record-length", arguments.file.record_length,
                     "Fixed records of N bytes when they are longer than the layout (the bytes "
                     "past it are ignored when decoding, blanks when encoding)")
         ->type_name("N")
-        ->check(CLI::Range(1U, max_record_length).description(""));
-    command
-        .add_option("--positive-sign", arguments.positive_sign,
-                    "Sign nibble written for positive numbers: c or f (default: C for signed "
-                    "fields, F for unsigned)")
-        ->type_name("c|f")
-        ->transform(CLI::IsMember({"c", "f"}, CLI::ignore_case).description(""));
+        ->check(option_range("record_length", 1, max_record_length));
+    add_word_option(command, "--positive-sign", arguments.positive_sign, positive_sign_words(),
+                    parse_positive_sign, "Sign nibble written for positive numbers");
     if (use == CodecUse::Decoding) {
         command.add_flag("--keep-blanks", arguments.keep_blanks,
                          "Keep the trailing blanks of text fields");
@@ -67,49 +162,43 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
     options.codepage = arguments.codepage;
     options.keep_trailing_blanks = arguments.keep_blanks;
     options.strict = arguments.strict;
-    options.record_length = arguments.record_length;
-    if (arguments.positive_sign == "c") {
-        options.positive_sign = PositiveSign::C;
-    } else if (arguments.positive_sign == "f") {
-        options.positive_sign = PositiveSign::F;
-    }
+    options.record_length = arguments.file.record_length;
+    options.positive_sign = arguments.positive_sign;
     try {
         return RecordCodec(layout, options);
+    } catch (const OptionError& error) {
+        throw CommandError(exit_usage, error.message(command_spelling(error.option())));
     } catch (const CodecError& error) {
-        std::string message = error.what();
-        // The codec refuses more than code pages (a --record-length shorter
-        // than the layout, say): only a page's refusal gets the pages to try,
-        // and once, as some reasons name them already.
-        if (message.rfind("code page", 0) == 0) {
-            if (message.find("cp037") == std::string::npos) {
-                message += "; try cp037, cp273, cp500, cp1047, cp1140 or ascii";
-            }
-            message += " (iconv -l lists the system's pages)";
-        }
-        throw CommandError(exit_usage, message);
+        throw CommandError(exit_usage,
+                           std::string(error.what()) + " (iconv -l lists the system's pages)");
     }
 }
 
 ReaderOptions make_reader_options(const CodecArguments& arguments) {
     ReaderOptions options;
-    options.format = arguments.record_format == "rdw" ? RecordFormat::Rdw : RecordFormat::Fixed;
-    options.record_length = arguments.record_length;
+    options.format = arguments.file.record_format;
+    options.record_length = arguments.file.record_length;
     return options;
 }
 
 std::string repeated_options(const LayoutArguments& layout, const CodecArguments& codec) {
+    const CodecArguments defaults;
     std::string options;
     for (const std::string& name : layout.redefines) {
         options += " --redefines " + name;
     }
-    if (codec.codepage != "cp037") {
+    if (codec.codepage != defaults.codepage) {
         options += " --codepage " + codec.codepage;
     }
-    if (codec.record_format != "fixed") {
-        options += " --record-format " + codec.record_format;
+    if (codec.file.record_format != defaults.file.record_format) {
+        options += std::string(" --record-format ") + record_format_word(codec.file.record_format);
     }
-    if (codec.record_length != 0) {
-        options += " --record-length " + std::to_string(codec.record_length);
+    if (codec.file.record_length != defaults.file.record_length) {
+        options += " --record-length " + std::to_string(codec.file.record_length);
+    }
+    // Under --strict the preferred sign decides what is refused.
+    if (codec.positive_sign != defaults.positive_sign) {
+        options += std::string(" --positive-sign ") + positive_sign_word(codec.positive_sign);
     }
     return options;
 }

@@ -13,10 +13,10 @@ namespace {
 
 using zuldt::DecodedRecord;
 using zuldt::DecodedValue;
+using zuldt::TextFormat;
 using zuldt::ValueState;
 using zuldt::cli::RecordTextFormat;
 using zuldt::cli::TextBuffer;
-using zuldt::cli::TextFormat;
 
 const char* const kCopybook =
     "       01 R.\n"

@@ -38,5 +38,5 @@ def test_a_malformed_json_line_is_named(zuldt, write, tmp_path, line, message):
 def test_a_short_record_length_names_the_option(zuldt, write, command):
     result = zuldt(command, write("c.cpy", COPYBOOK), write("in", ""), "--record-length", "5")
     assert result.status == 2, result
-    assert ("a record length of 5 is shorter than the layout's smallest record (9 bytes): "
-            "give --record-length 9 or more") in result.stderr, result.stderr
+    assert ("--record-length must be 9 (the layout's smallest record) to 1073741824 (1 GiB), "
+            "not 5") in result.stderr, result.stderr

@@ -163,7 +163,8 @@ def test_a_record_length_shorter_than_the_layout_is_a_usage_error(zuldt, write, 
     copybook, _ = customer
     result = zuldt("decode", copybook, write("customer.dat", b""), "--record-length", "3")
     assert result.status == 2
-    assert "a record length of 3 is shorter than the layout's smallest record" in result.stderr
+    assert re.search(r"--record-length must be \d+ \(the layout's smallest record\) to 1073741824 "
+                     r"\(1 GiB\), not 3", result.stderr), result.stderr
     assert "code page" not in result.stderr and "cp037" not in result.stderr, result.stderr
 
 

@@ -428,7 +428,7 @@ TEST(Codec, DecodesFromManyThreadsAtOnce) {
 TEST(Codec, RefusesLayoutsItCannotConvert) {
     CodecOptions options;
     options.record_length = 10;
-    EXPECT_THROW(RecordCodec(layout_of(kCustomer), options), zuldt::CodecError);
+    EXPECT_THROW(RecordCodec(layout_of(kCustomer), options), zuldt::OptionError);
     zuldt::Layout bad = codec_test::one_field("PIC S9(3) COMP-3");
     bad.items[1].length = 3;
     bad.record_length = 3;

@@ -95,23 +95,25 @@ struct RecordCodec::State : CodecCore {};
 
 RecordCodec::RecordCodec(const Layout& layout, const CodecOptions& options)
     : state_(std::make_unique<State>()) {
-    if (options.record_length > max_record_length || layout.record_length > max_record_length) {
-        throw CodecError("a record length of " +
-                         std::to_string(std::max(options.record_length, layout.record_length)) +
+    // Before any table is built for it. The copybook reader refuses larger
+    // layouts; one built by hand is held to the same bound.
+    if (layout.record_length > max_record_length) {
+        throw CodecError("a record length of " + std::to_string(layout.record_length) +
                          " is more than the largest a record may take, 1 GiB (" +
                          std::to_string(max_record_length) + " bytes)");
+    }
+    if (options.record_length != 0 && (options.record_length < layout.min_record_length ||
+                                       options.record_length > max_record_length)) {
+        throw OptionError("record_length",
+                          "must be " + std::to_string(layout.min_record_length) +
+                              " (the layout's smallest record) to " +
+                              std::to_string(max_record_length) + " (1 GiB)",
+                          std::to_string(options.record_length));
     }
     state_->layout = layout;
     state_->options = options;
     state_->page = records::load_code_page(options.codepage);
     state_->plan = records::build_record_plan(state_->layout, state_->options);
-    if (options.record_length != 0 && options.record_length < layout.min_record_length) {
-        throw CodecError("a record length of " + std::to_string(options.record_length) +
-                         " is shorter than the layout's smallest record (" +
-                         std::to_string(layout.min_record_length) +
-                         " bytes): give --record-length " +
-                         std::to_string(layout.min_record_length) + " or more, or leave it out");
-    }
 }
 
 RecordCodec::~RecordCodec() = default;

@@ -134,6 +134,21 @@ CodePage ascii_page(std::string_view name) {
     return page;
 }
 
+// "a single-byte page iconv knows (cp037, cp273, ...) or ascii", from the
+// one list of common pages.
+std::string pages_to_try() {
+    std::string pages;
+    std::string ascii;
+    for (const OptionWord& page : code_page_words()) {
+        if (equals_ignoring_case(page.word, "ascii")) {
+            ascii = page.word;
+        } else {
+            pages += std::string(pages.empty() ? "" : ", ") + page.word;
+        }
+    }
+    return "a single-byte page iconv knows (" + pages + ", ...) or " + ascii;
+}
+
 }  // namespace
 
 CodePage load_code_page(std::string_view name) {
@@ -151,9 +166,7 @@ CodePage load_code_page(std::string_view name) {
     }
     const std::string quoted = "code page \"" + std::string(name) + "\"";
     if (handle == failed) {
-        throw CodecError(quoted +
-                         " is unknown: give a single-byte page iconv knows (cp037, cp273, cp500, "
-                         "cp1047, cp1140, ...) or ascii");
+        throw CodecError(quoted + " is unknown: give " + pages_to_try());
     }
     Converter converter(handle);
     CodePage page;
@@ -163,7 +176,7 @@ CodePage load_code_page(std::string_view name) {
         char32_t c = 0;
         switch (converter.convert(static_cast<unsigned char>(b), c)) {
             case Converter::Outcome::NotSingleByte:
-                throw CodecError(quoted + " is not a single-byte page");
+                throw CodecError(quoted + " is not a single-byte page: give " + pages_to_try());
             case Converter::Outcome::Unmappable:
                 break;
             case Converter::Outcome::One:
@@ -179,9 +192,8 @@ CodePage load_code_page(std::string_view name) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     // Blanks, signs and the zoned form are those of a host page.
     if (page.to_utf8[0x40].size != 1 || page.to_utf8[0x40].bytes[0] != ' ') {
-        throw CodecError(quoted +
-                         " is not a host (EBCDIC) page: its X'40' is not a blank; for "
-                         "PC data give ascii");
+        throw CodecError(quoted + " is not a host (EBCDIC) page: its X'40' is not a blank; give " +
+                         pages_to_try() + " for PC data");
     }
     const int plus = byte_for(page, U'+');
     const int minus = byte_for(page, U'-');

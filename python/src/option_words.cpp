@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// The record layer's option words, limits and defaults as the package sees
+// them: its docstrings list the words, and each word is parsed by the
+// record layer (a refused word is a ValueError with its message, as every
+// zuldt::OptionError is: it is a std::invalid_argument).
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <string>
+
+#include "bindings.h"
+#include "zuldt_records.hpp"
+
+namespace py = pybind11;
+
+namespace zuldt_python {
+
+namespace {
+
+py::list words_of(const zuldt::OptionWords& words) {
+    py::list list;
+    for (const zuldt::OptionWord& word : words)
+        list.append(py::make_tuple(word.word, word.help));
+    return list;
+}
+
+// The word `given` stands for, as the record layer spells it.
+std::string parse_option(const std::string& option, const std::string& given) {
+    if (option == zuldt::record_format_words().option)
+        return zuldt::record_format_word(zuldt::parse_record_format(given));
+    if (option == zuldt::positive_sign_words().option)
+        return zuldt::positive_sign_word(zuldt::parse_positive_sign(given));
+    if (option == zuldt::text_format_words().option)
+        return zuldt::text_format_word(zuldt::parse_text_format(given));
+    if (option == zuldt::json_numbers_words().option)
+        return zuldt::json_numbers_word(zuldt::parse_json_numbers(given));
+    throw py::key_error("no option " + option + " takes words");
+}
+
+}  // namespace
+
+void bind_option_words(py::module_& module) {
+    using namespace pybind11::literals;
+    module.attr("default_code_page") = std::string(zuldt::default_code_page);
+    module.attr("max_record_length") = zuldt::max_record_length;
+    module.attr("max_threads") = zuldt::max_threads;
+    module.def("option_words", [] {
+        py::dict words;
+        for (const zuldt::OptionWords* list :
+             {&zuldt::record_format_words(), &zuldt::positive_sign_words(),
+              &zuldt::text_format_words(), &zuldt::json_numbers_words(),
+              &zuldt::code_page_words()}) {
+            words[list->option] = words_of(*list);
+        }
+        return words;
+    });
+    module.def("parse_option", &parse_option, "option"_a, "word"_a);
+}
+
+}  // namespace zuldt_python

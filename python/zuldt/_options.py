@@ -1,0 +1,81 @@
+# SPDX-License-Identifier: MIT
+"""The options of reading and writing records, checked here once for every
+function that takes them: the same names, defaults, words and limits as the
+``zuldt`` command, taken from the record layer at import time."""
+
+import numbers
+
+from . import _zuldt
+
+WORDS = _zuldt.option_words()
+DEFAULT_CODE_PAGE = _zuldt.default_code_page
+DEFAULT_RECORD_FORMAT = WORDS["record_format"][0][0]
+DEFAULT_POSITIVE_SIGN = WORDS["positive_sign"][0][0]
+MAX_RECORD_LENGTH = _zuldt.max_record_length
+MAX_THREADS = _zuldt.max_threads
+_UINT64_MAX = 2**64 - 1
+
+
+def word(name, value):
+    """The record layer's word for `value`, or ValueError naming `name` and
+    the words it takes."""
+    if not isinstance(value, str):
+        raise TypeError(f"{name} is a str, not {type(value).__name__}")
+    return _zuldt.parse_option(name, value)
+
+
+def code_page(value):
+    if not isinstance(value, str):
+        raise TypeError(f"codepage is a str, not {type(value).__name__}")
+    return value
+
+
+def flag(name, value):
+    if not isinstance(value, bool):
+        raise TypeError(f"{name} is True or False, not {value!r}")
+    return value
+
+
+def integer(name, value, low, high=_UINT64_MAX, *, none=False):
+    """`value` as an int in [low, high]; None passes where `none` allows it."""
+    if value is None and none:
+        return None
+    if isinstance(value, bool) or not isinstance(value, numbers.Integral):
+        raise TypeError(f"{name} is an int, not {type(value).__name__}")
+    value = int(value)
+    if not low <= value <= high:
+        # As the record layer's check_option_range words it.
+        expected = f"{low} or more" if high == _UINT64_MAX else f"{low} to {high}"
+        raise ValueError(f"{name} must be {expected}, not {value}")
+    return value
+
+
+def read_options(record_format, codepage, threads, record_length, strict, keep_blanks,
+                 positive_sign, max_errors):
+    """The decoding options of read_records (and zuldt.dask's), checked."""
+    return {
+        "record_format": word("record_format", record_format),
+        "codepage": code_page(codepage),
+        "threads": integer("threads", threads, 1, MAX_THREADS, none=True),
+        "record_length": integer("record_length", record_length, 1, MAX_RECORD_LENGTH,
+                                 none=True),
+        "strict": flag("strict", strict),
+        "keep_blanks": flag("keep_blanks", keep_blanks),
+        "positive_sign": word("positive_sign", positive_sign),
+        "max_errors": integer("max_errors", max_errors, 1, none=True),
+    }
+
+
+def _word_list(option):
+    return "; ".join(f'"{w}"{" (the default)" if i == 0 else ""}: {help}'
+                     for i, (w, help) in enumerate(WORDS[option]))
+
+
+def document(function):
+    """Fills a docstring's {record_format_words}, {positive_sign_words} and
+    {codepage_words} with the record layer's lists."""
+    text = function.__doc__
+    for option in ("record_format", "positive_sign", "codepage"):
+        text = text.replace("{" + option + "_words}", _word_list(option))
+    function.__doc__ = text
+    return function

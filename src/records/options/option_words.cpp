@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+// The words of the run's options, each list written once, and their parsing.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "fields/code_page.h"
+#include "zuldt_records.hpp"
+
+namespace zuldt {
+
+namespace {
+
+constexpr std::array<OptionWord, 2> record_formats = {{
+    {"fixed", "records back to back, each the layout's length (or its counters')"},
+    {"rdw", "each record after a 4-byte record descriptor word"},
+}};
+
+constexpr std::array<OptionWord, 3> positive_signs = {{
+    {"preferred", "C for signed fields, F for unsigned, as host compilers write them"},
+    {"c", "C for every positive number"},
+    {"f", "F for every positive number"},
+}};
+
+constexpr std::array<OptionWord, 2> text_formats = {{
+    {"csv", "a header row naming the columns, then one row a record"},
+    {"jsonl", "JSON lines: one object a record"},
+}};
+
+constexpr std::array<OptionWord, 2> json_numbers = {{
+    {"number", "numbers as JSON numbers, written as in CSV (12.50)"},
+    {"string", "numbers as JSON strings (\"12.50\")"},
+}};
+
+constexpr std::array<OptionWord, 6> code_pages = {{
+    {"cp037", "EBCDIC of the USA and Canada"},
+    {"cp273", "EBCDIC of Germany and Austria"},
+    {"cp500", "international EBCDIC"},
+    {"cp1047", "EBCDIC of open systems (Latin-1)"},
+    {"cp1140", "cp037 with the euro sign"},
+    {"ascii", "data already in ASCII (PC zoned numbers)"},
+}};
+
+template <std::size_t N>
+constexpr OptionWords words_of(const char* option,
+                               const std::array<OptionWord, N>& words) noexcept {
+    return OptionWords{option, words.data(), N};
+}
+
+constexpr OptionWords record_format_list = words_of("record_format", record_formats);
+constexpr OptionWords positive_sign_list = words_of("positive_sign", positive_signs);
+constexpr OptionWords text_format_list = words_of("format", text_formats);
+constexpr OptionWords json_numbers_list = words_of("json_numbers", json_numbers);
+constexpr OptionWords code_page_list = words_of("codepage", code_pages);
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_word(std::string_view given, std::string_view word) {
+    if (given.size() != word.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        if (lower(given[i]) != word[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// "'a', 'b' or 'c'"
+std::string alternatives(const OptionWords& words) {
+    std::string text;
+    for (std::size_t i = 0; i < words.count; ++i) {
+        if (i > 0) {
+            text += i + 1 == words.count ? " or " : ", ";
+        }
+        text += "'" + std::string(words.words[i].word) + "'";
+    }
+    return text;
+}
+
+// The index of `given` in `words`; the list's order is the enum's.
+template <typename Value>
+Value parse_word(const OptionWords& words, std::string_view given) {
+    for (std::size_t i = 0; i < words.count; ++i) {
+        if (same_word(given, words.words[i].word)) {
+            return static_cast<Value>(i);
+        }
+    }
+    throw OptionError(words.option, "is " + alternatives(words), "'" + std::string(given) + "'");
+}
+
+template <typename Value>
+const char* word_of(const OptionWords& words, Value value) {
+    const auto index = static_cast<std::size_t>(value);
+    return index < words.count ? words.words[index].word : "";
+}
+
+bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           same_word(text.substr(text.size() - suffix.size()), suffix);
+}
+
+}  // namespace
+
+const OptionWords& record_format_words() { return record_format_list; }
+const OptionWords& positive_sign_words() { return positive_sign_list; }
+const OptionWords& text_format_words() { return text_format_list; }
+const OptionWords& json_numbers_words() { return json_numbers_list; }
+const OptionWords& code_page_words() { return code_page_list; }
+
+OptionError::OptionError(std::string option, std::string expected, std::string given)
+    : std::invalid_argument(option + " " + expected + ", not " + given),
+      option_(std::move(option)),
+      expected_(std::move(expected)),
+      given_(std::move(given)) {}
+
+std::string OptionError::message(std::string_view option_as_written) const {
+    return std::string(option_as_written) + " " + expected_ + ", not " + given_;
+}
+
+// The enums' order is their lists' order: parse_word and word_of rely on it.
+static_assert(static_cast<std::size_t>(RecordFormat::Rdw) == 1);
+static_assert(static_cast<std::size_t>(PositiveSign::F) == 2);
+static_assert(static_cast<std::size_t>(TextFormat::JsonLines) == 1);
+static_assert(static_cast<std::size_t>(JsonNumbers::String) == 1);
+
+RecordFormat parse_record_format(std::string_view word) {
+    return parse_word<RecordFormat>(record_format_list, word);
+}
+PositiveSign parse_positive_sign(std::string_view word) {
+    return parse_word<PositiveSign>(positive_sign_list, word);
+}
+TextFormat parse_text_format(std::string_view word) {
+    return parse_word<TextFormat>(text_format_list, word);
+}
+JsonNumbers parse_json_numbers(std::string_view word) {
+    return parse_word<JsonNumbers>(json_numbers_list, word);
+}
+
+const char* record_format_word(RecordFormat format) { return word_of(record_format_list, format); }
+const char* positive_sign_word(PositiveSign sign) { return word_of(positive_sign_list, sign); }
+const char* text_format_word(TextFormat format) { return word_of(text_format_list, format); }
+const char* json_numbers_word(JsonNumbers numbers) { return word_of(json_numbers_list, numbers); }
+
+void check_code_page(std::string_view name) { static_cast<void>(records::load_code_page(name)); }
+
+TextFormat text_format_for_path(std::string_view path) {
+    if (ends_with_ignoring_case(path, ".jsonl") || ends_with_ignoring_case(path, ".ndjson")) {
+        return TextFormat::JsonLines;
+    }
+    return TextFormat::Csv;
+}
+
+void check_option_range(const char* option, std::uint64_t value, std::uint64_t low,
+                        std::uint64_t high) {
+    if (value < low || value > high) {
+        throw OptionError(option,
+                          "must be " + std::to_string(low) +
+                              (high == UINT64_MAX ? " or more" : " to " + std::to_string(high)),
+                          std::to_string(value));
+    }
+}
+
+}  // namespace zuldt
