@@ -32,6 +32,7 @@ struct ReaderCore {
 };
 
 constexpr std::size_t kRdwSize = 4;
+constexpr std::size_t kFirstReadStep = std::size_t{64} << 10;
 
 Refusal framing_refusal(std::uint64_t number, std::uint64_t offset, Status status,
                         const std::string& words) {
@@ -48,6 +49,11 @@ Refusal framing_refusal(std::uint64_t number, std::uint64_t offset, Status statu
 // retried; -1 with errno on a read error.
 ssize_t read_more(int fd, std::vector<unsigned char>& bytes, std::size_t want) {
     const std::size_t old = bytes.size();
+    // Exactly what is asked: a vector left to grow itself may take twice
+    // a huge record.
+    if (bytes.capacity() - old < want) {
+        bytes.reserve(old + want);
+    }
     bytes.resize(old + want);
     ssize_t got = 0;
     do {
@@ -279,7 +285,11 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
         const std::size_t have = bytes.size() - p;
         const std::size_t need = f.total > have ? f.total - have : 1;
         const std::size_t room = target_bytes > bytes.size() ? target_bytes - bytes.size() : 0;
-        const ssize_t got = read_more(s.fd, bytes, std::max(need, room));
+        // The length a record claims is read towards in steps that at most
+        // double what has arrived: memory follows the data, so a descriptor
+        // or --record-length claiming gigabytes of a small file costs little.
+        const std::size_t step = std::max(kFirstReadStep, bytes.size());
+        const ssize_t got = read_more(s.fd, bytes, std::max(std::min(need, step), room));
         if (got < 0) {
             const int error = errno;
             s.error = framing_refusal(s.next_number, s.next_offset, Status::ShortRecord,
