@@ -16,6 +16,7 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -235,7 +236,9 @@ void OrderedDecoder::State::decode_batches() {
             decode(*flight, record);
             // A huge record leaves its text behind in every worker that met one.
             if (record.text.capacity() > record_keep) {
-                record = DecodedRecord{};
+                // Not by assigning an empty record: a string moved from one
+                // held in place keeps its own buffer.
+                std::string().swap(record.text);
             }
             const std::size_t host = host_memory(*flight);
             const std::size_t output = flight->output->memory();
