@@ -39,7 +39,8 @@ constexpr double kFirstOutputRatio = 4.0;
 
 struct Flight : DecodedBatch {
     bool decoded = false;
-    std::size_t charge = 0;
+    std::size_t charge = 0;  // counted for the budget: held, and the output expected
+    std::size_t held = 0;    // held now
 };
 
 std::size_t host_memory(const Flight& flight) {
@@ -105,7 +106,9 @@ struct OrderedDecoder::State {
     std::deque<Flight*> to_decode;
     std::deque<Flight*> in_order;  // read, not yet handed on
     std::size_t total = 0;         // the charges of every flight
-    std::size_t peak = 0;
+    std::size_t held = 0;          // what every flight holds
+    std::size_t peak = 0;          // of held
+    std::uint64_t batches_read = 0;
     double output_ratio = kFirstOutputRatio;
     bool reading_done = false;
     bool stopping = false;
@@ -119,10 +122,13 @@ struct OrderedDecoder::State {
         : reader(r), codec(c), make_output(std::move(f)) {}
 
     // Under the lock.
-    void charge(Flight& flight, std::size_t charge) {
+    void charge(Flight& flight, std::size_t holds, std::size_t expected = 0) {
+        const std::size_t charge = std::max(holds, expected);
         total = total - flight.charge + charge;
         flight.charge = charge;
-        peak = std::max(peak, total);
+        held = held - flight.held + holds;
+        flight.held = holds;
+        peak = std::max(peak, held);
     }
     std::size_t in_flight() const { return flights.size() - free.size(); }
     std::size_t expected_output(std::size_t host_bytes) const {
@@ -134,8 +140,8 @@ struct OrderedDecoder::State {
         }
         const std::size_t wanted = batch_bytes + expected_output(batch_bytes);
         if (!free.empty()) {
-            const std::size_t held = free.back()->charge;
-            return total + (wanted > held ? wanted - held : 0) <= budget;
+            const std::size_t has = free.back()->charge;
+            return total + (wanted > has ? wanted - has : 0) <= budget;
         }
         return flights.size() < most_flights && total + wanted <= budget;
     }
@@ -192,8 +198,10 @@ void OrderedDecoder::State::read_batches() {
                 changed.notify_all();
                 return;
             }
-            const std::size_t expected = expected_output(flight->records.bytes.size());
-            charge(*flight, host_memory(*flight) + std::max(output_memory, expected));
+            const std::size_t host = host_memory(*flight);
+            charge(*flight, host + output_memory,
+                   host + expected_output(flight->records.bytes.size()));
+            flight->sequence = batches_read++;
             flight->decoded = false;
             in_order.push_back(flight);
             to_decode.push_back(flight);
@@ -360,17 +368,17 @@ void OrderedDecoder::recycle(DecodedBatch* batch) {
     bool shed = false;
     {
         const std::lock_guard<std::mutex> lock(s.mutex);
-        shed = s.total > s.budget || flight->charge > s.budget / 2;
+        shed = s.total > s.budget || flight->held > s.budget / 2;
     }
-    std::size_t charge = flight->charge;
+    std::size_t holds = flight->held;
     if (shed) {
         flight->records = RecordBatch{};
         flight->refusals = std::vector<Refusal>{};
         flight->output = s.make_output();
-        charge = host_memory(*flight) + flight->output->memory();
+        holds = host_memory(*flight) + flight->output->memory();
     }
     const std::lock_guard<std::mutex> lock(s.mutex);
-    s.charge(*flight, charge);
+    s.charge(*flight, holds);
     s.free.push_back(flight);
     s.changed.notify_all();
 }
