@@ -200,10 +200,10 @@ TEST(OrderedDecoder, HandsOnEveryRecordOnceInFileOrderWhateverTheStop) {
         {Stop::Signal, "stop()", 0, DecodeEnd::Stopped, {}},
     };
     for (const Case& c : cases) {
-        const std::string bytes =
-            rdw_records(kRecords, refused, c.stop == Stop::Framing ? 300 : 0);
+        const std::string bytes = rdw_records(kRecords, refused, c.stop == Stop::Framing ? 300 : 0);
         for (const unsigned workers : {1U, 3U, 8U}) {
-            for (const std::size_t batch_bytes : {std::size_t{1}, std::size_t{100}, std::size_t{2048}}) {
+            for (const std::size_t batch_bytes :
+                 {std::size_t{1}, std::size_t{100}, std::size_t{2048}}) {
                 SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(workers) +
                              " workers, batches of " + std::to_string(batch_bytes) + " bytes");
                 DecoderOptions options;
