@@ -332,8 +332,9 @@ TEST(OrderedDecoder, ARecordLargerThanTheBudgetIsDecodedAlone) {
     }
     EXPECT_EQ(expected, 13U);
     EXPECT_EQ(decoder.end(), DecodeEnd::EndOfData);
-    // One record's bytes and its text, never eight of them at once.
-    EXPECT_LT(decoder.peak_memory(), 3 * kLength);
+    // One record's bytes (with as much room to spare) and its text, never
+    // eight records at once.
+    EXPECT_LT(decoder.peak_memory(), 4 * kLength);
 }
 
 TEST(OrderedDecoder, WorkersDefaultToTheUsableCoresAndStopAt1024) {

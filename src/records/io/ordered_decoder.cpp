@@ -8,8 +8,8 @@
 // made of as many host bytes. The reader takes a batch only while the
 // charges stay within the budget, or when no batch is in flight at all, so
 // that one record larger than the budget is decoded alone. A batch given
-// back while the charges are over the budget, or that alone holds half of
-// it, is given back its memory.
+// back while the batches hold more than the budget, or that alone holds
+// half of it, is given back its memory.
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
@@ -100,7 +100,11 @@ struct OrderedDecoder::State {
     std::uint64_t max_errors = 0;
 
     mutable std::mutex mutex;
-    std::condition_variable changed;
+    // One each for the reader, the workers and the caller, so that an event
+    // wakes only who can act on it.
+    std::condition_variable reader_may_go;
+    std::condition_variable batch_to_decode;
+    std::condition_variable batch_decoded;
     std::vector<std::unique_ptr<Flight>> flights;
     std::vector<Flight*> free;
     std::deque<Flight*> to_decode;
@@ -147,7 +151,9 @@ struct OrderedDecoder::State {
     }
     void halt() {
         stopping = true;
-        changed.notify_all();
+        reader_may_go.notify_all();
+        batch_to_decode.notify_all();
+        batch_decoded.notify_all();
     }
     void fail(std::exception_ptr error) {
         const std::lock_guard<std::mutex> lock(mutex);
@@ -168,7 +174,7 @@ void OrderedDecoder::State::read_batches() {
             Flight* flight = nullptr;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock, [this] { return stopping || may_read(); });
+                reader_may_go.wait(lock, [this] { return stopping || may_read(); });
                 if (stopping) {
                     return;
                 }
@@ -195,7 +201,8 @@ void OrderedDecoder::State::read_batches() {
                 reading_done = true;
                 charge(*flight, host_memory(*flight) + flight->output->memory());
                 free.push_back(flight);
-                changed.notify_all();
+                batch_to_decode.notify_all();
+                batch_decoded.notify_all();
                 return;
             }
             const std::size_t host = host_memory(*flight);
@@ -205,7 +212,7 @@ void OrderedDecoder::State::read_batches() {
             flight->decoded = false;
             in_order.push_back(flight);
             to_decode.push_back(flight);
-            changed.notify_all();
+            batch_to_decode.notify_one();
         }
     } catch (...) {
         fail(std::current_exception());
@@ -233,8 +240,8 @@ void OrderedDecoder::State::decode_batches() {
             Flight* flight = nullptr;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                changed.wait(lock,
-                             [this] { return stopping || !to_decode.empty() || reading_done; });
+                batch_to_decode.wait(
+                    lock, [this] { return stopping || !to_decode.empty() || reading_done; });
                 if (stopping || to_decode.empty()) {
                     return;
                 }
@@ -258,7 +265,12 @@ void OrderedDecoder::State::decode_batches() {
             }
             charge(*flight, host + output);
             flight->decoded = true;
-            changed.notify_all();
+            // The caller waits for the first in file order only; the reader
+            // may go on when the output came out smaller than expected.
+            if (flight == in_order.front()) {
+                batch_decoded.notify_one();
+            }
+            reader_may_go.notify_one();
         }
     } catch (...) {
         fail(std::current_exception());
@@ -325,7 +337,7 @@ OrderedDecoder::~OrderedDecoder() {
 DecodedBatch* OrderedDecoder::next() {
     State& s = *state_;
     std::unique_lock<std::mutex> lock(s.mutex);
-    s.changed.wait(lock, [&s] {
+    s.batch_decoded.wait(lock, [&s] {
         return s.failure || s.end != DecodeEnd::Running ||
                (!s.in_order.empty() && s.in_order.front()->decoded) ||
                (s.reading_done && s.in_order.empty());
@@ -368,7 +380,7 @@ void OrderedDecoder::recycle(DecodedBatch* batch) {
     bool shed = false;
     {
         const std::lock_guard<std::mutex> lock(s.mutex);
-        shed = s.total > s.budget || flight->held > s.budget / 2;
+        shed = s.held > s.budget || flight->held > s.budget / 2;
     }
     std::size_t holds = flight->held;
     if (shed) {
@@ -380,7 +392,7 @@ void OrderedDecoder::recycle(DecodedBatch* batch) {
     const std::lock_guard<std::mutex> lock(s.mutex);
     s.charge(*flight, holds);
     s.free.push_back(flight);
-    s.changed.notify_all();
+    s.reader_may_go.notify_one();
 }
 
 void OrderedDecoder::stop() noexcept {

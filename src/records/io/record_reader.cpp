@@ -33,6 +33,7 @@ struct ReaderCore {
 
 constexpr std::size_t kRdwSize = 4;
 constexpr std::size_t kFirstReadStep = std::size_t{64} << 10;
+constexpr std::size_t kSpareRoomBelow = std::size_t{8} << 20;
 
 Refusal framing_refusal(std::uint64_t number, std::uint64_t offset, Status status,
                         const std::string& words) {
@@ -49,10 +50,12 @@ Refusal framing_refusal(std::uint64_t number, std::uint64_t offset, Status statu
 // retried; -1 with errno on a read error.
 ssize_t read_more(int fd, std::vector<unsigned char>& bytes, std::size_t want) {
     const std::size_t old = bytes.size();
-    // Exactly what is asked: a vector left to grow itself may take twice
-    // a huge record.
+    // A batch's buffer keeps room to spare, so that the next batch's
+    // leftover fits without a copy; a huge record gets just its size, where
+    // a vector left to grow itself may take twice that.
     if (bytes.capacity() - old < want) {
-        bytes.reserve(old + want);
+        const std::size_t size = old + want;
+        bytes.reserve(size <= kSpareRoomBelow ? 2 * size : size);
     }
     bytes.resize(old + want);
     ssize_t got = 0;
