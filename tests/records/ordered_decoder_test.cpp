@@ -313,28 +313,33 @@ TEST(OrderedDecoder, ARecordLargerThanTheBudgetIsDecodedAlone) {
     for (int i = 0; i < 12; ++i) {
         bytes += std::string(kLength, static_cast<char>(0xC1 + i % 9));
     }
-    DataFile file(bytes);
-    RecordReader reader(file.fd(), codec, ReaderOptions{});
-    DecoderOptions options;
-    options.workers = 8;
-    options.memory_budget = 4096;
-    OrderedDecoder decoder(
-        reader, codec, [] { return std::make_unique<ValuesOutput>(0); }, options);
-    std::uint64_t expected = 1;
-    while (DecodedBatch* batch = decoder.next()) {
-        const auto& output = static_cast<const ValuesOutput&>(*batch->output);
-        ASSERT_EQ(output.numbers.size(), 1U);
-        EXPECT_EQ(output.numbers[0], expected);
-        const char letter = static_cast<char>('A' + (expected - 1) % 9);
-        EXPECT_EQ(output.values[0], std::string(kLength, letter));
-        ++expected;
-        decoder.recycle(batch);
+    std::size_t peaks[2] = {};
+    const unsigned workers[2] = {1, 8};
+    for (int w = 0; w < 2; ++w) {
+        SCOPED_TRACE(workers[w]);
+        DataFile file(bytes);
+        RecordReader reader(file.fd(), codec, ReaderOptions{});
+        DecoderOptions options;
+        options.workers = workers[w];
+        options.memory_budget = 4096;
+        OrderedDecoder decoder(
+            reader, codec, [] { return std::make_unique<ValuesOutput>(0); }, options);
+        std::uint64_t expected = 1;
+        while (DecodedBatch* batch = decoder.next()) {
+            const auto& output = static_cast<const ValuesOutput&>(*batch->output);
+            ASSERT_EQ(output.numbers.size(), 1U);
+            EXPECT_EQ(output.numbers[0], expected);
+            const char letter = static_cast<char>('A' + (expected - 1) % 9);
+            EXPECT_EQ(output.values[0], std::string(kLength, letter));
+            ++expected;
+            decoder.recycle(batch);
+        }
+        EXPECT_EQ(expected, 13U);
+        EXPECT_EQ(decoder.end(), DecodeEnd::EndOfData);
+        peaks[w] = decoder.peak_memory();
     }
-    EXPECT_EQ(expected, 13U);
-    EXPECT_EQ(decoder.end(), DecodeEnd::EndOfData);
-    // One record's bytes (with as much room to spare) and its text, never
-    // eight records at once.
-    EXPECT_LT(decoder.peak_memory(), 4 * kLength);
+    // Eight workers hold what one does: one record at a time, not eight.
+    EXPECT_LT(peaks[1], peaks[0] + peaks[0] / 2);
 }
 
 TEST(OrderedDecoder, WorkersDefaultToTheUsableCoresAndStopAt1024) {

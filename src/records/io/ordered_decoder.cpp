@@ -38,6 +38,10 @@ constexpr std::size_t kLargestBatch = std::size_t{1} << 20;
 constexpr double kFirstOutputRatio = 4.0;
 
 struct Flight : DecodedBatch {
+    // The codec's scratch for one record, kept with the batch rather than
+    // the worker, so that what a huge record leaves in it goes with the
+    // batch's other memory.
+    DecodedRecord record;
     bool decoded = false;
     std::size_t charge = 0;  // counted for the budget: held, and the output expected
     std::size_t held = 0;    // held now
@@ -51,6 +55,12 @@ std::size_t host_memory(const Flight& flight) {
         bytes += refusal.message.capacity();
     }
     return bytes;
+}
+
+// What decoding made of the host bytes: the output, and the codec's scratch.
+std::size_t output_memory(const Flight& flight) {
+    return flight.output->memory() + flight.record.text.capacity() +
+           flight.record.values.capacity() * sizeof(DecodedValue);
 }
 
 }  // namespace
@@ -96,7 +106,6 @@ struct OrderedDecoder::State {
     std::size_t budget = 0;
     std::size_t batch_bytes = 0;
     std::size_t most_flights = 0;
-    std::size_t record_keep = 0;  // a worker's DecodedRecord larger than this is let go
     std::uint64_t max_errors = 0;
 
     mutable std::mutex mutex;
@@ -165,7 +174,7 @@ struct OrderedDecoder::State {
 
     void read_batches();
     void decode_batches();
-    void decode(Flight& flight, DecodedRecord& record) const;
+    void decode(Flight& flight) const;
 };
 
 void OrderedDecoder::State::read_batches() {
@@ -191,23 +200,19 @@ void OrderedDecoder::State::read_batches() {
                 flights.push_back(std::move(made));
             }
             const bool more = reader.next_batch(flight->records, batch_bytes);
-            std::size_t output_memory = 0;
-            if (more) {
-                output_memory = flight->output->memory();
-            }
+            const std::size_t output = output_memory(*flight);
             const std::lock_guard<std::mutex> lock(mutex);
             if (!more) {
                 framing = reader.error();
                 reading_done = true;
-                charge(*flight, host_memory(*flight) + flight->output->memory());
+                charge(*flight, host_memory(*flight) + output);
                 free.push_back(flight);
                 batch_to_decode.notify_all();
                 batch_decoded.notify_all();
                 return;
             }
             const std::size_t host = host_memory(*flight);
-            charge(*flight, host + output_memory,
-                   host + expected_output(flight->records.bytes.size()));
+            charge(*flight, host + output, host + expected_output(flight->records.bytes.size()));
             flight->sequence = batches_read++;
             flight->decoded = false;
             in_order.push_back(flight);
@@ -219,7 +224,8 @@ void OrderedDecoder::State::read_batches() {
     }
 }
 
-void OrderedDecoder::State::decode(Flight& flight, DecodedRecord& record) const {
+void OrderedDecoder::State::decode(Flight& flight) const {
+    DecodedRecord& record = flight.record;
     flight.refusals.clear();
     flight.output->clear();
     const unsigned char* bytes = flight.records.bytes.data();
@@ -235,7 +241,6 @@ void OrderedDecoder::State::decode(Flight& flight, DecodedRecord& record) const 
 
 void OrderedDecoder::State::decode_batches() {
     try {
-        DecodedRecord record;
         for (;;) {
             Flight* flight = nullptr;
             {
@@ -248,15 +253,9 @@ void OrderedDecoder::State::decode_batches() {
                 flight = to_decode.front();
                 to_decode.pop_front();
             }
-            decode(*flight, record);
-            // A huge record leaves its text behind in every worker that met one.
-            if (record.text.capacity() > record_keep) {
-                // Not by assigning an empty record: a string moved from one
-                // held in place keeps its own buffer.
-                std::string().swap(record.text);
-            }
+            decode(*flight);
             const std::size_t host = host_memory(*flight);
-            const std::size_t output = flight->output->memory();
+            const std::size_t output = output_memory(*flight);
             const std::size_t host_bytes = flight->records.bytes.size();
             const std::lock_guard<std::mutex> lock(mutex);
             if (host_bytes >= batch_bytes / 2) {
@@ -301,8 +300,6 @@ OrderedDecoder::OrderedDecoder(RecordReader& reader, const RecordCodec& codec,
         }
         s.batch_bytes = std::clamp(bytes, kSmallestBatch, kLargestBatch);
     }
-    s.record_keep = std::clamp<std::size_t>(s.budget / (std::size_t{4} * s.workers), 4096,
-                                            std::size_t{1} << 20);
     s.flights.reserve(s.most_flights);
     s.free.reserve(s.most_flights);
     try {
@@ -380,14 +377,23 @@ void OrderedDecoder::recycle(DecodedBatch* batch) {
     bool shed = false;
     {
         const std::lock_guard<std::mutex> lock(s.mutex);
-        shed = s.held > s.budget || flight->held > s.budget / 2;
+        // A batch that held one huge record keeps its memory for the next
+        // one (it is then read alone), as long as the others fit the budget;
+        // any other batch over its share gives its memory back.
+        const bool huge = flight->records.bytes.size() > s.budget / 2;
+        const bool others_fit = s.held - flight->held <= s.budget;
+        shed = (s.held > s.budget || flight->held > s.budget / 2) && !(huge && others_fit);
     }
     std::size_t holds = flight->held;
     if (shed) {
         flight->records = RecordBatch{};
         flight->refusals = std::vector<Refusal>{};
+        // Not by assigning an empty record: a string moved from one held in
+        // place keeps its own buffer.
+        std::string().swap(flight->record.text);
+        flight->record.values = std::vector<DecodedValue>{};
         flight->output = s.make_output();
-        holds = host_memory(*flight) + flight->output->memory();
+        holds = host_memory(*flight) + output_memory(*flight);
     }
     const std::lock_guard<std::mutex> lock(s.mutex);
     s.charge(*flight, holds);

@@ -223,9 +223,15 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
         return false;
     }
     target_bytes = std::max<std::size_t>(target_bytes, 1);
-    // The leftover of the last batch begins this one; its buffer is kept
-    // for the next leftover.
-    batch.bytes.swap(s.carry);
+    // The leftover of the last batch begins this one, in whichever buffer
+    // is larger (a batch kept for huge records reads the next one into the
+    // room it has); the other is kept for the next leftover.
+    if (batch.bytes.capacity() > s.carry.capacity()) {
+        batch.bytes.assign(s.carry.begin(), s.carry.end());
+        s.carry.clear();
+    } else {
+        batch.bytes.swap(s.carry);
+    }
     std::vector<unsigned char>& bytes = batch.bytes;
     std::size_t p = 0;
     while (true) {
@@ -304,6 +310,11 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
         s.end_of_data = got == 0;
     }
     s.carry.assign(bytes.begin() + static_cast<std::ptrdiff_t>(p), bytes.end());
+    // A huge buffer holding a small leftover would double what a huge
+    // record costs.
+    if (s.carry.capacity() > kSpareRoomBelow && s.carry.size() < s.carry.capacity() / 4) {
+        s.carry.shrink_to_fit();
+    }
     bytes.resize(p);
     return !batch.records.empty();
 }
