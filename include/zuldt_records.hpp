@@ -619,7 +619,7 @@ enum class DecodeEnd : std::uint8_t {
 ZULDT_RECORDS_API const char* decode_end_name(DecodeEnd end);
 
 struct DecoderOptions {
-    unsigned workers = 0;  // 0: default_decode_threads(); at most 1024
+    unsigned workers = 0;  // 0: default_decode_threads(); at most max_threads
     // Stop once this many refusals were handed on (0: never). A framing
     // fault counts as one more for limit_reached().
     std::uint64_t max_errors = 0;
@@ -633,14 +633,14 @@ struct DecoderOptions {
     std::size_t batch_bytes = 0;
 };
 
-// One decoding thread per core this process may run on, 1 to 1024.
+// One decoding thread per core this process may run on, 1 to max_threads.
 ZULDT_RECORDS_API unsigned default_decode_threads();
 
 class ZULDT_RECORDS_API OrderedDecoder {
 public:
     // Starts reading at once. The reader and the codec must outlive the
     // decoder, and nothing else may use the reader meanwhile. Throws
-    // std::invalid_argument for more than 1024 workers, std::system_error
+    // std::invalid_argument for more than max_threads workers, std::system_error
     // when the threads cannot be started.
     OrderedDecoder(RecordReader& reader, const RecordCodec& codec, BatchOutputFactory make_output,
                    const DecoderOptions& options = {});

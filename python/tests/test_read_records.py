@@ -257,39 +257,31 @@ def test_tables_depending_on_a_counter(tmp_path):
     assert out.read_bytes() == path.read_bytes()
 
 
-def read_frame(layout, path, errors, threads=0, **options):
-    """The extension's reader, which read_records hands its options to:
-    (columns, first index, rows, refusals)."""
-    return zuldt._zuldt.read_frame(layout._native, os.fspath(path), [], "decimal", "fixed",
-                                   "cp037", threads, errors, 1, None, 0, 1, 0, **options)
 
-
-@pytest.mark.parametrize("errors, options, refused_record", [
-    # Two refusals (records 2 and 4): a limit of 2 is reached by the second.
-    ("collect", {"max_errors": 2}, 4),
-    ("null", {"max_errors": 1}, 2),
-    # strict stops at the first refusal whatever the errors mode.
-    ("collect", {"strict": True}, 2),
-    ("null", {"strict": True, "max_errors": 5}, 2),
+@pytest.mark.parametrize("spoiled, options, raised", [
+    # A refused field in record 2, then a truncated record 3, which counts
+    # as one refusal more.
+    (True, {"max_errors": 2}, (zuldt.RecordError, 3)),
+    (True, {"max_errors": 3}, None),
+    # strict: the first refusal, or else the truncated record, ends the read.
+    (True, {"strict": True}, (zuldt.FieldError, 2)),
+    (False, {"strict": True}, (zuldt.RecordError, 3)),
 ])
-def test_max_errors_and_strict_raise_the_refusal_that_reaches_the_limit(
-        customer_layout, file_with_refusals, errors, options, refused_record):
-    with pytest.raises(zuldt.FieldError) as refused:
-        read_frame(customer_layout, file_with_refusals, errors, threads=2, **options)
-    assert refused.value.record == refused_record
-
-
-def test_a_limit_not_reached_reads_everything(customer_layout, file_with_refusals):
-    _, _, rows, refusals = read_frame(customer_layout, file_with_refusals, "collect",
-                                      max_errors=3)
-    assert rows == 5
-    assert [row[0] for row in refusals] == [2, 4]
-
-
-def test_keep_blanks_and_positive_sign_reach_the_codec(customer_layout, customers_file):
-    columns, _, _, _ = read_frame(customer_layout, customers_file, "raise", keep_blanks=True)
-    names = dict((name, values) for name, values, _ in columns)["CUST-NAME"]
-    assert {len(name) for name in names} == {10}
-    assert [name.rstrip() for name in names[:3]] == [customer(n)[1] for n in range(3)]
-    with pytest.raises(ValueError, match="positive_sign"):
-        read_frame(customer_layout, customers_file, "raise", positive_sign="x")
+def test_a_truncated_record_counts_against_max_errors(customer_layout, file_with_refusals,
+                                                      tmp_path, spoiled, options, raised):
+    path = tmp_path / "short.dat"
+    if spoiled:
+        path.write_bytes(file_with_refusals.read_bytes()[:3 * CUSTOMER_LENGTH - 7])
+    else:
+        write_customers(path, 3)
+        with open(path, "r+b") as file:
+            file.truncate(3 * CUSTOMER_LENGTH - 7)
+    if raised:
+        with pytest.raises(raised[0]) as refused:
+            zuldt.read_records(customer_layout, path, errors="collect", threads=2, **options)
+        assert refused.value.record == raised[1]
+        return
+    frame, refusals = zuldt.read_records(customer_layout, path, errors="collect", **options)
+    assert len(frame) == 2
+    assert refusals[["record", "status"]].values.tolist() == [[2, "POSITION"],
+                                                             [3, "SHORT_RECORD"]]

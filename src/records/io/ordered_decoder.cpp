@@ -30,7 +30,6 @@ namespace zuldt {
 
 namespace {
 
-constexpr unsigned kMostWorkers = 1024;
 constexpr std::size_t kSmallestBatch = std::size_t{64} << 10;
 constexpr std::size_t kLargestBatch = std::size_t{1} << 20;
 // What a batch's output is taken to hold per host byte before any batch
@@ -95,7 +94,7 @@ unsigned default_decode_threads() {
     if (count == 0) {
         count = std::thread::hardware_concurrency();
     }
-    return std::clamp(count, 1U, kMostWorkers);
+    return std::clamp(count, 1U, max_threads);
 }
 
 struct OrderedDecoder::State {
@@ -280,9 +279,9 @@ OrderedDecoder::OrderedDecoder(RecordReader& reader, const RecordCodec& codec,
                                BatchOutputFactory make_output, const DecoderOptions& options)
     : state_(std::make_unique<State>(reader, codec, std::move(make_output))) {
     State& s = *state_;
-    if (options.workers > kMostWorkers) {
-        throw std::invalid_argument("threads must be 1 to 1024, not " +
-                                    std::to_string(options.workers));
+    if (options.workers > max_threads) {
+        throw std::invalid_argument("threads must be 1 to " + std::to_string(max_threads) +
+                                    ", not " + std::to_string(options.workers));
     }
     s.workers = options.workers == 0 ? default_decode_threads() : options.workers;
     s.budget = std::max<std::size_t>(options.memory_budget, 1);
