@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -567,6 +568,115 @@ ZULDT_RECORDS_API TextFormat text_format_for_path(std::string_view path);
 // UINT64_MAX).
 ZULDT_RECORDS_API void check_option_range(const char* option, std::uint64_t value,
                                           std::uint64_t low, std::uint64_t high);
+
+// ---- Ordered decoding ------------------------------------------------------
+//
+// One reader thread reads batches, worker threads decode them, and the
+// caller takes them in file order with next() and gives each back with
+// recycle(). What a batch becomes (CSV text, typed columns) is the caller's
+// BatchOutput, filled on the worker thread. Memory stays within one budget
+// whatever the thread count, the record length or the number of refusals.
+
+// What a front end makes of one batch of decoded records. One object per
+// batch, made by the factory and kept for the batches that reuse its slot:
+// clear() keeps its buffers, so that steady decoding allocates nothing.
+class ZULDT_RECORDS_API BatchOutput {
+public:
+    BatchOutput() = default;
+    virtual ~BatchOutput();
+    BatchOutput(const BatchOutput&) = delete;
+    BatchOutput& operator=(const BatchOutput&) = delete;
+
+    // Forgets the last batch, on the worker thread, before the next.
+    virtual void clear() = 0;
+    // One decoded record, in file order; the record is reused after the call.
+    virtual void add(const RecordSpan& span, const DecodedRecord& record) = 0;
+    // Keeps only the first `records` records added: the decoder cuts the
+    // batch in which the refusal limit is reached.
+    virtual void cut(std::size_t records) = 0;
+    // The bytes held (capacity, not size), counted against the budget.
+    virtual std::size_t memory() const = 0;
+};
+
+using BatchOutputFactory = std::function<std::unique_ptr<BatchOutput>()>;
+
+struct DecodedBatch {
+    RecordBatch records;            // as read; their numbers follow each other
+    std::vector<Refusal> refusals;  // in record order
+    std::unique_ptr<BatchOutput> output;
+    std::uint64_t sequence = 0;  // from 0, in file order
+};
+
+enum class DecodeEnd : std::uint8_t {
+    Running,       // next() has more to give
+    EndOfData,     // every record (of the slice) was handed on
+    LimitReached,  // the refusal limit: the last batch was cut at the refusal that reached it
+    FramingFault,  // the reader's error(): the records before it were handed on
+    Stopped,       // stop() was called
+};
+
+// "end of data", "limit reached", ... for messages and tests.
+ZULDT_RECORDS_API const char* decode_end_name(DecodeEnd end);
+
+struct DecoderOptions {
+    unsigned workers = 0;  // 0: default_decode_threads(); at most max_threads
+    // Stop once this many refusals were handed on (0: never). A framing
+    // fault counts as one more for limit_reached().
+    std::uint64_t max_errors = 0;
+    // The host bytes and the outputs of every batch in flight or kept for
+    // reuse. A record larger than it is decoded alone.
+    std::size_t memory_budget = std::size_t{64} << 20;
+    // The input's size when known (0: unknown): batches are then made small
+    // enough that a small file still spreads over every worker.
+    std::uint64_t input_size = 0;
+    // Host bytes of a batch (0: from the budget, the workers and the size).
+    std::size_t batch_bytes = 0;
+};
+
+// One decoding thread per core this process may run on, 1 to max_threads.
+ZULDT_RECORDS_API unsigned default_decode_threads();
+
+class ZULDT_RECORDS_API OrderedDecoder {
+public:
+    // Starts reading at once. The reader and the codec must outlive the
+    // decoder, and nothing else may use the reader meanwhile. Throws
+    // std::invalid_argument for more than max_threads workers, std::system_error
+    // when the threads cannot be started.
+    OrderedDecoder(RecordReader& reader, const RecordCodec& codec, BatchOutputFactory make_output,
+                   const DecoderOptions& options = {});
+    ~OrderedDecoder();  // stops and joins every thread
+    OrderedDecoder(const OrderedDecoder&) = delete;
+    OrderedDecoder& operator=(const OrderedDecoder&) = delete;
+
+    // The next batch in file order, once decoded; nullptr at the end (see
+    // end()). Blocks meanwhile and takes no lock of the caller's, so that
+    // Python can release the GIL around it. Rethrows what a thread threw
+    // (a reader's, a codec's or an output's exception), at this call and
+    // every later one.
+    DecodedBatch* next();
+    // Gives back a batch that next() returned, for reuse.
+    void recycle(DecodedBatch* batch);
+    // Ends the decoding early: next() returns nullptr from now on. Any
+    // thread may call it.
+    void stop() noexcept;
+
+    DecodeEnd end() const;
+    // The refusal limit was reached, by refusals or by a framing fault
+    // counted as one: the front ends then keep no output.
+    bool limit_reached() const;
+    // The framing fault that ended the reading (end() FramingFault).
+    std::optional<Refusal> framing_fault() const;
+    // Refusals in the batches handed on so far.
+    std::uint64_t refusals() const;
+    unsigned workers() const noexcept;
+    std::size_t batch_bytes() const noexcept;
+    // The most memory the batches held at once, as counted for the budget.
+    std::size_t peak_memory() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
 
 }  // namespace zuldt
 

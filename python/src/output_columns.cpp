@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace py = pybind11;
 
@@ -103,6 +105,58 @@ void ColumnChunk::clear() {
     missing.clear();
     text.clear();
     text_ends.clear();
+}
+
+void ColumnChunk::cut(std::size_t records) {
+    // A column fills one of the value arrays and perhaps the missing marks,
+    // one entry a record; the others stay empty.
+    const auto keep = [records](auto& values) {
+        if (values.size() > records)
+            values.resize(records);
+    };
+    keep(int64s);
+    keep(uint64s);
+    keep(float64s);
+    keep(missing);
+    if (text_ends.size() > records) {
+        text.resize(records == 0 ? 0 : text_ends[records - 1]);
+        text_ends.resize(records);
+    }
+}
+
+std::size_t ColumnChunk::memory() const {
+    return int64s.capacity() * sizeof(std::int64_t) + uint64s.capacity() * sizeof(std::uint64_t) +
+           float64s.capacity() * sizeof(double) + missing.capacity() + text.capacity() +
+           text_ends.capacity() * sizeof(std::uint32_t);
+}
+
+void ColumnBatchOutput::clear() {
+    for (ColumnChunk& chunk : chunks_)
+        chunk.clear();
+}
+
+void ColumnBatchOutput::add(const zuldt::RecordSpan& span, const zuldt::DecodedRecord& record) {
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const std::uint32_t column = columns_[c].column;
+        const bool present = record.values[column].state == zuldt::ValueState::Present;
+        if (!append_value(columns_[c], present, record.value(column), chunks_[c])) {
+            throw std::runtime_error("record " + std::to_string(span.number) +
+                                     ": the decoded text '" + std::string(record.value(column)) +
+                                     "' is no number of its column's type");
+        }
+    }
+}
+
+void ColumnBatchOutput::cut(std::size_t records) {
+    for (ColumnChunk& chunk : chunks_)
+        chunk.cut(records);
+}
+
+std::size_t ColumnBatchOutput::memory() const {
+    std::size_t bytes = chunks_.capacity() * sizeof(ColumnChunk);
+    for (const ColumnChunk& chunk : chunks_)
+        bytes += chunk.memory();
+    return bytes;
 }
 
 bool append_value(const OutputColumn& column, bool present, std::string_view text,

@@ -4,6 +4,7 @@
 #ifndef ZULDT_PYTHON_OUTPUT_COLUMNS_H
 #define ZULDT_PYTHON_OUTPUT_COLUMNS_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,6 +58,9 @@ struct ColumnChunk {
     std::vector<std::uint32_t> text_ends;
 
     void clear();
+    // Keeps the first `records` values.
+    void cut(std::size_t records);
+    std::size_t memory() const;
 };
 
 // Appends one value of the column to `chunk`; `present` false appends a
@@ -64,6 +68,27 @@ struct ColumnChunk {
 // the record layer never gives: the caller reports it).
 bool append_value(const OutputColumn& column, bool present, std::string_view text,
                   ColumnChunk& chunk);
+
+// What the ordered decoder makes of a batch for read_frame: one chunk per
+// output column, filled on the worker thread without touching Python.
+class ColumnBatchOutput final : public zuldt::BatchOutput {
+public:
+    explicit ColumnBatchOutput(const std::vector<OutputColumn>& columns)
+        : columns_(columns), chunks_(columns.size()) {}
+
+    void clear() override;
+    // Throws std::runtime_error for decoded text that is no number of its
+    // column's type, which the record layer never gives.
+    void add(const zuldt::RecordSpan& span, const zuldt::DecodedRecord& record) override;
+    void cut(std::size_t records) override;
+    std::size_t memory() const override;
+
+    const std::vector<ColumnChunk>& chunks() const noexcept { return chunks_; }
+
+private:
+    const std::vector<OutputColumn>& columns_;
+    std::vector<ColumnChunk> chunks_;  // one per output column
+};
 
 }  // namespace zuldt_python
 

@@ -17,12 +17,10 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "bindings.h"
-#include "decode_pipeline.h"
 #include "layout_object.h"
 #include "output_columns.h"
 #include "python_errors.h"
@@ -216,11 +214,13 @@ py::tuple refusal_row(const zuldt::Refusal& refusal, const zuldt::Layout& layout
                           position_or_none(refusal.position), refusal.message);
 }
 
-py::bytes refused_bytes(const DecodedBatch& batch, const RefusalInBatch& at,
+py::bytes refused_bytes(const zuldt::DecodedBatch& batch, const zuldt::Refusal& refusal,
                         const zuldt::Layout& layout) {
-    const zuldt::RecordSpan& span = batch.batch.records[at.record];
-    const zuldt::Refusal& refusal = at.refusal;
-    const auto* record = reinterpret_cast<const char*>(batch.batch.bytes.data()) + span.begin;
+    // The records of a batch have numbers that follow each other.
+    const std::vector<zuldt::RecordSpan>& spans = batch.records.records;
+    const zuldt::RecordSpan& span =
+        spans[static_cast<std::size_t>(refusal.record - spans.front().number)];
+    const auto* record = reinterpret_cast<const char*>(batch.records.bytes.data()) + span.begin;
     if (refusal.column < 0 || refusal.offset < span.offset) {
         return py::bytes(record, span.length);
     }
@@ -250,21 +250,6 @@ struct ReadArguments {
     std::uint64_t start_number = 1;
     std::uint32_t record_length = 0;
 };
-
-unsigned worker_count(unsigned threads) {
-    if (threads > 0)
-        return threads;
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
-// Batches small enough that a file of a few MiB still spreads over every
-// worker, large enough that the hand-over costs nothing.
-std::size_t batch_bytes(std::uint64_t file_size, unsigned workers) {
-    constexpr std::uint64_t smallest = std::uint64_t{64} << 10;
-    constexpr std::uint64_t largest = std::uint64_t{1} << 20;
-    const std::uint64_t share = file_size / (std::uint64_t{workers} * 4);
-    return static_cast<std::size_t>(std::clamp(share, smallest, largest));
-}
 
 std::size_t expected_rows(std::uint64_t file_size, const zuldt::Layout& layout,
                           const ReadArguments& arguments) {
@@ -314,52 +299,60 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
         values[i].reserve(rows_expected);
     }
 
-    PipelineOptions pipeline_options;
-    pipeline_options.workers = worker_count(arguments.threads);
-    pipeline_options.batch_bytes = batch_bytes(file_size, pipeline_options.workers);
-    pipeline_options.stop_at_refusal = errors == ErrorMode::Raise || refusal_limit == 1;
+    // errors="raise" stops at the first refusal too.
+    zuldt::DecoderOptions decoder_options;
+    decoder_options.workers = arguments.threads;
+    decoder_options.input_size = file_size;
+    decoder_options.max_errors = errors == ErrorMode::Raise ? 1 : refusal_limit;
 
     py::list refusals;
-    std::uint64_t refused = 0;
     std::uint64_t first_number = reader_options.first_record;
     std::uint64_t rows = 0;
     {
         zuldt::RecordReader reader(file.fd(), *codec, reader_options);
-        DecodePipeline pipeline(*codec, reader, plan, pipeline_options);
+        zuldt::OrderedDecoder decoder(
+            reader, *codec, [&plan] { return std::make_unique<ColumnBatchOutput>(plan); },
+            decoder_options);
         for (;;) {
-            DecodedBatch* batch = nullptr;
+            zuldt::DecodedBatch* batch = nullptr;
             {
                 const py::gil_scoped_release unlocked;
-                batch = pipeline.next();
+                batch = decoder.next();
             }
             if (batch == nullptr)
                 break;
-            if (PyErr_CheckSignals() != 0)
+            if (PyErr_CheckSignals() != 0) {
+                decoder.stop();
                 throw py::error_already_set();
-            for (const RefusalInBatch& at : batch->refusals) {
-                const bool whole_record = at.refusal.column < 0;
-                ++refused;
-                if (refusal_limit != 0 && refused >= refusal_limit) {
-                    // The refusal that reached the limit ends the read, whatever `errors`.
-                    raise_refusal(at.refusal, layout, refused_bytes(*batch, at, layout));
-                }
+            }
+            // The batch in which the limit is reached ends at that refusal,
+            // which ends the read whatever `errors`.
+            const bool cut_at_limit = decoder.end() == zuldt::DecodeEnd::LimitReached;
+            const std::size_t count = batch->refusals.size();
+            for (std::size_t r = 0; r < count; ++r) {
+                const zuldt::Refusal& refusal = batch->refusals[r];
+                const bool whole_record = refusal.column < 0;
+                if (cut_at_limit && r + 1 == count)
+                    raise_refusal(refusal, layout, refused_bytes(*batch, refusal, layout));
                 if (errors == ErrorMode::Collect) {
-                    refusals.append(refusal_row(at.refusal, layout));
+                    refusals.append(refusal_row(refusal, layout));
                 } else if (errors == ErrorMode::Raise || whole_record) {
                     // A record-level fault has no value to make missing.
-                    raise_refusal(at.refusal, layout, refused_bytes(*batch, at, layout));
+                    raise_refusal(refusal, layout, refused_bytes(*batch, refusal, layout));
                 }
             }
-            if (rows == 0 && !batch->batch.records.empty()) {
-                first_number = batch->batch.records.front().number;
+            if (rows == 0 && !batch->records.records.empty()) {
+                first_number = batch->records.records.front().number;
             }
-            rows += batch->batch.records.size();
+            rows += batch->records.records.size();
+            const auto& output = static_cast<const ColumnBatchOutput&>(*batch->output);
             for (std::size_t i = 0; i < plan.size(); ++i)
-                values[i].append(batch->chunks[i]);
-            pipeline.recycle(batch);
+                values[i].append(output.chunks()[i]);
+            decoder.recycle(batch);
         }
-        if (const auto& error = pipeline.reader_error()) {
-            if (errors != ErrorMode::Collect)
+        // A framing fault counts as one refusal against the limit.
+        if (const std::optional<zuldt::Refusal> error = decoder.framing_fault()) {
+            if (errors != ErrorMode::Collect || decoder.limit_reached())
                 raise_refusal(*error, layout, py::none());
             refusals.append(refusal_row(*error, layout));
         }

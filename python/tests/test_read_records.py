@@ -255,3 +255,33 @@ def test_tables_depending_on_a_counter(tmp_path):
     out = tmp_path / "again.dat"
     zuldt.write_records(layout, frame, out)
     assert out.read_bytes() == path.read_bytes()
+
+
+
+@pytest.mark.parametrize("spoiled, options, raised", [
+    # A refused field in record 2, then a truncated record 3, which counts
+    # as one refusal more.
+    (True, {"max_errors": 2}, (zuldt.RecordError, 3)),
+    (True, {"max_errors": 3}, None),
+    # strict: the first refusal, or else the truncated record, ends the read.
+    (True, {"strict": True}, (zuldt.FieldError, 2)),
+    (False, {"strict": True}, (zuldt.RecordError, 3)),
+])
+def test_a_truncated_record_counts_against_max_errors(customer_layout, file_with_refusals,
+                                                      tmp_path, spoiled, options, raised):
+    path = tmp_path / "short.dat"
+    if spoiled:
+        path.write_bytes(file_with_refusals.read_bytes()[:3 * CUSTOMER_LENGTH - 7])
+    else:
+        write_customers(path, 3)
+        with open(path, "r+b") as file:
+            file.truncate(3 * CUSTOMER_LENGTH - 7)
+    if raised:
+        with pytest.raises(raised[0]) as refused:
+            zuldt.read_records(customer_layout, path, errors="collect", threads=2, **options)
+        assert refused.value.record == raised[1]
+        return
+    frame, refusals = zuldt.read_records(customer_layout, path, errors="collect", **options)
+    assert len(frame) == 2
+    assert refusals[["record", "status"]].values.tolist() == [[2, "POSITION"],
+                                                             [3, "SHORT_RECORD"]]

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
 // zuldt decode: host records to CSV or JSON lines.
 #include <cstdio>
+#include <memory>
 #include <optional>
-#include <thread>
 
 #include <fmt/format.h>
 
 #include "command.h"
 #include "command_error.h"
 #include "csv_jsonl_writer.h"
-#include "decode_pipeline.h"
 #include "input_file.h"
 #include "progress_bar.h"
 #include "refusal_report.h"
 #include "shared_options.h"
+#include "text_batch_output.h"
 
 namespace zuldt::cli {
 namespace {
@@ -87,45 +87,45 @@ int run_decode(const DecodeArguments& arguments) {
     RefusalReport report(layout, data.name());
     ProgressBar progress(data.size());
     std::uint64_t records = 0;
-    bool stopped = false;
-    unsigned workers = arguments.threads;
-    if (workers == 0) {
-        workers = std::max(1U, std::thread::hardware_concurrency());
-    }
-    decode_in_order(reader, codec, format, workers, [&](const DecodedBatch& batch) {
-        output.write(batch.text);
-        records += batch.records.records.size();
-        if (!batch.refusals.empty()) {
+    DecoderOptions decoder_options;
+    decoder_options.workers = arguments.threads;
+    decoder_options.max_errors = refusal_limit;
+    decoder_options.input_size = data.size();
+    OrderedDecoder decoder(
+        reader, codec, [&format] { return std::make_unique<TextBatchOutput>(format); },
+        decoder_options);
+    while (DecodedBatch* batch = decoder.next()) {
+        output.write(static_cast<const TextBatchOutput&>(*batch->output).text());
+        records += batch->records.records.size();
+        if (!batch->refusals.empty()) {
             progress.clear();
         }
-        for (const Refusal& refusal : batch.refusals) {
+        for (const Refusal& refusal : batch->refusals) {
             report.add(refusal);
-            if (refusal_limit != 0 && report.refusals() >= refusal_limit) {
-                stopped = true;
-                return false;
-            }
         }
-        if (!batch.records.records.empty()) {
-            const RecordSpan& last = batch.records.records.back();
+        if (!batch->records.records.empty()) {
+            const RecordSpan& last = batch->records.records.back();
             progress.update(records, last.offset + last.length);
         }
-        return true;
-    });
+        decoder.recycle(batch);
+    }
     progress.clear();
 
-    if (stopped) {
+    const std::optional<Refusal> framing = decoder.framing_fault();
+    if (framing) {
+        fmt::print(stderr, "zuldt: {}\n", short_record_line(layout, data, *framing));
+    }
+    // A framing fault counts as one refusal: under --strict no output is kept.
+    if (decoder.limit_reached()) {
         output.abandon();
         const std::string what = arguments.codec.strict
                                      ? "--strict stops at the first refusal"
                                      : fmt::format("--max-errors {} reached", refusal_limit);
-        fmt::print(stderr, "zuldt: {}: {}: {}; {}\n", data.name(), what, report.summary(),
+        const std::string found = report.refusals() > 0 ? report.summary() : "a framing fault";
+        fmt::print(stderr, "zuldt: {}: {}: {}; {}\n", data.name(), what, found,
                    output.is_file() ? output.name() + " is not written"
                                     : "the output above is incomplete");
         return exit_refused;
-    }
-    const std::optional<Refusal>& framing = reader.error();
-    if (framing) {
-        fmt::print(stderr, "zuldt: {}\n", short_record_line(layout, data, *framing));
     }
     if (report.refusals() > 0) {
         fmt::print(stderr,

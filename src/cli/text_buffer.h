@@ -23,8 +23,11 @@ public:
     // Keeps what was written from room()'s pointer up to `end`.
     void keep(const char* end) { size_ = static_cast<std::size_t>(end - bytes_.get()); }
     void clear() noexcept { size_ = 0; }
+    // Forgets what follows the first `size` bytes kept.
+    void truncate(std::size_t size) noexcept { size_ = size < size_ ? size : size_; }
 
     std::size_t size() const noexcept { return size_; }
+    std::size_t capacity() const noexcept { return capacity_; }
     std::string_view view() const noexcept { return {bytes_.get(), size_}; }
     operator std::string_view() const noexcept { return view(); }  // NOLINT: reads as text
 

@@ -135,6 +135,29 @@ TEST(Reader, FixedRecordsInBatchesOfAnySize) {
     }
 }
 
+// A length that no data reaches costs what arrives, not what is claimed:
+// the buffer grows in steps as bytes come, from a file or a pipe alike.
+TEST(Reader, AClaimedRecordLengthCostsOnlyTheBytesThatArrive) {
+    const RecordCodec codec(layout_of(kFour), CodecOptions{});
+    const std::string bytes(200 << 10, 'x');
+    ReaderOptions options;
+    options.record_length = UINT32_MAX;
+    for (const bool piped : {false, true}) {
+        SCOPED_TRACE(piped ? "pipe" : "file");
+        DataFile file(bytes);
+        DataPipe pipe(bytes);
+        RecordReader reader(piped ? pipe.fd() : file.fd(), codec, options);
+        RecordBatch batch;
+        EXPECT_FALSE(reader.next_batch(batch, 4096));
+        ASSERT_TRUE(reader.error().has_value());
+        EXPECT_EQ(reader.error()->status, Status::ShortRecord);
+        EXPECT_NE(reader.error()->message.find("204800 of its 4294967295 bytes"), std::string::npos)
+            << reader.error()->message;
+        EXPECT_EQ(reader.bytes_read(), bytes.size());
+        EXPECT_LE(batch.bytes.capacity(), 4 * bytes.size());
+    }
+}
+
 TEST(Reader, EmptyInputIsNoRecordAndNoError) {
     const RecordCodec codec(layout_of(kFour), CodecOptions{});
     DataFile file("");

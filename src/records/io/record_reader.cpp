@@ -32,6 +32,8 @@ struct ReaderCore {
 };
 
 constexpr std::size_t kRdwSize = 4;
+constexpr std::size_t kFirstReadStep = std::size_t{64} << 10;
+constexpr std::size_t kSpareRoomBelow = std::size_t{8} << 20;
 
 Refusal framing_refusal(std::uint64_t number, std::uint64_t offset, Status status,
                         const std::string& words) {
@@ -48,6 +50,13 @@ Refusal framing_refusal(std::uint64_t number, std::uint64_t offset, Status statu
 // retried; -1 with errno on a read error.
 ssize_t read_more(int fd, std::vector<unsigned char>& bytes, std::size_t want) {
     const std::size_t old = bytes.size();
+    // A batch's buffer keeps room to spare, so that the next batch's
+    // leftover fits without a copy; a huge record gets just its size, where
+    // a vector left to grow itself may take twice that.
+    if (bytes.capacity() - old < want) {
+        const std::size_t size = old + want;
+        bytes.reserve(size <= kSpareRoomBelow ? 2 * size : size);
+    }
     bytes.resize(old + want);
     ssize_t got = 0;
     do {
@@ -214,9 +223,15 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
         return false;
     }
     target_bytes = std::max<std::size_t>(target_bytes, 1);
-    // The leftover of the last batch begins this one; its buffer is kept
-    // for the next leftover.
-    batch.bytes.swap(s.carry);
+    // The leftover of the last batch begins this one, in whichever buffer
+    // is larger (a batch kept for huge records reads the next one into the
+    // room it has); the other is kept for the next leftover.
+    if (batch.bytes.capacity() > s.carry.capacity()) {
+        batch.bytes.assign(s.carry.begin(), s.carry.end());
+        s.carry.clear();
+    } else {
+        batch.bytes.swap(s.carry);
+    }
     std::vector<unsigned char>& bytes = batch.bytes;
     std::size_t p = 0;
     while (true) {
@@ -279,7 +294,11 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
         const std::size_t have = bytes.size() - p;
         const std::size_t need = f.total > have ? f.total - have : 1;
         const std::size_t room = target_bytes > bytes.size() ? target_bytes - bytes.size() : 0;
-        const ssize_t got = read_more(s.fd, bytes, std::max(need, room));
+        // The length a record claims is read towards in steps that at most
+        // double what has arrived: memory follows the data, so a descriptor
+        // or --record-length claiming gigabytes of a small file costs little.
+        const std::size_t step = std::max(kFirstReadStep, bytes.size());
+        const ssize_t got = read_more(s.fd, bytes, std::max(std::min(need, step), room));
         if (got < 0) {
             const int error = errno;
             s.error = framing_refusal(s.next_number, s.next_offset, Status::ShortRecord,
@@ -291,6 +310,11 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
         s.end_of_data = got == 0;
     }
     s.carry.assign(bytes.begin() + static_cast<std::ptrdiff_t>(p), bytes.end());
+    // A huge buffer holding a small leftover would double what a huge
+    // record costs.
+    if (s.carry.capacity() > kSpareRoomBelow && s.carry.size() < s.carry.capacity() / 4) {
+        s.carry.shrink_to_fit();
+    }
     bytes.resize(p);
     return !batch.records.empty();
 }
