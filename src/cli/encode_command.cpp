@@ -13,7 +13,6 @@
 #include "csv_reader.h"
 #include "input_file.h"
 #include "nearest_names.h"
-#include "refusal_report.h"
 #include "shared_options.h"
 #include "utf8_check.h"
 
@@ -69,17 +68,7 @@ struct Encoder {
         refusals.clear();
         if (!codec.encode(values, records, record, refusals)) {
             const Refusal& first = refusals.front();
-            std::string message = where(line) + ": ";
-            if (first.column >= 0 &&
-                static_cast<std::size_t>(first.column) < layout.columns.size()) {
-                message +=
-                    "field " + layout.columns[static_cast<std::size_t>(first.column)].name + ": ";
-            }
-            message += status_name(first.status);
-            if (first.status == Status::Position) {
-                message += " " + std::to_string(first.position);
-            }
-            message += ": " + refusal_reason(layout, first);
+            std::string message = where(line) + ": " + codec.describe(first);
             if (refusals.size() > 1) {
                 message += fmt::format(" (and {} more in this record)", refusals.size() - 1);
             }
@@ -87,9 +76,8 @@ struct Encoder {
         }
         Refusal unframed;
         if (!output.write(record, unframed)) {
-            throw CommandError(exit_refused, fmt::format("{}: {}: {}; use --record-format fixed",
-                                                         where(line), status_name(unframed.status),
-                                                         refusal_reason(layout, unframed)));
+            throw CommandError(exit_refused, where(line) + ": " + codec.describe_cause(unframed) +
+                                                 "; use --record-format fixed");
         }
     }
 

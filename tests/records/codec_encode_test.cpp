@@ -155,7 +155,7 @@ TEST(EncodeMissing, NumbersNeedAValueTextBecomesBlanks) {
 TEST(EncodeMessages, SayWhatIsWrongWithTheValue) {
     const RecordCodec even(one_field("PIC S9(4) COMP-3"), CodecOptions{});
     EXPECT_EQ(encode_one(even, std::string_view("12345")).message,
-              "R.F: DT_ERR_OVERFLOW: \"12345\" has more digits than S9(4) COMP-3");
+              "field F: DT_ERR_OVERFLOW: \"12345\" does not fit S9(4) COMP-3: at most 4 digits");
     const RecordCodec unsigned_field(one_field("PIC 9(3)"), CodecOptions{});
     EXPECT_NE(encode_one(unsigned_field, std::string_view("-5")).message.find("is negative"),
               std::string::npos);
@@ -168,19 +168,20 @@ struct AmbiguousCase {
     std::string value;
     Status status;
     std::uint32_t position;
-    const char* words;  // in the message: which it was
+    const char* words;  // in the message: what the user can act on
 };
 
 std::string zeros_then_x(std::size_t x_position) { return std::string(x_position - 1, '0') + "x"; }
 
 TEST(WriterStatus, EightAndOneElevenAreToldApartByCallingAgain) {
     const AmbiguousCase cases[] = {
-        {"PIC S9(3) COMP-3", zeros_then_x(8), Status::Position, 8, "a position"},
-        {"PIC S9(3)", zeros_then_x(8), Status::Position, 8, "a position"},
-        {"PIC S9(3) COMP-3", zeros_then_x(111), Status::Position, 111, "a position"},
-        {"PIC S9(3)", zeros_then_x(111), Status::Position, 111, "a position"},
-        {"PIC S9(3) COMP-3", "1234", Status::Overflow, 0, "the library's code"},
-        {"PIC S9(3)", "-1234", Status::Overflow, 0, "the library's code"},
+        {"PIC S9(3) COMP-3", zeros_then_x(8), Status::Position, 8, "POSITION 8: character 8 ('x')"},
+        {"PIC S9(3)", zeros_then_x(8), Status::Position, 8, "POSITION 8: character 8 ('x')"},
+        {"PIC S9(3) COMP-3", zeros_then_x(111), Status::Position, 111, "character 111 ('x')"},
+        {"PIC S9(3)", zeros_then_x(111), Status::Position, 111, "character 111 ('x')"},
+        {"PIC S9(3) COMP-3", "1234", Status::Overflow, 0,
+         "\"1234\" does not fit S9(3) COMP-3: at most 3 digits"},
+        {"PIC S9(3)", "-1234", Status::Overflow, 0, "\"-1234\" does not fit S9(3): at most 3 digits"},
     };
     for (const AmbiguousCase& c : cases) {
         SCOPED_TRACE(std::string(c.clauses) + " " + c.value);
@@ -202,7 +203,8 @@ TEST(WriterStatus, NoMemoryIsTheCodeWhenItStaysAndIsRetriedAway) {
         zuldt_test::FailNextScratchAllocations(0);
         EXPECT_EQ(failed.status, Status::NoMemory);
         EXPECT_EQ(failed.library_status, DT_ERR_NO_MEMORY);
-        EXPECT_NE(failed.message.find("the library's code"), std::string::npos) << failed.message;
+        EXPECT_NE(failed.message.find("could not get its scratch memory"), std::string::npos)
+            << failed.message;
 
         zuldt_test::FailNextScratchAllocations(1);
         const codec_test::FieldOutcome retried = encode_one(codec, std::string_view("12.5"));

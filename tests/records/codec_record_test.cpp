@@ -76,9 +76,10 @@ TEST(Record, ARefusedFieldNamesRecordColumnFileOffsetAndByte) {
     EXPECT_EQ(r.status, Status::Position);
     EXPECT_EQ(r.position, 3U);
     EXPECT_EQ(r.library_status, 3U);
-    EXPECT_EQ(r.message,
-              "CUSTOMER.HISTORY(2).AMOUNT: POSITION: byte 3 of 4 (X'4C') is not a packed digit "
-              "pair");
+    EXPECT_EQ(codec.describe(r),
+              "record 7, field CUSTOMER.HISTORY(2).AMOUNT, byte 1022: POSITION 3: byte 3 of 4 "
+              "(X'4C') is not a packed digit pair");
+    EXPECT_EQ(codec.describe_cause(r), "POSITION 3: byte 3 of 4 (X'4C') is not a packed digit pair");
     EXPECT_EQ(record.values[amount].state, ValueState::Refused);
     // The rest of the record still decodes.
     EXPECT_EQ(record.value(column_named(layout, "HIST-DATE(3)")), "2026");
@@ -123,7 +124,7 @@ TEST(Record, LengthAgainstTheLayout) {
         }
         EXPECT_EQ(present, c.present);
         if (c.status == Status::Ok) {
-            EXPECT_TRUE(record.refusals.empty()) << record.refusals[0].message;
+            EXPECT_TRUE(record.refusals.empty()) << codec.describe(record.refusals[0]);
             continue;
         }
         ASSERT_EQ(record.refusals.size(), 1U);
@@ -180,7 +181,9 @@ TEST(Record, EncodeRefusalsNameTheColumn) {
     EXPECT_EQ(refusals[0].position, 7U);
     EXPECT_EQ(refusals[0].offset, 4U);
     EXPECT_EQ(refusals[1].status, Status::MissingValue);
-    EXPECT_NE(refusals[1].message.find("CUSTOMER.HISTORY(3).AMOUNT"), std::string::npos);
+    EXPECT_EQ(codec.describe(refusals[1]),
+              "field AMOUNT(3): MISSING_VALUE: no value for S9(5)V9(2) COMP-3, which the "
+              "record holds");
 }
 
 // Strict mode: whatever decodes re-encodes to the same bytes; what would
@@ -212,7 +215,7 @@ TEST(Record, StrictDecodeThenEncodeIsTheIdentity) {
             EXPECT_EQ(record.refusals[0].status, Status::UnpreferredSign);
             continue;
         }
-        ASSERT_TRUE(ok) << record.refusals[0].message;
+        ASSERT_TRUE(ok) << codec.describe(record.refusals[0]);
         std::string encoded;
         std::vector<Refusal> refusals;
         ASSERT_TRUE(codec.encode(codec_test::values_of(record), 1, encoded, refusals));
@@ -277,12 +280,12 @@ TEST(Depending, CountersShapeEachRecord) {
         EXPECT_EQ(length, c.length);
         DecodedRecord record;
         ASSERT_TRUE(codec.decode(host_bytes(bytes), bytes.size(), 1, 0, record))
-            << record.refusals[0].message;
+            << codec.describe(record.refusals[0]);
         EXPECT_EQ(decoded_values(record), c.values);
         std::string encoded;
         std::vector<Refusal> refusals;
         ASSERT_TRUE(codec.encode(codec_test::values_of(record), 1, encoded, refusals))
-            << refusals[0].message;
+            << codec.describe(refusals[0]);
         EXPECT_EQ(hex(encoded), hex(bytes));
     }
 }
@@ -311,14 +314,16 @@ TEST(Depending, ACounterOutsideItsRangeIsOneRefusal) {
                   Status::BadCounter);
         DecodedRecord record;
         EXPECT_FALSE(codec.decode(host_bytes(bytes), bytes.size(), 4, 100, record));
-        ASSERT_EQ(record.refusals.size(), 1U) << record.refusals[1].message;
+        ASSERT_EQ(record.refusals.size(), 1U) << codec.describe(record.refusals[1]);
         const Refusal& r = record.refusals[0];
         EXPECT_EQ(r.status, Status::BadCounter);
         EXPECT_EQ(r.column, static_cast<std::int32_t>(c.counter_column));
         EXPECT_EQ(r.offset, c.offset);
         EXPECT_EQ(r.record, 4U);
-        EXPECT_NE(r.message.find("BAD_COUNTER"), std::string::npos);
-        EXPECT_NE(r.message.find(layout.columns[c.counter_column].path), std::string::npos);
+        EXPECT_NE(codec.describe(r).find(", field " + layout.columns[c.counter_column].path +
+                                         ", byte " + std::to_string(c.offset) + ": BAD_COUNTER: "),
+                  std::string::npos)
+            << codec.describe(r);
         EXPECT_EQ(measured.status, Status::BadCounter);
         for (std::size_t i = 0; i < record.values.size(); ++i) {
             const bool refused = i == c.counter_column || i >= c.first_dependent;
@@ -382,8 +387,8 @@ TEST(Depending, EncodeTakesTheCountFromTheCounterColumn) {
             continue;
         }
         ASSERT_EQ(refusals.size(), 1U);
-        EXPECT_EQ(refusals[0].status, c.status) << refusals[0].message;
-        EXPECT_EQ(refusals[0].column, c.column) << refusals[0].message;
+        EXPECT_EQ(refusals[0].status, c.status) << codec.describe(refusals[0]);
+        EXPECT_EQ(refusals[0].column, c.column) << codec.describe(refusals[0]);
     }
 }
 
@@ -400,7 +405,7 @@ TEST(Codec, DecodesFromManyThreadsAtOnce) {
         codec.decode(host_bytes(bytes), bytes.size(), 1, 0, record);
         expected.push_back(decoded_values(record));
         for (const Refusal& r : record.refusals) {
-            expected.back().push_back(r.message);
+            expected.back().push_back(codec.describe(r));
         }
     }
     std::vector<int> mismatches(8, 0);
@@ -413,7 +418,7 @@ TEST(Codec, DecodesFromManyThreadsAtOnce) {
                 codec.decode(host_bytes(records[k]), records[k].size(), 1, 0, record);
                 std::vector<std::string> got = decoded_values(record);
                 for (const Refusal& r : record.refusals) {
-                    got.push_back(r.message);
+                    got.push_back(codec.describe(r));
                 }
                 mismatches[t] += got == expected[k] ? 0 : 1;
             }

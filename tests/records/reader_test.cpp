@@ -190,7 +190,7 @@ TEST(Reader, AShortLastRecordComesAfterTheRecordsBeforeIt) {
         EXPECT_EQ(seen.error->status, Status::ShortRecord);
         EXPECT_EQ(seen.error->record, seen.numbers.size() + 1);
         EXPECT_EQ(seen.error->offset, c.offset);
-        EXPECT_NE(seen.error->message.find(c.words), std::string::npos) << seen.error->message;
+        EXPECT_NE(codec.describe(*seen.error).find(c.words), std::string::npos) << codec.describe(*seen.error);
     }
 }
 
@@ -265,7 +265,7 @@ TEST(Reader, SlicesOfFixedAndRdwRecords) {
                 seen = read_all(pipe.fd(), codec, options, 5);
             }
             EXPECT_EQ(seen.numbers, c.numbers);
-            EXPECT_FALSE(seen.error.has_value()) << seen.error->message;
+            EXPECT_FALSE(seen.error.has_value()) << codec.describe(*seen.error);
             if (!c.numbers.empty()) {
                 EXPECT_EQ(seen.offsets.front(), c.first_offset);
             }
@@ -291,8 +291,8 @@ TEST(Reader, VariableRecordsWithoutDescriptorsAreMeasured) {
     EXPECT_EQ(short_seen.numbers, (std::vector<std::uint64_t>{1}));
     ASSERT_TRUE(short_seen.error.has_value());
     EXPECT_EQ(short_seen.error->status, Status::ShortRecord);
-    EXPECT_NE(short_seen.error->message.find("3 of its 4 bytes"), std::string::npos)
-        << short_seen.error->message;
+    EXPECT_NE(codec.describe(*short_seen.error).find("3 of its 4 bytes"), std::string::npos)
+        << codec.describe(*short_seen.error);
 }
 
 }  // namespace
