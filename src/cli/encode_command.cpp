@@ -201,6 +201,35 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// Where the object a line begins with ends (just past its closing brace),
+// or npos when the line begins with no object or ends inside it. Strings
+// are stepped over, so braces in them do not count.
+std::size_t object_end(std::string_view line) {
+    std::size_t i = line.find_first_not_of(" \t\r");
+    if (i == std::string_view::npos || line[i] != '{') {
+        return std::string_view::npos;
+    }
+    std::size_t depth = 0;
+    bool in_string = false;
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
 void encode_json_lines(Encoder& encoder, ByteSource& source) {
     namespace json = simdjson::ondemand;
     json::parser parser;
@@ -227,6 +256,18 @@ void encode_json_lines(Encoder& encoder, ByteSource& source) {
         }
         if (const std::size_t bad = find_invalid_utf8(line); bad != std::string::npos) {
             encoder.not_utf8(line_number, line, bad, "the line");
+        }
+        // The parser would call a whole object followed by more text a
+        // document that ended early.
+        if (const std::size_t end = object_end(line);
+            end != std::string_view::npos &&
+            line.find_first_not_of(" \t\r", end) != std::string::npos) {
+            const std::size_t rest = line.find_first_not_of(" \t\r", end);
+            throw CommandError(
+                exit_refused,
+                fmt::format("{}: text after the JSON object at byte {} (\"{}\"); "
+                            "write one object a line",
+                            encoder.where(line_number), rest + 1, line.substr(rest, 20)));
         }
         padded.resize(line.size() + simdjson::SIMDJSON_PADDING);
         std::memcpy(padded.data(), line.data(), line.size());

@@ -290,6 +290,45 @@ TEST(Depending, CountersShapeEachRecord) {
     }
 }
 
+// Each value says where its bytes lie in this record and how many of them
+// the record holds: the offsets move with the counters, a record cut short
+// holds part of a field or none of it, and a refused counter leaves what
+// follows unplaced.
+TEST(Depending, ValuesCarryTheirPlaceInTheRecord) {
+    const RecordCodec codec(layout_of(kVariable), CodecOptions{});
+    using Place = std::pair<std::uint32_t, std::uint32_t>;  // offset, length
+    struct Case {
+        const char* bytes;
+        std::size_t length;  // of the record given to decode
+        std::vector<Place> places;  // N1 A(1) B(1) A(2) B(2) A(3) B(3) N2 T2(1) T2(2) TAIL
+    };
+    const std::string two = "F0F2 C1C1 001C C2C2 002D 0002 C1C2 E9";
+    const Case cases[] = {
+        {two.c_str(), 15,
+         {{0, 2}, {2, 2}, {4, 2}, {6, 2}, {8, 2}, {0, 0}, {0, 0}, {10, 2}, {12, 1}, {13, 1},
+          {14, 1}}},
+        // Cut inside N2: one of its bytes is there; nothing after it is.
+        {two.c_str(), 11,
+         {{0, 2}, {2, 2}, {4, 2}, {6, 2}, {8, 2}, {0, 0}, {0, 0}, {10, 1}, {0, 0}, {0, 0},
+          {0, 0}}},
+        // N1 is 4, past its table's 3: N1 is refused where it lies, the rest is unplaced.
+        {"F0F4 C1C1 001C C2C2 002D C3C3 003C 0000 E9", 19,
+         {{0, 2}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
+          {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bytes) + " cut at " + std::to_string(c.length));
+        const std::string bytes = host(c.bytes);
+        DecodedRecord record;
+        codec.decode(host_bytes(bytes), c.length, 1, 0, record);
+        std::vector<Place> places;
+        for (const zuldt::DecodedValue& v : record.values) {
+            places.emplace_back(v.offset, v.length);
+        }
+        EXPECT_EQ(places, c.places);
+    }
+}
+
 TEST(Depending, ACounterOutsideItsRangeIsOneRefusal) {
     const zuldt::Layout layout = layout_of(kVariable);
     const RecordCodec codec(layout, CodecOptions{});
