@@ -254,8 +254,8 @@ struct Refusal {
                                // on encode in the record
     Status status = Status::Ok;
     RefusalReason reason = RefusalReason::None;
-    bool encoding = false;  // refused by encode(): a value, not bytes of a file
-    bool framing = false;   // a fault in the file's framing: reading stopped there
+    bool encoding = false;             // refused by encode(): a value, not bytes of a file
+    bool framing = false;              // a fault in the file's framing: reading stopped there
     std::uint32_t library_status = 0;  // the field function's raw status, 0 if none was called
     std::uint32_t position = 0;        // from 1 inside the field (decode: byte; encode:
                                        // character of the value), 0 if none

@@ -45,8 +45,9 @@ void raise_field_error(const std::string& message, const char* status, std::uint
                        const py::object& input, const RefusalPlace& place) {
     using namespace pybind11::literals;
     const py::object error = py::handle(field_error_class)(
-        zuldt::printable(message), "status"_a = status, "position"_a = position_or_none(position), "input"_a = input,
-        "record"_a = place.record, "field"_a = place.field, "offset"_a = place.offset);
+        zuldt::printable(message), "status"_a = status, "position"_a = position_or_none(position),
+        "input"_a = input, "record"_a = place.record, "field"_a = place.field,
+        "offset"_a = place.offset);
     raise_instance(error);
 }
 
@@ -62,9 +63,8 @@ void raise_refusal(const zuldt::Refusal& refusal, const zuldt::RecordCodec& code
     const char* status = zuldt::status_name(refusal.status);
     const std::string message = refusal_message(refusal, codec);
     if (refusal.column < 0) {
-        const py::object error =
-            py::handle(record_error_class)(message, "status"_a = status,
-                                           "record"_a = refusal.record, "offset"_a = refusal.offset);
+        const py::object error = py::handle(record_error_class)(
+            message, "status"_a = status, "record"_a = refusal.record, "offset"_a = refusal.offset);
         raise_instance(error);
     }
     RefusalPlace place;

@@ -117,17 +117,21 @@ int run_decode(const DecodeArguments& arguments) {
                                      ? "--strict stops at the first refusal"
                                      : fmt::format("--max-errors {} reached", refusal_limit);
         const std::string found = report.refusals() > 0 ? report.summary() : "a framing fault";
-        fmt::print(stderr, "zuldt: {}: {}: {}; {}\n", data.name(), what, found,
-                   output.is_file() ? output.name() + " is not written"
-                                    : "the output above is incomplete");
+        fmt::print(stderr,
+                   "zuldt: {}: {}: {}; {}
+                   ", printable(data.name()), what, found,
+                       output.is_file()
+                       ? output.name() + " is not written"
+                       : "the output above is incomplete");
         return exit_refused;
     }
     if (report.refusals() > 0) {
         fmt::print(stderr,
                    "zuldt: {}: {}; they are empty in the output. 'zuldt inspect {} {} --record "
                    "{}{}' shows the first\n",
-                   data.name(), report.summary(), arguments.layout.copybook, arguments.data,
-                   report.first_record(), repeated_options(arguments.layout, arguments.codec));
+                   printable(data.name()), report.summary(), printable(arguments.layout.copybook),
+                   printable(arguments.data), report.first_record(),
+                   repeated_options(arguments.layout, arguments.codec));
     }
     output.commit();
     return framing || report.refusals() > 0 ? exit_refused : exit_ok;

@@ -76,8 +76,8 @@ int run_inspect(const InspectArguments& arguments) {
     DecodedRecord record;
     const bool clean = codec.decode(bytes, span.length, span.number, span.offset, record);
 
-    std::string out = fmt::format("{}: record {}, {} bytes at byte {}\n", data.name(), span.number,
-                                  span.length, span.offset);
+    std::string out = fmt::format("{}: record {}, {} bytes at byte {}\n", printable(data.name()),
+                                  span.number, span.length, span.offset);
     out.push_back('\n');
 
     std::vector<FieldLine> lines;

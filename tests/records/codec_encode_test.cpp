@@ -243,7 +243,8 @@ TEST(WriterStatus, EightAndOneElevenAreToldApartByCallingAgain) {
         {"PIC S9(3)", zeros_then_x(111), Status::Position, 111, "character 111 ('x')"},
         {"PIC S9(3) COMP-3", "1234", Status::Overflow, 0,
          "\"1234\" does not fit S9(3) COMP-3: at most 3 digits"},
-        {"PIC S9(3)", "-1234", Status::Overflow, 0, "\"-1234\" does not fit S9(3): at most 3 digits"},
+        {"PIC S9(3)", "-1234", Status::Overflow, 0,
+         "\"-1234\" does not fit S9(3): at most 3 digits"},
     };
     for (const AmbiguousCase& c : cases) {
         SCOPED_TRACE(std::string(c.clauses) + " " + c.value);

@@ -222,7 +222,8 @@ TEST(DecodeMessages, NameTheFieldTheStatusAndTheByte) {
     ascii.codepage = "ascii";
     const RecordCodec ascii_zoned(one_field("PIC S9(3)"), ascii);
     EXPECT_EQ(decode_one(ascii_zoned, host("31 32 7A")).message,
-              "record 1, field R.F, byte 0: BAD_SIGN: byte 3 of 3 (X'7A') is no sign of an ASCII zoned number (0-9 or "
+              "record 1, field R.F, byte 0: BAD_SIGN: byte 3 of 3 (X'7A') is no sign of an ASCII "
+              "zoned number (0-9 or "
               "p-y, or {A-I and }J-R as text transfers from the host leave them)");
 }
 

@@ -79,7 +79,8 @@ TEST(Record, ARefusedFieldNamesRecordColumnFileOffsetAndByte) {
     EXPECT_EQ(codec.describe(r),
               "record 7, field CUSTOMER.HISTORY(2).AMOUNT, byte 1022: POSITION 3: byte 3 of 4 "
               "(X'4C') is not a packed digit pair");
-    EXPECT_EQ(codec.describe_cause(r), "POSITION 3: byte 3 of 4 (X'4C') is not a packed digit pair");
+    EXPECT_EQ(codec.describe_cause(r),
+              "POSITION 3: byte 3 of 4 (X'4C') is not a packed digit pair");
     EXPECT_EQ(record.values[amount].state, ValueState::Refused);
     // The rest of the record still decodes.
     EXPECT_EQ(record.value(column_named(layout, "HIST-DATE(3)")), "2026");
@@ -299,22 +300,32 @@ TEST(Depending, ValuesCarryTheirPlaceInTheRecord) {
     using Place = std::pair<std::uint32_t, std::uint32_t>;  // offset, length
     struct Case {
         const char* bytes;
-        std::size_t length;  // of the record given to decode
+        std::size_t length;         // of the record given to decode
         std::vector<Place> places;  // N1 A(1) B(1) A(2) B(2) A(3) B(3) N2 T2(1) T2(2) TAIL
     };
     const std::string two = "F0F2 C1C1 001C C2C2 002D 0002 C1C2 E9";
     const Case cases[] = {
-        {two.c_str(), 15,
-         {{0, 2}, {2, 2}, {4, 2}, {6, 2}, {8, 2}, {0, 0}, {0, 0}, {10, 2}, {12, 1}, {13, 1},
+        {two.c_str(),
+         15,
+         {{0, 2},
+          {2, 2},
+          {4, 2},
+          {6, 2},
+          {8, 2},
+          {0, 0},
+          {0, 0},
+          {10, 2},
+          {12, 1},
+          {13, 1},
           {14, 1}}},
         // Cut inside N2: one of its bytes is there; nothing after it is.
-        {two.c_str(), 11,
-         {{0, 2}, {2, 2}, {4, 2}, {6, 2}, {8, 2}, {0, 0}, {0, 0}, {10, 1}, {0, 0}, {0, 0},
-          {0, 0}}},
+        {two.c_str(),
+         11,
+         {{0, 2}, {2, 2}, {4, 2}, {6, 2}, {8, 2}, {0, 0}, {0, 0}, {10, 1}, {0, 0}, {0, 0}, {0, 0}}},
         // N1 is 4, past its table's 3: N1 is refused where it lies, the rest is unplaced.
-        {"F0F4 C1C1 001C C2C2 002D C3C3 003C 0000 E9", 19,
-         {{0, 2}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
-          {0, 0}}},
+        {"F0F4 C1C1 001C C2C2 002D C3C3 003C 0000 E9",
+         19,
+         {{0, 2}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.bytes) + " cut at " + std::to_string(c.length));

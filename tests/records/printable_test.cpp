@@ -14,14 +14,16 @@ TEST(Printable, ControlBytesAndBytesThatAreNotUtf8ReadAsHex) {
     };
     const Case cases[] = {
         {"CUST-NAME", "CUST-NAME"},
-        {std::string("A\0B", 3), "AX'00'B"},               // a NUL cuts nothing short
-        {"\x1b[31mred\r\n", "X'1B'[31mredX'0D'X'0A'"},   // ESC, CR, LF
-        {"\t\x7f", "X'09'X'7F'"},                          // tab and DEL
-        {"\xc2\x9b" "2J", "X'C2'X'9B'2J"},                 // U+009B, a C1 escape
+        {std::string("A\0B", 3), "AX'00'B"},            // a NUL cuts nothing short
+        {"\x1b[31mred\r\n", "X'1B'[31mredX'0D'X'0A'"},  // ESC, CR, LF
+        {"\t\x7f", "X'09'X'7F'"},                       // tab and DEL
+        {"\xc2\x9b"
+         "2J",
+         "X'C2'X'9B'2J"},                                          // U+009B, a C1 escape
         {"caf\xc3\xa9 \xe2\x82\xac", "caf\xc3\xa9 \xe2\x82\xac"},  // UTF-8 stays
         {"\xff\xfe", "X'FF'X'FE'"},
-        {"\xe2\x82", "X'E2'X'82'"},                        // a character cut short
-        {"\xc0\xaf", "X'C0'X'AF'"},                        // an overlong '/'
+        {"\xe2\x82", "X'E2'X'82'"},  // a character cut short
+        {"\xc0\xaf", "X'C0'X'AF'"},  // an overlong '/'
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -34,7 +36,9 @@ TEST(Printable, ControlBytesAndBytesThatAreNotUtf8ReadAsHex) {
 // Errors whose words quote input keep them printable in what() too.
 TEST(Printable, LayoutAndCodecErrorsShowInputPrintable) {
     try {
-        const char copybook[] = "01 R.\n 05 A\0\x1b" "B PIC X.\n";
+        const char copybook[] =
+            "01 R.\n 05 A\0\x1b"
+            "B PIC X.\n";
         (void)zuldt::read_copybook(std::string(copybook, sizeof copybook - 1), "c\x1b.cpy");
         ADD_FAILURE() << "a NUL in a name was taken";
     } catch (const zuldt::LayoutError& error) {
@@ -51,7 +55,8 @@ TEST(Printable, LayoutAndCodecErrorsShowInputPrintable) {
                 zuldt::Layout layout = zuldt::read_copybook("01 R.\n 05 A PIC X.\n", "c.cpy");
                 const zuldt::RecordCodec codec(layout, options);
             } catch (const zuldt::CodecError& error) {
-                EXPECT_NE(std::string(error.what()).find("\"noX'1B'page\" is unknown"), std::string::npos)
+                EXPECT_NE(std::string(error.what()).find("\"noX'1B'page\" is unknown"),
+                          std::string::npos)
                     << error.what();
                 throw;
             }

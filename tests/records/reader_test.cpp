@@ -190,7 +190,8 @@ TEST(Reader, AShortLastRecordComesAfterTheRecordsBeforeIt) {
         EXPECT_EQ(seen.error->status, Status::ShortRecord);
         EXPECT_EQ(seen.error->record, seen.numbers.size() + 1);
         EXPECT_EQ(seen.error->offset, c.offset);
-        EXPECT_NE(codec.describe(*seen.error).find(c.words), std::string::npos) << codec.describe(*seen.error);
+        EXPECT_NE(codec.describe(*seen.error).find(c.words), std::string::npos)
+            << codec.describe(*seen.error);
     }
 }
 

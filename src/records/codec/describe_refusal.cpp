@@ -104,8 +104,7 @@ std::string limit_of(const FieldPlan& field) {
     }
     const std::uint32_t bits = 8 * field.length;
     if (field.sign == SignMode::Unsigned) {
-        const std::uint64_t most =
-            bits >= 64 ? UINT64_MAX : (std::uint64_t{1} << bits) - 1;
+        const std::uint64_t most = bits >= 64 ? UINT64_MAX : (std::uint64_t{1} << bits) - 1;
         return "from 0 to " + scaled(most, field.scale);
     }
     const std::uint64_t most = (std::uint64_t{1} << (bits - 1)) - 1;
@@ -303,8 +302,7 @@ std::string cause_of(const CodecCore& s, const Refusal& r) {
                 break;
             }
             const auto& c = s.plan.columns[static_cast<std::size_t>(r.column)];
-            return "a value for occurrence " + number(c.occurrence) +
-                   " of a table whose counter " +
+            return "a value for occurrence " + number(c.occurrence) + " of a table whose counter " +
                    s.plan.tables[static_cast<std::size_t>(r.table)].counter_path + " is " +
                    number(r.counter);
         }

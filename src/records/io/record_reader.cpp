@@ -277,9 +277,9 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
                 const std::size_t header = f.header;
                 const std::uint64_t at = s.next_offset + (known ? header : 0);
                 if (rdw && !known) {
-                    s.error = framing_refusal(s.next_number, at, Status::ShortRecord,
-                                              RefusalReason::DataEndsInDescriptor, available,
-                                              kRdwSize);
+                    s.error =
+                        framing_refusal(s.next_number, at, Status::ShortRecord,
+                                        RefusalReason::DataEndsInDescriptor, available, kRdwSize);
                 } else if (known) {
                     s.error = framing_refusal(s.next_number, at, Status::ShortRecord,
                                               RefusalReason::DataEndsInRecord, available - header,
