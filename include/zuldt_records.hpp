@@ -126,7 +126,7 @@ struct LayoutOptions {
 // A copybook that cannot be read, or that uses something outside the subset.
 class ZULDT_RECORDS_API LayoutError : public std::runtime_error {
 public:
-    LayoutError(SourcePosition where, std::string reason);
+    LayoutError(SourcePosition where, const std::string& reason);
     const SourcePosition& where() const noexcept { return where_; }
     const std::string& reason() const noexcept { return reason_; }
 

@@ -7,7 +7,7 @@
 
 namespace zuldt::cli {
 
-RefusalReport::RefusalReport(const RecordCodec& codec, std::string data_name)
+RefusalReport::RefusalReport(const RecordCodec& codec, const std::string& data_name)
     : codec_(codec), data_name_(printable(data_name)) {}
 
 void RefusalReport::add(const Refusal& refusal) {

@@ -17,7 +17,7 @@ public:
     static constexpr std::uint64_t lines_shown = 20;
 
     // Each line is the codec's description of the refusal, after the data's name.
-    RefusalReport(const RecordCodec& codec, std::string data_name);
+    RefusalReport(const RecordCodec& codec, const std::string& data_name);
 
     // Prints the refusal's line while fewer than lines_shown were printed.
     void add(const Refusal& refusal);

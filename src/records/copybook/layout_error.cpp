@@ -24,7 +24,7 @@ std::string message_of(const SourcePosition& where, const std::string& reason) {
 
 // The reason may quote copybook text: it is kept printable, so that no
 // control byte reaches a terminal and no NUL cuts what() short.
-LayoutError::LayoutError(SourcePosition where, std::string reason)
+LayoutError::LayoutError(SourcePosition where, const std::string& reason)
     : std::runtime_error(message_of(where, printable(reason))),
       where_(std::move(where)),
       reason_(printable(reason)) {}

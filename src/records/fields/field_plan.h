@@ -44,7 +44,10 @@ struct FieldPlan {
 // converters use the field ones.
 using FaultReason = RefusalReason;
 
-struct FieldFault {
+// Every field converter returns one of these on the decode path. At 16
+// bytes it comes back in two registers: at 12 (no padding to 8) the
+// compiler assembles it through memory, and decoding is some 20% slower.
+struct alignas(8) FieldFault {
     Status status = Status::Ok;
     FaultReason reason = FaultReason::None;
     std::uint32_t library_status = 0;  // the field function's raw status

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <optional>
 
 #include "zuldt_records.hpp"
 
@@ -97,7 +98,7 @@ struct Frame {
     std::size_t header = 0;  // the descriptor's bytes before the data
     std::size_t total = 0;   // header and data; for NeedMore what is known to be needed
     bool length_known = false;
-    Refusal fault;
+    std::optional<Refusal> fault;  // only for Fault: a Refusal is too big to build per record
 };
 
 }  // namespace
@@ -172,16 +173,16 @@ Frame frame_record(const ReaderCore& s, const unsigned char* bytes, std::size_t 
             f.kind = Frame::Kind::Fault;
             f.fault = framing_refusal(s.next_number, s.next_offset, Status::BadDescriptor,
                                       RefusalReason::DescriptorNotZero);
-            f.fault.bytes.assign(reinterpret_cast<const char*>(bytes), kRdwSize);
-            f.fault.size = kRdwSize;
+            f.fault->bytes.assign(reinterpret_cast<const char*>(bytes), kRdwSize);
+            f.fault->size = kRdwSize;
             return f;
         }
         if (length <= kRdwSize) {
             f.kind = Frame::Kind::Fault;
             f.fault = framing_refusal(s.next_number, s.next_offset, Status::BadDescriptor,
                                       RefusalReason::DescriptorTooSmall, length, kRdwSize + 1);
-            f.fault.bytes.assign(reinterpret_cast<const char*>(bytes), kRdwSize);
-            f.fault.size = kRdwSize;
+            f.fault->bytes.assign(reinterpret_cast<const char*>(bytes), kRdwSize);
+            f.fault->size = kRdwSize;
             return f;
         }
         f.total = length;
@@ -191,9 +192,11 @@ Frame frame_record(const ReaderCore& s, const unsigned char* bytes, std::size_t 
         f.length_known = true;
     } else {
         std::uint32_t length = 0;
-        Refusal refusal;
-        const Status status = s.codec->measure(bytes, available, length, &refusal);
+        const Status status = s.codec->measure(bytes, available, length);
         if (status == Status::BadCounter) {
+            // Measured again, to be told why: the fault ends the reading.
+            Refusal refusal;
+            (void)s.codec->measure(bytes, available, length, &refusal);
             f.kind = Frame::Kind::Fault;
             refusal.record = s.next_number;
             refusal.offset += s.next_offset;
@@ -243,7 +246,7 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
         const std::size_t available = bytes.size() - p;
         const Frame f = frame_record(s, bytes.data() + p, available);
         if (f.kind == Frame::Kind::Fault) {
-            s.error = f.fault;
+            s.error = *f.fault;
             s.finished = true;
             break;
         }
