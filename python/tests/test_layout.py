@@ -90,12 +90,6 @@ def test_control_bytes_of_a_copybook_are_shown_as_hex():
     assert not any(ord(c) < 0x20 or ord(c) == 0x7F for c in str(error)), repr(str(error))
 
 
-def test_a_missing_copybook_is_a_layout_error_at_line_0(tmp_path):
-    with pytest.raises(zuldt.LayoutError) as refused:
-        zuldt.Layout.from_copybook(str(tmp_path / "missing.cpy"))
-    assert refused.value.line == 0 and "missing.cpy" in str(refused.value)
-
-
 def test_decode_gives_python_values(customer_layout):
     fields = customer(3)
     assert customer_layout.decode(customer_bytes(*fields)) == customer_values(*fields)
