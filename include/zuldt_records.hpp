@@ -635,7 +635,7 @@ class ZULDT_RECORDS_API OptionError : public std::invalid_argument {
 public:
     // `expected` follows the option's name ("is 'fixed' or 'rdw'", "must be 1
     // to 1024"); `given` is the value as shown ("'x'", "0").
-    OptionError(std::string option, std::string expected, std::string given);
+    OptionError(std::string option, std::string expected, const std::string& given);
     const std::string& option() const noexcept { return option_; }
     // The same message with the option as a front end writes it.
     std::string message(std::string_view option_as_written) const;

@@ -41,7 +41,8 @@ ErrorMode error_mode(const std::string& name) {
         return ErrorMode::Null;
     if (name == "collect")
         return ErrorMode::Collect;
-    throw py::value_error("errors is 'raise', 'null' or 'collect', not '" + name + "'");
+    throw py::value_error("errors is 'raise', 'null' or 'collect', not '" + zuldt::printable(name) +
+                          "'");
 }
 
 DecimalsAs decimals_as(const std::string& name) {
@@ -51,7 +52,8 @@ DecimalsAs decimals_as(const std::string& name) {
         return DecimalsAs::Float;
     if (name == "string")
         return DecimalsAs::String;
-    throw py::value_error("decimals is 'decimal', 'float' or 'string', not '" + name + "'");
+    throw py::value_error("decimals is 'decimal', 'float' or 'string', not '" +
+                          zuldt::printable(name) + "'");
 }
 
 class OpenFile {

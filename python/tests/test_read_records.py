@@ -79,6 +79,20 @@ def test_columns_and_slices(customer_layout, customers_file):
         zuldt.read_records(customer_layout, customers_file, columns=["CUST-IDS"])
 
 
+@pytest.mark.parametrize("argument, shown", [
+    ({"record_format": "r\0\x1bdw"}, "'rX'00'X'1B'dw'"),
+    ({"errors": "r\0aise"}, "'rX'00'aise'"),
+    ({"decimals": "fl\x1boat"}, "'flX'1B'oat'"),
+    ({"codepage": "cp\0\x1b37"}, "\"cpX'00'X'1B'37\" is unknown"),
+])
+def test_a_bad_word_is_shown_printable_and_whole(customer_layout, customers_file, argument,
+                                                 shown):
+    with pytest.raises(ValueError) as refused:
+        zuldt.read_records(customer_layout, customers_file, **argument)
+    assert shown in str(refused.value)
+    assert not any(ord(c) < 0x20 for c in str(refused.value)), repr(str(refused.value))
+
+
 def test_a_missing_file_is_an_os_error(customer_layout, tmp_path):
     with pytest.raises(FileNotFoundError):
         zuldt.read_records(customer_layout, tmp_path / "none.dat")
