@@ -117,12 +117,9 @@ int run_decode(const DecodeArguments& arguments) {
                                      ? "--strict stops at the first refusal"
                                      : fmt::format("--max-errors {} reached", refusal_limit);
         const std::string found = report.refusals() > 0 ? report.summary() : "a framing fault";
-        fmt::print(stderr,
-                   "zuldt: {}: {}: {}; {}
-                   ", printable(data.name()), what, found,
-                       output.is_file()
-                       ? output.name() + " is not written"
-                       : "the output above is incomplete");
+        fmt::print(stderr, "zuldt: {}: {}: {}; {}\n", printable(data.name()), what, found,
+                   output.is_file() ? output.name() + " is not written"
+                                    : "the output above is incomplete");
         return exit_refused;
     }
     if (report.refusals() > 0) {

@@ -151,8 +151,9 @@ TEST(Reader, AClaimedRecordLengthCostsOnlyTheBytesThatArrive) {
         EXPECT_FALSE(reader.next_batch(batch, 4096));
         ASSERT_TRUE(reader.error().has_value());
         EXPECT_EQ(reader.error()->status, Status::ShortRecord);
-        EXPECT_NE(reader.error()->message.find("204800 of its 4294967295 bytes"), std::string::npos)
-            << reader.error()->message;
+        EXPECT_NE(codec.describe(*reader.error()).find("204800 of its 4294967295 bytes"),
+                  std::string::npos)
+            << codec.describe(*reader.error());
         EXPECT_EQ(reader.bytes_read(), bytes.size());
         EXPECT_LE(batch.bytes.capacity(), 4 * bytes.size());
     }
