@@ -87,45 +87,50 @@ std::vector<std::optional<std::string_view>> present_values(const DecodedRecord&
     return values;
 }
 
-std::string first_message(const std::vector<Refusal>& refusals) {
-    return refusals.empty() ? std::string("no refusal") : refusals[0].message;
+std::string first_message(const RecordCodec& codec, const std::vector<Refusal>& refusals) {
+    return refusals.empty() ? std::string("no refusal") : codec.describe(refusals[0]);
 }
 
 // Every refused value has its refusal, or a refusal of the record or of a
 // counter explains it; every refusal lies in its field.
-void check_refusals(const zuldt::Layout& layout, const DecodedRecord& record, std::uint64_t number,
+void check_refusals(const RecordCodec& codec, const DecodedRecord& record, std::uint64_t number,
                     std::uint64_t offset, std::size_t length) {
+    const zuldt::Layout& layout = codec.layout();
     bool record_refused = false;
     bool counter_refused = false;
     std::vector<bool> has_refusal(layout.columns.size(), false);
     std::int32_t last_column = -2;
     for (const Refusal& r : record.refusals) {
-        Require(r.record == number, "a refusal names its record", r.message);
-        Require(!r.message.empty() && r.message.find('\n') == std::string::npos,
-                "a refusal has a one-line message", r.message);
-        Require(r.column >= last_column, "refusals come in column order", r.message);
+        const std::string message = codec.describe(r);
+        Require(r.record == number, "a refusal names its record", message);
+        Require(!message.empty() && zuldt::printable(message) == message,
+                "a refusal has a printable one-line message", message);
+        Require(r.column >= last_column, "refusals come in column order", message);
         last_column = r.column;
         if (r.column < 0) {
             record_refused = true;
-            Require(r.offset == offset, "a record refusal gives the record's offset", r.message);
+            Require(r.offset == offset, "a record refusal gives the record's offset", message);
             continue;
         }
         Require(static_cast<std::size_t>(r.column) < layout.columns.size(),
-                "a refusal names a column", r.message);
+                "a refusal names a column", message);
         const auto column = static_cast<std::size_t>(r.column);
         const zuldt::Item& item = layout.items[layout.columns[column].item];
         has_refusal[column] = true;
         counter_refused = counter_refused || r.status == Status::BadCounter;
         Require(record.values[column].state == ValueState::Refused,
-                "a column with a refusal has no value", r.message);
-        Require(r.position <= item.length, "a refusal's position lies in its field", r.message);
+                "a column with a refusal has no value", message);
+        Require(r.position <= item.length, "a refusal's position lies in its field", message);
         Require(r.offset >= offset && r.offset - offset + item.length <= length,
-                "a refusal's offset lies in the record", r.message);
+                "a refusal's offset lies in the record", message);
+        Require(offset + record.values[column].offset == r.offset,
+                "a refused value lies where its refusal says", message);
+        const std::string head = "record " + std::to_string(number) + ", field " +
+                                 layout.columns[column].path + ", byte " + std::to_string(r.offset);
+        Require(message.compare(0, head.size(), head) == 0, "a refusal names its field's path",
+                message);
         if (r.status != Status::BadCounter) {
-            Require(r.position >= 1, "a field refusal names its byte", r.message);
-            Require(std::string_view(r.message).substr(0, layout.columns[column].path.size()) ==
-                        layout.columns[column].path,
-                    "a refusal names its field's path", r.message);
+            Require(r.position >= 1, "a field refusal names its byte", message);
         }
     }
     for (std::size_t i = 0; i < record.values.size(); ++i) {
@@ -145,12 +150,12 @@ void check_record(const Codecs& c, unsigned which, const unsigned char* bytes, s
 
     DecodedRecord record;
     const bool strictly = strict.decode(exact.bytes(), length, number, offset, record);
-    check_refusals(c.layout, record, number, offset, length);
+    check_refusals(strict, record, number, offset, length);
     std::string encoded;
     std::vector<Refusal> refusals;
     if (strictly) {
         Require(strict.encode(present_values(record), number, encoded, refusals),
-                "a record strict decoding takes encodes", first_message(refusals));
+                "a record strict decoding takes encodes", first_message(strict, refusals));
         Require(encoded == std::string(reinterpret_cast<const char*>(bytes), length),
                 "strict decode then encode gives the same bytes",
                 Hex(bytes, length) + " became " + Hex(encoded));
@@ -158,18 +163,19 @@ void check_record(const Codecs& c, unsigned which, const unsigned char* bytes, s
 
     DecodedRecord first;
     if (!lenient.decode(exact.bytes(), length, number, offset, first)) {
-        check_refusals(c.layout, first, number, offset, length);
+        check_refusals(lenient, first, number, offset, length);
         Require(!strictly, "what strict decoding takes, lenient decoding takes",
-                first_message(first.refusals));
+                first_message(lenient, first.refusals));
         return;
     }
     refusals.clear();
     Require(lenient.encode(present_values(first), number, encoded, refusals),
-            "a record lenient decoding takes encodes", first_message(refusals));
+            "a record lenient decoding takes encodes", first_message(lenient, refusals));
     DecodedRecord second;
     Require(strict.decode(reinterpret_cast<const unsigned char*>(encoded.data()), encoded.size(),
                           number, offset, second),
-            "what the encoder writes, strict decoding takes", first_message(second.refusals));
+            "what the encoder writes, strict decoding takes",
+            first_message(strict, second.refusals));
     for (std::size_t i = 0; i < first.values.size(); ++i) {
         Require(
             first.values[i].state == second.values[i].state && first.value(i) == second.value(i),
@@ -211,7 +217,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Require(measured == Status::ShortRecord || measured == Status::BadCounter,
                     "measure fails only for want of bytes or a bad counter");
             Require(measured != Status::BadCounter || refusal.status == Status::BadCounter,
-                    "a bad counter is described", refusal.message);
+                    "a bad counter is described", c.strict[which].describe(refusal));
         }
         check_record(c, which, bytes, take, number, offset);
         if (measured != Status::Ok) {

@@ -126,7 +126,7 @@ struct LayoutOptions {
 // A copybook that cannot be read, or that uses something outside the subset.
 class ZULDT_RECORDS_API LayoutError : public std::runtime_error {
 public:
-    LayoutError(SourcePosition where, std::string reason);
+    LayoutError(SourcePosition where, const std::string& reason);
     const SourcePosition& where() const noexcept { return where_; }
     const std::string& reason() const noexcept { return reason_; }
 
@@ -190,16 +190,103 @@ enum class Status : std::uint16_t {
 // "POSITION", "DT_ERR_OVERFLOW", "BAD_SIGN", ... as shown to users.
 ZULDT_RECORDS_API const char* status_name(Status status);
 
+// Why the record layer refused something, finer than its Status.
+enum class RefusalReason : std::uint8_t {
+    None,
+    // decode: the bytes of a field
+    NotPackedDigits,     // the library refused a byte of a packed field
+    NotZonedDigit,       // the library refused a byte of a zoned field
+    ControlByte,         // a text byte below X'40'
+    UnmappableByte,      // a text byte the code page has no character for
+    SignNotASign,        // a sign nibble or zone 0-9
+    NegativeInUnsigned,  // D or B in a field without S
+    UnpreferredSign,     // strict: a valid sign the encoder would not write
+    PadDigit,            // the pad nibble of an even-digit packed field is not 0
+    LastZoneNotF,        // a leading-sign field with a zone other than F in its last byte
+    DigitsCarrySign,     // separate sign: the digits carry a sign of their own
+    SeparateSignByte,    // separate sign byte neither + nor -
+    // encode: the value of a field
+    NotANumberCharacter,  // the library refused a character of the value
+    ForeignCharacter,     // a character no number may hold (',', NUL, non-ASCII)
+    NoDigit,              // a value without any digit
+    NegativeForUnsigned,  // '-' for a field without S
+    TooManyDecimals,      // more fraction digits than the scale
+    ValueOverflow,        // the value does not fit the field's bytes
+    PictureOverflow,      // more digits than the picture of an even-digit packed field
+    NoMemory,             // the library could not get its scratch
+    ValueTooLong,         // a number of absurd length
+    TextTooLong,          // text longer than its field
+    UnmappableCharacter,  // a character without a byte, or with a control byte
+    InvalidUtf8,          // a value that is not UTF-8
+    // OCCURS DEPENDING ON counters
+    CounterUnreadable,  // decode: the counter's own bytes were refused (see Refusal::cause)
+    CounterOutOfRange,  // its value lies outside the table's range
+    CounterMissing,     // encode: no value for the counter
+    CounterNotACount,   // encode: the counter's value is no count
+    // encode: the values of a record
+    ValueMissing,        // no value for a numeric field the record holds
+    ValueBeyondCounter,  // a value for an occurrence beyond its table's counter
+    TooManyValues,       // more values than the layout has columns
+    // a record's length
+    RecordShort,              // shorter than its layout
+    RecordLong,               // longer than its layout, without a record length
+    RecordEndsBeforeCounter,  // the record ends before a counter
+    RecordPastLength,         // encode: the counters give more than the record length
+    // the framing of a file
+    DataEndsInDescriptor,   // the data ends inside a record descriptor
+    DataEndsInRecord,       // the data ends inside a record
+    DataEndsBeforeCounter,  // the data ends before a record's counters
+    DescriptorNotZero,      // an RDW's third and fourth bytes are not zero
+    DescriptorTooSmall,     // an RDW's length below 5
+    DescriptorTooLong,      // a record too long for an RDW (writing)
+    ReadFailed,             // the file could not be read
+};
+
+// At most this many bytes of a refused field or value are kept in a Refusal.
+constexpr std::size_t kRefusalBytes = 64;
+
+// What was refused, as facts: RecordCodec::describe() words them. Which
+// numbers are set depends on the reason.
 struct Refusal {
-    std::uint64_t record = 0;  // from 1
+    std::uint64_t record = 0;  // from 1; on encode the number encode() was given
     std::int32_t column = -1;  // index in Layout::columns, -1 for the record as a whole
-    std::uint64_t offset = 0;  // byte offset in the file of the field (or record), from 0
+    std::uint64_t offset = 0;  // byte offset in the file of the field (or record), from 0;
+                               // on encode in the record
     Status status = Status::Ok;
+    RefusalReason reason = RefusalReason::None;
+    bool encoding = false;             // refused by encode(): a value, not bytes of a file
+    bool framing = false;              // a fault in the file's framing: reading stopped there
     std::uint32_t library_status = 0;  // the field function's raw status, 0 if none was called
     std::uint32_t position = 0;        // from 1 inside the field (decode: byte; encode:
                                        // character of the value), 0 if none
-    std::string message;               // one line: what was refused and why
+    // The field's bytes (decode) or the value (encode), its first
+    // kRefusalBytes; `size` is the whole length.
+    std::string bytes;
+    std::uint64_t size = 0;
+    // The byte (decode) or the character (encode) at `position`, whole even
+    // where `bytes` is cut short.
+    std::string at;
+    // Lengths: what the record, data or descriptor has, and what it needs;
+    // TooManyValues: values given and columns.
+    std::uint64_t length = 0;
+    std::uint64_t expected = 0;
+    // Counter reasons: the variable table (in record order), its counter's
+    // value and its range; ValueBeyondCounter: the count.
+    std::int32_t table = -1;
+    std::uint64_t counter = 0;
+    bool counter_negative = false;
+    std::uint32_t counter_min = 0;
+    std::uint32_t counter_max = 0;
+    // CounterUnreadable: how the counter's bytes were refused.
+    Status cause_status = Status::Ok;
+    RefusalReason cause = RefusalReason::None;
+    int error = 0;  // ReadFailed: the errno
 };
+
+// Text from input as it may be shown in a message: UTF-8 whose control
+// characters (C0, DEL, C1) and bytes that are not UTF-8 read X'00', so that
+// nothing reaches a terminal raw and a NUL cuts nothing short.
+ZULDT_RECORDS_API std::string printable(std::string_view text);
 
 // ---- Codec -----------------------------------------------------------------
 
@@ -230,7 +317,7 @@ struct CodecOptions {
 // The unknown code page, or iconv's failure to build its table.
 class ZULDT_RECORDS_API CodecError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit CodecError(const std::string& message);  // shown printable
 };
 
 enum class ValueState : std::uint8_t {
@@ -242,6 +329,12 @@ enum class ValueState : std::uint8_t {
 struct DecodedValue {
     std::uint32_t begin = 0;  // in DecodedRecord::text
     std::uint32_t size = 0;
+    // Where the field lies in the record, counters taken into account, and
+    // how many of its bytes the record holds: its length, fewer when the
+    // record ends inside it. Both 0 when absent, or when a refused counter
+    // leaves it unplaced.
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
     ValueState state = ValueState::Absent;
 };
 
@@ -289,6 +382,16 @@ public:
     bool encode(const std::vector<std::optional<std::string_view>>& values,
                 std::uint64_t record_number, std::string& out,
                 std::vector<Refusal>& refusals) const;
+
+    // The one line that every front end shows for a refusal of this
+    // codec or of a reader on it, printable:
+    //   decode: "record 2, field CUSTOMER.BALANCE, byte 132: POSITION 2: byte 2 of 5
+    //            (X'4C') is not a packed digit pair"
+    //   encode: "field BALANCE: DT_ERR_OVERFLOW: \"123456\" does not fit S9(5) COMP-3:
+    //            at most 5 digits" (the caller names the line or row before it)
+    std::string describe(const Refusal& refusal) const;
+    // The same without the record, field and byte: "POSITION 2: byte 2 of 5 ...".
+    std::string describe_cause(const Refusal& refusal) const;
 
 private:
     struct State;
@@ -532,7 +635,7 @@ class ZULDT_RECORDS_API OptionError : public std::invalid_argument {
 public:
     // `expected` follows the option's name ("is 'fixed' or 'rdw'", "must be 1
     // to 1024"); `given` is the value as shown ("'x'", "0").
-    OptionError(std::string option, std::string expected, std::string given);
+    OptionError(std::string option, std::string expected, const std::string& given);
     const std::string& option() const noexcept { return option_; }
     // The same message with the option as a front end writes it.
     std::string message(std::string_view option_as_written) const;

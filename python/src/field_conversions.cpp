@@ -122,8 +122,8 @@ std::string decode_field(const zuldt::RecordCodec& codec, const py::bytes& data)
     codec.decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 1, 0, record);
     if (!record.refusals.empty()) {
         const zuldt::Refusal& refusal = record.refusals.front();
-        raise_field_error(refusal.message, zuldt::status_name(refusal.status), refusal.position,
-                          data);
+        raise_field_error(codec.describe_cause(refusal), zuldt::status_name(refusal.status),
+                          refusal.position, data);
     }
     return std::string(record.value(0));
 }
@@ -135,8 +135,8 @@ py::bytes encode_field(const zuldt::RecordCodec& codec, const std::string& text,
     std::vector<zuldt::Refusal> refusals;
     if (!codec.encode(values, 1, out, refusals)) {
         const zuldt::Refusal& refusal = refusals.front();
-        raise_field_error(refusal.message, zuldt::status_name(refusal.status), refusal.position,
-                          input);
+        raise_field_error(codec.describe_cause(refusal), zuldt::status_name(refusal.status),
+                          refusal.position, input);
     }
     return py::bytes(out);
 }

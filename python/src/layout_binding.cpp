@@ -75,16 +75,14 @@ py::list column_descriptions(const LayoutObject& object) {
     return columns;
 }
 
+// The refused field's bytes where the codec placed them; the whole record
+// for a record-wide refusal.
 py::bytes field_bytes(const std::string_view record, const zuldt::Refusal& refusal,
-                      const zuldt::Layout& layout) {
+                      const zuldt::DecodedRecord& decoded) {
     if (refusal.column < 0)
         return py::bytes(std::string(record));
-    const zuldt::Item& item =
-        layout.items[layout.columns[static_cast<std::size_t>(refusal.column)].item];
-    const std::uint64_t at = refusal.offset;
-    if (at >= record.size())
-        return py::bytes("");
-    return py::bytes(std::string(record.substr(static_cast<std::size_t>(at), item.length)));
+    const zuldt::DecodedValue& value = decoded.values[static_cast<std::size_t>(refusal.column)];
+    return py::bytes(std::string(record.substr(value.offset, value.length)));
 }
 
 py::list decode_record(LayoutObject& object, const py::bytes& data, const std::string& codepage) {
@@ -95,7 +93,7 @@ py::list decode_record(LayoutObject& object, const py::bytes& data, const std::s
     const zuldt::Layout& layout = *object.layout;
     if (!record.refusals.empty()) {
         const zuldt::Refusal& refusal = record.refusals.front();
-        raise_refusal(refusal, layout, field_bytes(bytes, refusal, layout));
+        raise_refusal(refusal, codec, field_bytes(bytes, refusal, record));
     }
     py::list values;
     for (std::size_t i = 0; i < layout.columns.size(); ++i) {
@@ -135,7 +133,7 @@ py::bytes encode_record(LayoutObject& object, const std::vector<std::optional<st
         py::object input = py::none();
         if (refusal.column >= 0)
             input = inputs[static_cast<std::size_t>(refusal.column)];
-        raise_refusal(refusal, layout, input);
+        raise_refusal(refusal, codec, input);
     }
     return py::bytes(out);
 }

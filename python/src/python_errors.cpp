@@ -45,33 +45,45 @@ void raise_field_error(const std::string& message, const char* status, std::uint
                        const py::object& input, const RefusalPlace& place) {
     using namespace pybind11::literals;
     const py::object error = py::handle(field_error_class)(
-        message, "status"_a = status, "position"_a = position_or_none(position), "input"_a = input,
-        "record"_a = place.record, "field"_a = place.field, "offset"_a = place.offset);
+        zuldt::printable(message), "status"_a = status, "position"_a = position_or_none(position),
+        "input"_a = input, "record"_a = place.record, "field"_a = place.field,
+        "offset"_a = place.offset);
     raise_instance(error);
 }
 
-void raise_refusal(const zuldt::Refusal& refusal, const zuldt::Layout& layout,
+std::string refusal_message(const zuldt::Refusal& refusal, const zuldt::RecordCodec& codec) {
+    if (refusal.encoding)
+        return "record " + std::to_string(refusal.record) + ": " + codec.describe(refusal);
+    return codec.describe(refusal);
+}
+
+void raise_refusal(const zuldt::Refusal& refusal, const zuldt::RecordCodec& codec,
                    const py::object& input) {
     using namespace pybind11::literals;
     const char* status = zuldt::status_name(refusal.status);
+    const std::string message = refusal_message(refusal, codec);
     if (refusal.column < 0) {
         const py::object error = py::handle(record_error_class)(
-            refusal.message, "status"_a = status, "record"_a = refusal.record,
-            "offset"_a = refusal.offset);
+            message, "status"_a = status, "record"_a = refusal.record, "offset"_a = refusal.offset);
         raise_instance(error);
     }
     RefusalPlace place;
     place.record = py::int_(refusal.record);
-    place.field = py::str(layout.columns[static_cast<std::size_t>(refusal.column)].name);
+    place.field = py::str(codec.layout().columns[static_cast<std::size_t>(refusal.column)].name);
     place.offset = py::int_(refusal.offset);
-    raise_field_error(refusal.message, status, refusal.position, input, place);
+    raise_field_error(message, status, refusal.position, input, place);
 }
 
 void raise_layout_error(const zuldt::LayoutError& error) {
     using namespace pybind11::literals;
     const zuldt::SourcePosition& where = error.where();
+    // The file is a path: its bytes come back as os.fsdecode() would give them.
+    const py::object file = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefaultAndSize(
+        where.file.data(), static_cast<Py_ssize_t>(where.file.size())));
+    if (!file)
+        throw py::error_already_set();
     const py::object instance = py::handle(layout_error_class)(
-        error.reason(), "file"_a = where.file, "line"_a = where.line, "column"_a = where.column);
+        error.reason(), "file"_a = file, "line"_a = where.line, "column"_a = where.column);
     raise_instance(instance);
 }
 

@@ -28,9 +28,14 @@ struct RefusalPlace {
                                     const RefusalPlace& place = {});
 
 // A refusal of the record layer: FieldError for a field, RecordError for a
-// record as a whole (column -1) or the file's framing.
-[[noreturn]] void raise_refusal(const zuldt::Refusal& refusal, const zuldt::Layout& layout,
+// record as a whole (column -1) or the file's framing. Its message is the
+// codec's description, the one the command shows; a refused value names its
+// record first ("record 3: field BALANCE: ...").
+[[noreturn]] void raise_refusal(const zuldt::Refusal& refusal, const zuldt::RecordCodec& codec,
                                 const pybind11::object& input);
+
+// The message raise_refusal gives, for the refusals a frame lists.
+std::string refusal_message(const zuldt::Refusal& refusal, const zuldt::RecordCodec& codec);
 
 [[noreturn]] void raise_layout_error(const zuldt::LayoutError& error);
 [[noreturn]] void raise_code_page_error(const zuldt::CodecError& error);

@@ -54,7 +54,8 @@ PyObject* python_value(ColumnType type, std::string_view text) {
             return PyLong_FromString(digits.c_str(), nullptr, 10);
         }
     }
-    PyErr_Format(PyExc_ValueError, "%.200s is no number", std::string(text).c_str());
+    const std::string shown = zuldt::printable(text.substr(0, 200)) + " is no number";
+    PyErr_SetString(PyExc_ValueError, shown.c_str());
     return nullptr;
 }
 

@@ -41,7 +41,8 @@ ErrorMode error_mode(const std::string& name) {
         return ErrorMode::Null;
     if (name == "collect")
         return ErrorMode::Collect;
-    throw py::value_error("errors is 'raise', 'null' or 'collect', not '" + name + "'");
+    throw py::value_error("errors is 'raise', 'null' or 'collect', not '" + zuldt::printable(name) +
+                          "'");
 }
 
 DecimalsAs decimals_as(const std::string& name) {
@@ -51,7 +52,8 @@ DecimalsAs decimals_as(const std::string& name) {
         return DecimalsAs::Float;
     if (name == "string")
         return DecimalsAs::String;
-    throw py::value_error("decimals is 'decimal', 'float' or 'string', not '" + name + "'");
+    throw py::value_error("decimals is 'decimal', 'float' or 'string', not '" +
+                          zuldt::printable(name) + "'");
 }
 
 class OpenFile {
@@ -205,17 +207,18 @@ py::tuple column_arrays(ColumnValues& values) {
     return py::make_tuple(array, mask);
 }
 
-py::tuple refusal_row(const zuldt::Refusal& refusal, const zuldt::Layout& layout) {
+py::tuple refusal_row(const zuldt::Refusal& refusal, const zuldt::RecordCodec& codec) {
     py::object field = py::none();
     if (refusal.column >= 0) {
-        field = py::str(layout.columns[static_cast<std::size_t>(refusal.column)].name);
+        field = py::str(codec.layout().columns[static_cast<std::size_t>(refusal.column)].name);
     }
     return py::make_tuple(refusal.record, field, refusal.offset, zuldt::status_name(refusal.status),
-                          position_or_none(refusal.position), refusal.message);
+                          position_or_none(refusal.position), refusal_message(refusal, codec));
 }
 
-py::bytes refused_bytes(const zuldt::DecodedBatch& batch, const zuldt::Refusal& refusal,
-                        const zuldt::Layout& layout) {
+// The refused field's bytes, where the codec placed it (its file offset and
+// size in the refusal); the whole record for a record-wide refusal.
+py::bytes refused_bytes(const zuldt::DecodedBatch& batch, const zuldt::Refusal& refusal) {
     // The records of a batch have numbers that follow each other.
     const std::vector<zuldt::RecordSpan>& spans = batch.records.records;
     const zuldt::RecordSpan& span =
@@ -227,9 +230,7 @@ py::bytes refused_bytes(const zuldt::DecodedBatch& batch, const zuldt::Refusal& 
     const std::uint64_t from = refusal.offset - span.offset;
     if (from >= span.length)
         return py::bytes("");
-    const std::uint32_t length =
-        layout.items[layout.columns[static_cast<std::size_t>(refusal.column)].item].length;
-    const std::uint64_t size = std::min<std::uint64_t>(length, span.length - from);
+    const std::uint64_t size = std::min<std::uint64_t>(refusal.size, span.length - from);
     return py::bytes(record + from, static_cast<std::size_t>(size));
 }
 
@@ -333,12 +334,12 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
                 const zuldt::Refusal& refusal = batch->refusals[r];
                 const bool whole_record = refusal.column < 0;
                 if (cut_at_limit && r + 1 == count)
-                    raise_refusal(refusal, layout, refused_bytes(*batch, refusal, layout));
+                    raise_refusal(refusal, *codec, refused_bytes(*batch, refusal));
                 if (errors == ErrorMode::Collect) {
-                    refusals.append(refusal_row(refusal, layout));
+                    refusals.append(refusal_row(refusal, *codec));
                 } else if (errors == ErrorMode::Raise || whole_record) {
                     // A record-level fault has no value to make missing.
-                    raise_refusal(refusal, layout, refused_bytes(*batch, refusal, layout));
+                    raise_refusal(refusal, *codec, refused_bytes(*batch, refusal));
                 }
             }
             if (rows == 0 && !batch->records.records.empty()) {
@@ -353,8 +354,8 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
         // A framing fault counts as one refusal against the limit.
         if (const std::optional<zuldt::Refusal> error = decoder.framing_fault()) {
             if (errors != ErrorMode::Collect || decoder.limit_reached())
-                raise_refusal(*error, layout, py::none());
-            refusals.append(refusal_row(*error, layout));
+                raise_refusal(*error, *codec, py::none());
+            refusals.append(refusal_row(*error, *codec));
         }
     }
 

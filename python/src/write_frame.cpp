@@ -189,7 +189,7 @@ public:
                     }
                 }
             }
-            raise_refusal(*refused, *layout_->layout, input);
+            raise_refusal(*refused, *codec_, input);
         }
     }
 

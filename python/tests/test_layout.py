@@ -82,6 +82,14 @@ def test_a_copybook_over_16_mib_is_refused_without_reading_it_all(tmp_path):
         assert "larger than 16 MiB" in str(refused.value)
 
 
+def test_control_bytes_of_a_copybook_are_shown_as_hex():
+    with pytest.raises(zuldt.LayoutError) as refused:
+        zuldt.Layout.from_copybook("       01  REC.\n           05  OK\0\x1b[2J PIC X.\n")
+    error = refused.value
+    assert "OKX'00'X'1B'[2J" in error.reason, error.reason
+    assert not any(ord(c) < 0x20 or ord(c) == 0x7F for c in str(error)), repr(str(error))
+
+
 def test_decode_gives_python_values(customer_layout):
     fields = customer(3)
     assert customer_layout.decode(customer_bytes(*fields)) == customer_values(*fields)

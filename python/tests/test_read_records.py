@@ -79,6 +79,20 @@ def test_columns_and_slices(customer_layout, customers_file):
         zuldt.read_records(customer_layout, customers_file, columns=["CUST-IDS"])
 
 
+@pytest.mark.parametrize("argument, shown", [
+    ({"record_format": "r\0\x1bdw"}, "'rX'00'X'1B'dw'"),
+    ({"errors": "r\0aise"}, "'rX'00'aise'"),
+    ({"decimals": "fl\x1boat"}, "'flX'1B'oat'"),
+    ({"codepage": "cp\0\x1b37"}, "\"cpX'00'X'1B'37\" is unknown"),
+])
+def test_a_bad_word_is_shown_printable_and_whole(customer_layout, customers_file, argument,
+                                                 shown):
+    with pytest.raises(ValueError) as refused:
+        zuldt.read_records(customer_layout, customers_file, **argument)
+    assert shown in str(refused.value)
+    assert not any(ord(c) < 0x20 for c in str(refused.value)), repr(str(refused.value))
+
+
 def test_a_missing_file_is_an_os_error(customer_layout, tmp_path):
     with pytest.raises(FileNotFoundError):
         zuldt.read_records(customer_layout, tmp_path / "none.dat")
@@ -112,7 +126,9 @@ def test_errors_raise_names_record_field_offset(customer_layout, file_with_refus
     assert (error.record, error.field, error.offset) == (2, "BALANCE", CUSTOMER_LENGTH + 14)
     assert (error.status, error.position) == ("POSITION", 2)
     assert len(error.input) == 5 and error.input[1] == 0x0A
-    assert "record 2" in str(error) and "BALANCE" in str(error)
+    # The words the command shows for the same byte.
+    assert str(error) == (f"record 2, field CUSTOMER.BALANCE, byte {CUSTOMER_LENGTH + 14}: "
+                          "POSITION 2: byte 2 of 5 (X'0A') is not a packed digit pair")
 
 
 def test_errors_null_and_collect(customer_layout, file_with_refusals):
@@ -193,13 +209,20 @@ def test_frames_round_trip_through_files(customers, tmp_path_factory):
         assert back[column].tolist() == frame[column].tolist()
 
 
-@pytest.mark.parametrize("change, field, status", [
-    (Decimal("12345678.00"), "BALANCE", "DT_ERR_OVERFLOW"),
-    ("abc", "BALANCE", "NOT_A_NUMBER"),
-    (1.005, "BALANCE", "TOO_MANY_DECIMALS"),
-    (None, "BALANCE", "MISSING_VALUE"),
+@pytest.mark.parametrize("change, field, status, message", [
+    (Decimal("12345678.00"), "BALANCE", "DT_ERR_OVERFLOW",
+     'record 71: field BALANCE: DT_ERR_OVERFLOW: "12345678.00" does not fit S9(7)V9(2) COMP-3: '
+     "at most 7 digits before the point"),
+    ("a\x00\x1bc", "BALANCE", "NOT_A_NUMBER",
+     "record 71: field BALANCE: NOT_A_NUMBER: character 2 (X'00') of \"aX'00'X'1B'c\" is not part "
+     "of a plain number (digits, a sign and '.' as the point)"),
+    (1.005, "BALANCE", "TOO_MANY_DECIMALS", None),
+    (None, "BALANCE", "MISSING_VALUE",
+     "record 71: field BALANCE: MISSING_VALUE: no value for S9(7)V9(2) COMP-3, which the record "
+     "holds"),
 ])
-def test_a_refused_value_leaves_no_file(customer_layout, tmp_path, change, field, status):
+def test_a_refused_value_leaves_no_file(customer_layout, tmp_path, change, field, status,
+                                        message):
     frame = expected_frame(100)
     frame["BALANCE"] = frame["BALANCE"].astype(object)
     frame.loc[70, field] = change
@@ -210,6 +233,7 @@ def test_a_refused_value_leaves_no_file(customer_layout, tmp_path, change, field
     error = refused.value
     assert (error.record, error.field, error.status) == (71, field, status)
     assert error.input is change or error.input == change
+    assert message is None or str(error) == message
     assert path.read_bytes() == b"the file before"
     assert os.listdir(tmp_path) == ["out.dat"]
 

@@ -29,7 +29,8 @@ class RecordError(ValueError):
         return (_rebuild, (type(self), self.message, self._details()))
 
     def __str__(self):
-        # The record layer's message names the record and its byte already.
+        # The record layer's message names the record, the field and the
+        # byte already, in the words the command uses.
         return self.message
 
 
@@ -57,10 +58,6 @@ class FieldError(RecordError):
         details.update(position=self.position, input=self.input, field=self.field)
         return details
 
-    def __str__(self):
-        if self.record is None:
-            return self.message
-        return f"record {self.record}, field {self.field}, byte {self.offset}: {self.message}"
 
 
 class LayoutError(ValueError):

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "zuldt_records.hpp"
+
 namespace zuldt::cli {
 
 // The documented exit statuses.
@@ -16,8 +18,9 @@ constexpr int exit_usage = 2;    // usage, copybook, code page or file errors
 
 class CommandError : public std::runtime_error {
 public:
+    // Messages quote input (names, values, file names): kept printable.
     CommandError(int exit_status, const std::string& message)
-        : std::runtime_error(message), exit_status_(exit_status) {}
+        : std::runtime_error(zuldt::printable(message)), exit_status_(exit_status) {}
     int exit_status() const noexcept { return exit_status_; }
 
 private:

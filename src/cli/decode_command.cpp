@@ -58,11 +58,6 @@ void parse_slice(const std::string& text, ReaderOptions& options) {
     }
 }
 
-std::string short_record_line(const Layout& layout, const InputFile& data, const Refusal& error) {
-    return fmt::format("{}: record {}, byte {}: {}: {}", data.name(), error.record, error.offset,
-                       status_name(error.status), refusal_reason(layout, error));
-}
-
 int run_decode(const DecodeArguments& arguments) {
     CodecArguments codec_arguments = arguments.codec;
     const Layout layout = load_layout(arguments.layout);
@@ -84,7 +79,7 @@ int run_decode(const DecodeArguments& arguments) {
 
     // --strict stops at the first refusal, as --max-errors 1 does.
     const std::uint64_t refusal_limit = arguments.codec.strict ? 1 : arguments.max_errors;
-    RefusalReport report(layout, data.name());
+    RefusalReport report(codec, data.name());
     ProgressBar progress(data.size());
     std::uint64_t records = 0;
     DecoderOptions decoder_options;
@@ -113,7 +108,7 @@ int run_decode(const DecodeArguments& arguments) {
 
     const std::optional<Refusal> framing = decoder.framing_fault();
     if (framing) {
-        fmt::print(stderr, "zuldt: {}\n", short_record_line(layout, data, *framing));
+        fmt::print(stderr, "zuldt: {}: {}\n", printable(data.name()), codec.describe(*framing));
     }
     // A framing fault counts as one refusal: under --strict no output is kept.
     if (decoder.limit_reached()) {
@@ -122,7 +117,7 @@ int run_decode(const DecodeArguments& arguments) {
                                      ? "--strict stops at the first refusal"
                                      : fmt::format("--max-errors {} reached", refusal_limit);
         const std::string found = report.refusals() > 0 ? report.summary() : "a framing fault";
-        fmt::print(stderr, "zuldt: {}: {}: {}; {}\n", data.name(), what, found,
+        fmt::print(stderr, "zuldt: {}: {}: {}; {}\n", printable(data.name()), what, found,
                    output.is_file() ? output.name() + " is not written"
                                     : "the output above is incomplete");
         return exit_refused;
@@ -131,8 +126,9 @@ int run_decode(const DecodeArguments& arguments) {
         fmt::print(stderr,
                    "zuldt: {}: {}; they are empty in the output. 'zuldt inspect {} {} --record "
                    "{}{}' shows the first\n",
-                   data.name(), report.summary(), arguments.layout.copybook, arguments.data,
-                   report.first_record(), repeated_options(arguments.layout, arguments.codec));
+                   printable(data.name()), report.summary(), printable(arguments.layout.copybook),
+                   printable(arguments.data), report.first_record(),
+                   repeated_options(arguments.layout, arguments.codec));
     }
     output.commit();
     return framing || report.refusals() > 0 ? exit_refused : exit_ok;

@@ -13,7 +13,6 @@
 #include "csv_reader.h"
 #include "input_file.h"
 #include "nearest_names.h"
-#include "refusal_report.h"
 #include "shared_options.h"
 #include "utf8_check.h"
 
@@ -69,17 +68,7 @@ struct Encoder {
         refusals.clear();
         if (!codec.encode(values, records, record, refusals)) {
             const Refusal& first = refusals.front();
-            std::string message = where(line) + ": ";
-            if (first.column >= 0 &&
-                static_cast<std::size_t>(first.column) < layout.columns.size()) {
-                message +=
-                    "field " + layout.columns[static_cast<std::size_t>(first.column)].name + ": ";
-            }
-            message += status_name(first.status);
-            if (first.status == Status::Position) {
-                message += " " + std::to_string(first.position);
-            }
-            message += ": " + refusal_reason(layout, first);
+            std::string message = where(line) + ": " + codec.describe(first);
             if (refusals.size() > 1) {
                 message += fmt::format(" (and {} more in this record)", refusals.size() - 1);
             }
@@ -87,9 +76,8 @@ struct Encoder {
         }
         Refusal unframed;
         if (!output.write(record, unframed)) {
-            throw CommandError(exit_refused, fmt::format("{}: {}: {}; use --record-format fixed",
-                                                         where(line), status_name(unframed.status),
-                                                         refusal_reason(layout, unframed)));
+            throw CommandError(exit_refused, where(line) + ": " + codec.describe_cause(unframed) +
+                                                 "; use --record-format fixed");
         }
     }
 
@@ -213,6 +201,35 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// Where the object a line begins with ends (just past its closing brace),
+// or npos when the line begins with no object or ends inside it. Strings
+// are stepped over, so braces in them do not count.
+std::size_t object_end(std::string_view line) {
+    std::size_t i = line.find_first_not_of(" \t\r");
+    if (i == std::string_view::npos || line[i] != '{') {
+        return std::string_view::npos;
+    }
+    std::size_t depth = 0;
+    bool in_string = false;
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
+        if (in_string) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
 void encode_json_lines(Encoder& encoder, ByteSource& source) {
     namespace json = simdjson::ondemand;
     json::parser parser;
@@ -239,6 +256,18 @@ void encode_json_lines(Encoder& encoder, ByteSource& source) {
         }
         if (const std::size_t bad = find_invalid_utf8(line); bad != std::string::npos) {
             encoder.not_utf8(line_number, line, bad, "the line");
+        }
+        // The parser would call a whole object followed by more text a
+        // document that ended early.
+        if (const std::size_t end = object_end(line);
+            end != std::string_view::npos &&
+            line.find_first_not_of(" \t\r", end) != std::string::npos) {
+            const std::size_t rest = line.find_first_not_of(" \t\r", end);
+            throw CommandError(
+                exit_refused,
+                fmt::format("{}: text after the JSON object at byte {} (\"{}\"); "
+                            "write one object a line",
+                            encoder.where(line_number), rest + 1, line.substr(rest, 20)));
         }
         padded.resize(line.size() + simdjson::SIMDJSON_PADDING);
         std::memcpy(padded.data(), line.data(), line.size());

@@ -98,7 +98,12 @@ bool convert_one(const FieldConversion& conversion, const FieldArguments& argume
                  const std::string& value, std::string& out) {
     FieldInput input;
     input.scale = arguments.scale;
-    const std::string label = fmt::format("{} {}", conversion.name, value);
+    // The value is echoed printable; a caret counts the columns it takes so.
+    const std::string shown = printable(value);
+    const auto caret_under = [&value](std::size_t column) {
+        return caret_line(printable(std::string_view(value).substr(0, column)).size());
+    };
+    const std::string label = fmt::format("{} {}", conversion.name, shown);
     if (conversion.input == FieldForm::Hex) {
         if (value.empty()) {
             fmt::print(stderr,
@@ -111,8 +116,8 @@ bool convert_one(const FieldConversion& conversion, const FieldArguments& argume
             const std::string what = bad > value.size()
                                          ? "an odd number of hex digits; give two a byte"
                                          : fmt::format("character {} is no hex digit", bad);
-            fmt::print(stderr, "zuldt: {}: {}\n  {}\n{}\n", label, what, value,
-                       caret_line(bad - 1));
+            fmt::print(stderr, "zuldt: {}: {}\n  {}\n{}\n", label, what, shown,
+                       caret_under(bad - 1));
             return false;
         }
         if (conversion.fixed_size != 0 && input.bytes.size() != conversion.fixed_size) {
@@ -166,13 +171,14 @@ bool convert_one(const FieldConversion& conversion, const FieldArguments& argume
     if (hex_input) {
         message += fmt::format(": byte {} (X'{}') is refused", position, value.substr(column, 2));
     } else if (position <= value.size()) {
-        message += fmt::format(": character {} ('{}') is refused", position, value[position - 1]);
+        message += fmt::format(": character {} ('{}') is refused", position,
+                               printable(value.substr(position - 1, 1)));
     } else if (conversion.output == FieldForm::Bytes) {
         message += ": an odd number of hex digits; give two a byte";
     } else {
         message += ": the value ends too early (a digit or the fraction is missing)";
     }
-    fmt::print(stderr, "{}\n  {}\n{}\n", message, value, caret_line(column));
+    fmt::print(stderr, "{}\n  {}\n{}\n", message, shown, caret_under(column));
     return false;
 }
 

@@ -14,8 +14,6 @@
 #include "input_file.h"
 #include "item_facts.h"
 #include "json_string.h"
-#include "record_offsets.h"
-#include "refusal_report.h"
 #include "shared_options.h"
 #include "standard_output.h"
 
@@ -43,6 +41,11 @@ std::string shown_value(const Layout& layout, const DecodedRecord& record, std::
     if (value.state == ValueState::Absent) {
         return "(absent: beyond its OCCURS DEPENDING ON counter)";
     }
+    if (value.state == ValueState::Refused) {
+        // Refused without a refusal of its own: the record's refusal below
+        // says why the record does not hold it, as decode leaves it empty.
+        return "(missing)";
+    }
     if (is_numeric(layout.items[layout.columns[column].item].kind)) {
         return std::string(record.value(column));
     }
@@ -50,14 +53,6 @@ std::string shown_value(const Layout& layout, const DecodedRecord& record, std::
     std::string text;
     append_json_string(text, record.value(column));
     return text;
-}
-
-std::string refusal_text(const Layout& layout, const Refusal& refusal) {
-    std::string text = fmt::format("refused: {}", status_name(refusal.status));
-    if (refusal.status == Status::Position) {
-        text += fmt::format(" {}", refusal.position);
-    }
-    return text + ": " + refusal_reason(layout, refusal);
 }
 
 int run_inspect(const InspectArguments& arguments) {
@@ -71,10 +66,7 @@ int run_inspect(const InspectArguments& arguments) {
     RecordBatch batch;
     if (!reader.next_batch(batch) || batch.records.empty()) {
         if (const auto& error = reader.error()) {
-            throw CommandError(exit_refused,
-                               fmt::format("{}: record {}, byte {}: {}: {}", data.name(),
-                                           error->record, error->offset, status_name(error->status),
-                                           refusal_reason(layout, *error)));
+            throw CommandError(exit_refused, data.name() + ": " + codec.describe(*error));
         }
         throw CommandError(exit_usage, fmt::format("{}: the file ends before record {}",
                                                    data.name(), arguments.record));
@@ -84,20 +76,14 @@ int run_inspect(const InspectArguments& arguments) {
     DecodedRecord record;
     const bool clean = codec.decode(bytes, span.length, span.number, span.offset, record);
 
-    std::string out = fmt::format("{}: record {}, {} bytes at byte {}\n", data.name(), span.number,
-                                  span.length, span.offset);
-    for (const Refusal& refusal : record.refusals) {
-        if (refusal.column < 0) {
-            out += fmt::format("record {}\n", refusal_text(layout, refusal));
-        }
-    }
+    std::string out = fmt::format("{}: record {}, {} bytes at byte {}\n", printable(data.name()),
+                                  span.number, span.length, span.offset);
     out.push_back('\n');
 
-    const auto offsets = column_offsets(layout, record);
     std::vector<FieldLine> lines;
     for (std::size_t c = 0; c < layout.columns.size(); ++c) {
         const Column& column = layout.columns[c];
-        const Item& item = layout.items[column.item];
+        const DecodedValue& value = record.values[c];
         FieldLine line;
         line.path = column.path;
         const Refusal* refusal = nullptr;
@@ -107,19 +93,14 @@ int run_inspect(const InspectArguments& arguments) {
                 break;
             }
         }
-        std::optional<std::uint64_t> offset = offsets[c];
-        if (refusal != nullptr && refusal->offset >= span.offset) {
-            offset = refusal->offset - span.offset;
-        }
-        if (offset && *offset <= span.length) {
-            const std::uint64_t length =
-                std::min<std::uint64_t>(item.length, span.length - *offset);
-            line.offset = std::to_string(*offset);
-            line.file_offset = std::to_string(span.offset + *offset);
-            line.hex = hex_of(bytes + *offset, static_cast<std::size_t>(length));
+        // The codec places every value it holds bytes for.
+        if (value.length != 0) {
+            line.offset = std::to_string(value.offset);
+            line.file_offset = std::to_string(span.offset + value.offset);
+            line.hex = hex_of(bytes + value.offset, value.length);
         }
         if (refusal != nullptr) {
-            line.value = refusal_text(layout, *refusal);
+            line.value = "refused: " + codec.describe_cause(*refusal);
             if (refusal->position > 0 && !line.hex.empty()) {
                 line.caret = std::min<std::size_t>(2 * (std::size_t{refusal->position} - 1),
                                                    line.hex.size() - 1);
@@ -150,6 +131,13 @@ int run_inspect(const InspectArguments& arguments) {
             out += std::string(offset_width + file_width + path_width + 6 + *line.caret, ' ');
             out += "^\n";
         }
+    }
+    // Each refusal in full, as decode reports it.
+    if (!record.refusals.empty()) {
+        out.push_back('\n');
+    }
+    for (const Refusal& refusal : record.refusals) {
+        out += codec.describe(refusal) + "\n";
     }
     print_to_standard_output(out);
     return clean ? exit_ok : exit_refused;

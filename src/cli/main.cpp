@@ -86,7 +86,8 @@ int run(int argc, char** argv) {
         for (const CLI::App* parsed : zuldt.get_subcommands()) {
             command += " " + parsed->get_name();
         }
-        fmt::print(stderr, "zuldt: {}; '{} --help' shows the usage\n", error.what(), command);
+        fmt::print(stderr, "zuldt: {}; '{} --help' shows the usage\n",
+                   zuldt::printable(error.what()), command);
         return exit_usage;
     }
 
@@ -103,7 +104,7 @@ int run(int argc, char** argv) {
             fmt::print(stderr, "zuldt: {}\n", error.what());
             return exit_usage;
         } catch (const std::exception& error) {
-            fmt::print(stderr, "zuldt: {}\n", error.what());
+            fmt::print(stderr, "zuldt: {}\n", zuldt::printable(error.what()));
             return exit_usage;
         }
     }
@@ -117,7 +118,8 @@ int main(int argc, char** argv) {
     try {
         return run(argc, argv);
     } catch (const std::exception& error) {
-        static_cast<void>(std::fprintf(stderr, "zuldt: %s\n", error.what()));
+        static_cast<void>(
+            std::fprintf(stderr, "zuldt: %s\n", zuldt::printable(error.what()).c_str()));
     } catch (...) {
         static_cast<void>(std::fputs("zuldt: an unexpected failure\n", stderr));
     }

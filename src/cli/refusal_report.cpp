@@ -7,40 +7,8 @@
 
 namespace zuldt::cli {
 
-std::string refusal_reason(const Layout& layout, const Refusal& refusal) {
-    std::string_view reason = refusal.message;
-    if (refusal.column >= 0 && static_cast<std::size_t>(refusal.column) < layout.columns.size()) {
-        const std::string& path = layout.columns[static_cast<std::size_t>(refusal.column)].path;
-        if (reason.substr(0, path.size()) == path && reason.substr(path.size(), 2) == ": ") {
-            reason.remove_prefix(path.size() + 2);
-        }
-    }
-    // The head ends with the status name ("record 3 at byte 142: SHORT_RECORD: ").
-    const std::string status = std::string(status_name(refusal.status)) + ": ";
-    const std::size_t at = reason.find(status);
-    if (at != std::string_view::npos && (at == 0 || reason.substr(at - 2, 2) == ": ") &&
-        at + status.size() < reason.size()) {
-        reason.remove_prefix(at + status.size());
-    }
-    return std::string(reason);
-}
-
-std::string describe_refusal(const Layout& layout, const Refusal& refusal) {
-    std::string line = fmt::format("record {}", refusal.record);
-    if (refusal.column >= 0 && static_cast<std::size_t>(refusal.column) < layout.columns.size()) {
-        line += fmt::format(", field {}",
-                            layout.columns[static_cast<std::size_t>(refusal.column)].path);
-    }
-    line += fmt::format(", byte {}: {}", refusal.offset, status_name(refusal.status));
-    if (refusal.status == Status::Position) {
-        line += fmt::format(" {}", refusal.position);
-    }
-    line += ": " + refusal_reason(layout, refusal);
-    return line;
-}
-
-RefusalReport::RefusalReport(const Layout& layout, std::string data_name)
-    : layout_(layout), data_name_(std::move(data_name)) {}
+RefusalReport::RefusalReport(const RecordCodec& codec, const std::string& data_name)
+    : codec_(codec), data_name_(printable(data_name)) {}
 
 void RefusalReport::add(const Refusal& refusal) {
     ++refusals_;
@@ -53,7 +21,7 @@ void RefusalReport::add(const Refusal& refusal) {
     }
     ++by_status_[status_name(refusal.status)];
     if (refusals_ <= lines_shown) {
-        fmt::print(stderr, "zuldt: {}: {}\n", data_name_, describe_refusal(layout_, refusal));
+        fmt::print(stderr, "zuldt: {}: {}\n", data_name_, codec_.describe(refusal));
     } else if (refusals_ == lines_shown + 1) {
         fmt::print(stderr, "zuldt: {}: further refusals are counted, not shown\n", data_name_);
     }

@@ -12,18 +12,12 @@
 
 namespace zuldt::cli {
 
-// The refusal's message without the field path and status it may begin
-// with, which the lines around it already give.
-std::string refusal_reason(const Layout& layout, const Refusal& refusal);
-
-// "record 3, field CUSTOMER.HISTORY(3).AMOUNT, byte 1234: POSITION 2: ..."
-std::string describe_refusal(const Layout& layout, const Refusal& refusal);
-
 class RefusalReport {
 public:
     static constexpr std::uint64_t lines_shown = 20;
 
-    RefusalReport(const Layout& layout, std::string data_name);
+    // Each line is the codec's description of the refusal, after the data's name.
+    RefusalReport(const RecordCodec& codec, const std::string& data_name);
 
     // Prints the refusal's line while fewer than lines_shown were printed.
     void add(const Refusal& refusal);
@@ -34,7 +28,7 @@ public:
     std::uint64_t first_record() const noexcept { return first_record_; }
 
 private:
-    const Layout& layout_;
+    const RecordCodec& codec_;
     std::string data_name_;
     std::uint64_t refusals_ = 0;
     std::uint64_t records_ = 0;

@@ -7,6 +7,7 @@ left at all; and memory follows the data, not the length a record claims."""
 import csv
 import io
 import os
+import re
 import subprocess
 import sys
 
@@ -53,7 +54,9 @@ def decode(zuldt, write, tmp_path, fault, *options):
 def test_a_framing_fault_keeps_the_records_before_it(zuldt, write, tmp_path, fault, options):
     result, out = decode(zuldt, write, tmp_path, fault, *options)
     assert result.status == 1, result
-    assert f"record 3, byte " in result.stderr and FAULTS[fault][3] in result.stderr, result
+    # A bad counter is named as the field it is.
+    assert re.search(r"record 3, (field ORDER-REC\.LINE-COUNT, )?byte \d+: " + FAULTS[fault][3],
+                     result.stderr), result
     rows = list(csv.reader(io.StringIO(out.read_text(), newline="")))
     assert [row[0] for row in rows[1:]] == (["1", "999999"] if fault != "bad counter"
                                             else ["1", "2"])

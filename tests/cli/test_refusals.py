@@ -6,7 +6,11 @@ that looks complete."""
 import csv
 import io
 import json
+import os
 import re
+import subprocess
+import sys
+from pathlib import Path
 
 import pytest
 
@@ -120,6 +124,33 @@ def test_a_short_last_record_keeps_the_ones_before(zuldt, write, tmp_path, custo
     assert len(out.read_text().splitlines()) == 3
 
 
+STOPPED = "; decoding stopped there: the rest of the file was not read"
+
+
+@pytest.mark.parametrize("third, more, words", [
+    (b"\x00\x4b\x01\x00", True,
+     "BAD_DESCRIPTOR: the descriptor X'004B0100' has third and fourth bytes that are not zero"),
+    (b"\x00\x03\x00\x00", True,
+     "BAD_DESCRIPTOR: the descriptor X'00030000' gives a length of 3, which must be at least 5"),
+    (b"\x00", False, "SHORT_RECORD: the data ends after 1 of the 4 bytes of its descriptor"),
+])
+def test_a_framing_fault_says_that_the_rest_was_not_read(zuldt, write, tmp_path, customer,
+                                                         third, more, words):
+    copybook, records = customer
+    offset = 2 * (RECORD + 4)
+    data = h.rdw(records[:2]) + third + (h.rdw(records[2:]) if more else b"")
+    out = tmp_path / "out.csv"
+    result = zuldt("decode", copybook, write("customer.dat", data), "--record-format", "rdw",
+                   "-o", out)
+    assert result.status == 1, result
+    line = next(line for line in result.stderr.splitlines() if "record 3" in line)
+    assert line.startswith(f"zuldt: {tmp_path / 'customer.dat'}: record 3, byte {offset}: {words}"), \
+        line
+    assert line.endswith(STOPPED), line
+    # The records before the fault are kept, and no more.
+    assert len(out.read_text().splitlines()) == 3
+
+
 @pytest.mark.parametrize("missing", ["copybook", "data"])
 def test_a_missing_file_is_named(zuldt, write, tmp_path, customer, missing):
     copybook, _ = customer
@@ -186,7 +217,11 @@ def with_value(column, value):
 
 @pytest.mark.parametrize("text_format, content, status, message", [
     ("csv", csv_of([GOOD, with_value("BALANCE", "123456789.00")]), 1,
-     r"in\.txt:3: field BALANCE: DT_ERR_OVERFLOW: "),
+     r'in\.txt:3: field BALANCE: DT_ERR_OVERFLOW: "123456789\.00" does not fit S9\(7\)V9\(2\) '
+     r"COMP-3: at most 7 digits before the point$"),
+    ("csv", csv_of([with_value("SMALL-BIN", "40000")]), 1,
+     r'in\.txt:2: field SMALL-BIN: DT_ERR_OVERFLOW: "40000" does not fit S9\(4\) COMP \(2 bytes\): '
+     r"from -32768 to 32767$"),
     ("csv", csv_of([with_value("RATE", "1.23456")]), 1,
      r"in\.txt:2: field RATE: TOO_MANY_DECIMALS: "),
     ("csv", csv_of([with_value("SMALL-BIN", "12x")]), 1, r"in\.txt:2: field SMALL-BIN: "),
@@ -201,6 +236,11 @@ def with_value(column, value):
     ("jsonl", '{"CUST-ID": 1, "NAMES": "x"}\n', 2, r'in\.txt:1: key "NAMES" is not a column'),
     ("jsonl", '{"CUST-ID": true}\n', 1, r'in\.txt:1: key "CUST-ID" holds a JSON boolean'),
     ("jsonl", GOOD_JSON + " " + GOOD_JSON + "\n", 1, r"in\.txt:1: text after the JSON object"),
+    ("jsonl", GOOD_JSON + " xyz\n", 1,
+     rf'in\.txt:1: text after the JSON object at byte {len(GOOD_JSON) + 2} \("xyz"\); write one '
+     r"object a line$"),
+    ("jsonl", '{"NAME": "}"} {"a": 1}\n', 1,
+     r'in\.txt:1: text after the JSON object at byte 15 \("\{"a": 1\}"\)'),
     ("jsonl", GOOD_JSON.replace('"1.00"', '123456789.00', 1) + "\n", 1,
      r"in\.txt:1: field BALANCE: DT_ERR_OVERFLOW: "),
 ])
@@ -230,7 +270,7 @@ def test_encode_refuses_a_record_too_long_for_a_descriptor_as_it_comes(zuldt, wr
                    "--record-format", "rdw", "-o", out)
     assert result.status == 1, result
     assert result.stderr.splitlines() == [
-        f"zuldt: {tmp_path / 'in.csv'}:3: BAD_DESCRIPTOR: record 2 has 65533 bytes of data, "
+        f"zuldt: {tmp_path / 'in.csv'}:3: BAD_DESCRIPTOR: the record has 65533 bytes of data, "
         "more than a record descriptor counts (65531); use --record-format fixed"]
     assert leftovers(tmp_path) == []
     fits = zuldt("encode", copybook, write("in.csv", "N,V(1)\n1,A\n16381,B\n"),
@@ -240,3 +280,126 @@ def test_encode_refuses_a_record_too_long_for_a_descriptor_as_it_comes(zuldt, wr
     # 65529 bytes of data, and the descriptor's own 4.
     assert out.read_bytes()[13:17] == b"\xff\xfd\x00\x00"
     assert len(out.read_bytes()) == 13 + 65533
+
+
+def python_package():
+    """The zuldt package the installation brings, or None."""
+    prefix = os.environ.get("ZULDT_TEST_PREFIX")
+    found = sorted(Path(prefix).glob("lib*/python3*/*-packages/zuldt/__init__.py")) if prefix else []
+    return found[0].parent.parent if found else None
+
+
+READ_WITH_PYTHON = """
+import sys, zuldt
+layout = zuldt.Layout.from_copybook(sys.argv[1])
+try:
+    zuldt.read_records(layout, sys.argv[2], record_format=sys.argv[3], threads=1)
+except zuldt.RecordError as error:
+    sys.stdout.write(type(error).__name__ + "\\n" + str(error))
+"""
+
+
+def odo_records(write):
+    copybook = write("order.cpy", h.ODO_COPYBOOK)
+    counter_of_five = h.zoned("1", 4, signed=False) + h.zoned("5", 2, signed=False) + b"\x40" * 2
+    data = h.odo_record(1, [("AB1", 5)], "AA") + counter_of_five
+    return copybook, write("order.dat", data)
+
+
+def spoiled_customer(record_index, offset, byte):
+    def make(write):
+        records = [h.all_kinds_record(row) for row in h.ALL_KINDS_ROWS]
+        return (write("customer.cpy", h.ALL_KINDS_COPYBOOK),
+                write("customer.dat", spoiled(records, record_index, offset, byte)))
+    return make
+
+
+@pytest.mark.parametrize("make, record, error_class, line", [
+    # One bad packed byte, a control byte in text, a zoned digit that is a blank.
+    (spoiled_customer(1, 19, 0xA1), 2, "FieldError",
+     f"record 2, field CUSTOMER.BALANCE, byte {RECORD + 18}: POSITION 2: byte 2 of 5 (X'A1') "
+     "is not a packed digit pair"),
+    (spoiled_customer(2, 8, 0x1B), 3, "FieldError",
+     f"record 3, field CUSTOMER.NAME, byte {2 * RECORD + 6}: POSITION 3: byte 3 of 12 (X'1B') "
+     "is a control code (below X'40'), not text"),
+    (spoiled_customer(0, 2, 0x40), 1, "FieldError",
+     "record 1, field CUSTOMER.CUST-ID, byte 0: POSITION 3: byte 3 of 6 (X'40') is not a zoned "
+     "digit"),
+    # A counter past its table's range stops the reading of a file without descriptors.
+    (odo_records, 2, "FieldError",
+     "record 2, field ORDER-REC.LINE-COUNT, byte 17: BAD_COUNTER: 5 lies outside 0 to 3, the "
+     "range of its OCCURS DEPENDING ON" + STOPPED),
+])
+def test_a_refusal_reads_the_same_in_decode_inspect_and_python(zuldt, write, make, record,
+                                                              error_class, line):
+    copybook, data_path = make(write)
+    decoded = zuldt("decode", copybook, data_path, "-o", data_path.with_suffix(".csv"))
+    assert decoded.status == 1, decoded
+    assert f"zuldt: {data_path}: {line}" in decoded.stderr.splitlines(), decoded.stderr
+
+    inspected = zuldt("inspect", copybook, data_path, "--record", str(record))
+    assert inspected.status == 1, inspected
+    shown = inspected.text.splitlines() + [
+        text.removeprefix(f"zuldt: {data_path}: ") for text in inspected.stderr.splitlines()]
+    assert line in shown, inspected
+
+    package = python_package()
+    if package is None:
+        pytest.skip("this build installs no Python package")
+    environment = dict(os.environ, PYTHONPATH=str(package), PYTHONDONTWRITEBYTECODE="1")
+    completed = subprocess.run(
+        [sys.executable, "-c", READ_WITH_PYTHON, str(copybook), str(data_path), "fixed"],
+        capture_output=True, text=True, env=environment, timeout=120)
+    assert completed.returncode == 0, completed.stderr
+    assert completed.stdout == f"{error_class}\n{line}"
+
+
+def test_inspect_shows_a_field_a_short_record_cuts_off_as_missing(zuldt, write, customer):
+    copybook, records = customer
+    # An RDW record of 30 bytes: BALANCE (18-22) whole, EVEN-PACKED (23-25) whole,
+    # RATE (26-32) in part, the rest not at all.
+    data_path = write("customer.dat", h.rdw([records[0][:30]]))
+    result = zuldt("inspect", copybook, data_path, "--record", "1", "--record-format", "rdw")
+    assert result.status == 1, result
+    lines = result.text.splitlines()
+    row = {}
+    for line in lines:
+        fields = line.split()
+        named = [f for f in fields if f.startswith("CUSTOMER.")]
+        if named:
+            row[named[0]] = fields
+    assert row["CUSTOMER.EVEN-PACKED"] == ["23", "27", "CUSTOMER.EVEN-PACKED",
+                                           records[0][23:26].hex().upper(), "1234"]
+    assert row["CUSTOMER.RATE"] == ["26", "30", "CUSTOMER.RATE",
+                                    records[0][26:30].hex().upper(), "(missing)"]
+    assert row["CUSTOMER.BIG-BIN"] == ["CUSTOMER.BIG-BIN", "(missing)"]
+    assert "record 1, byte 4: SHORT_RECORD: the record has 30 bytes where its layout has 71" \
+        in lines
+
+
+COPYBOOK_WITH_NUL = "       01  REC.\n           05  OK\0\x1b[2J PIC X.\n"
+
+
+@pytest.mark.parametrize("command, name, content, shown", [
+    ("layout", "bad.cpy", COPYBOOK_WITH_NUL, "OKX'00'X'1B'[2J"),
+    ("encode", "in.csv", "CUST-ID,NA\0ME\x1b[2J\n1,A\n", 'header "NAX\'00\'MEX\'1B\'[2J"'),
+    ("encode", "in.csv", csv_of([with_value("NAME", "A\0\x1b[2J\x7f")]),
+     'field NAME: UNMAPPABLE: character 2 of "AX\'00\'X\'1B\'[2JX\'7F\'"'),
+    ("encode", "in.jsonl", '{"CUST-ID": 1, "N\\u0000\\u001b[2J\\r": 1}\n',
+     'key "NX\'00\'X\'1B\'[2JX\'0D\'" is not a column'),
+])
+def test_control_bytes_in_input_are_shown_as_hex(zuldt, write, tmp_path, command, name, content,
+                                                 shown):
+    copybook = write("customer.cpy", h.ALL_KINDS_COPYBOOK)
+    path = write(name, content)
+    if command == "layout":
+        result = zuldt("layout", path)
+    else:
+        text_format = "jsonl" if name.endswith(".jsonl") else "csv"
+        result = zuldt("encode", copybook, path, "--format", text_format,
+                       "-o", tmp_path / "out.dat")
+    assert result.status in (1, 2), result
+    assert shown in result.stderr, result.stderr
+    # One line, nothing raw: no control byte reaches the terminal.
+    assert result.stderr.endswith("\n") and result.stderr.count("\n") == 1, result.stderr
+    assert not re.search(r"[\x00-\x1f\x7f]", result.stderr[:-1]), repr(result.stderr)

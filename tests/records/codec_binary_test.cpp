@@ -29,7 +29,7 @@ std::string decode(const RecordCodec& codec, const std::string& bytes) {
 std::string encode(const RecordCodec& codec, std::string_view value) {
     std::string bytes;
     std::vector<zuldt::Refusal> refusals;
-    EXPECT_TRUE(codec.encode({value}, 1, bytes, refusals)) << refusals.at(0).message;
+    EXPECT_TRUE(codec.encode({value}, 1, bytes, refusals)) << codec.describe(refusals.at(0));
     return bytes;
 }
 

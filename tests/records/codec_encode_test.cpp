@@ -155,10 +155,72 @@ TEST(EncodeMissing, NumbersNeedAValueTextBecomesBlanks) {
 TEST(EncodeMessages, SayWhatIsWrongWithTheValue) {
     const RecordCodec even(one_field("PIC S9(4) COMP-3"), CodecOptions{});
     EXPECT_EQ(encode_one(even, std::string_view("12345")).message,
-              "R.F: DT_ERR_OVERFLOW: \"12345\" has more digits than S9(4) COMP-3");
+              "field F: DT_ERR_OVERFLOW: \"12345\" does not fit S9(4) COMP-3: at most 4 digits");
     const RecordCodec unsigned_field(one_field("PIC 9(3)"), CodecOptions{});
     EXPECT_NE(encode_one(unsigned_field, std::string_view("-5")).message.find("is negative"),
               std::string::npos);
+}
+
+// An overflow names what the field holds, from its picture (decimal
+// kinds) or its bytes (binaries).
+TEST(EncodeMessages, AnOverflowNamesWhatTheFieldHolds) {
+    struct Case {
+        const char* clauses;
+        const char* value;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"PIC S9(5) COMP-3", "123456",
+         "DT_ERR_OVERFLOW: \"123456\" does not fit S9(5) COMP-3: at most 5 digits"},
+        {"PIC S9(3)V99 COMP-3", "1234.5",
+         "DT_ERR_OVERFLOW: \"1234.5\" does not fit S9(3)V9(2) COMP-3: at most 3 digits before "
+         "the point"},
+        {"PIC SV99 COMP-3", "1.5",
+         "DT_ERR_OVERFLOW: \"1.5\" does not fit SV9(2) COMP-3: no digit before the point"},
+        {"PIC 9 COMP-3", "10", "DT_ERR_OVERFLOW: \"10\" does not fit 9 COMP-3: at most 1 digit"},
+        {"PIC 9(4) COMP-3", "12345",
+         "DT_ERR_OVERFLOW: \"12345\" does not fit 9(4) COMP-3: at most 4 digits"},
+        {"PIC S9(3)", "-1000", "DT_ERR_OVERFLOW: \"-1000\" does not fit S9(3): at most 3 digits"},
+        {"PIC S9(4) COMP", "40000",
+         "DT_ERR_OVERFLOW: \"40000\" does not fit S9(4) COMP (2 bytes): from -32768 to 32767"},
+        {"PIC S9(2)V99 COMP", "400",
+         "DT_ERR_OVERFLOW: \"400\" does not fit S9(2)V9(2) COMP (2 bytes): from -327.68 to "
+         "327.67"},
+        {"PIC 9(4) COMP", "70000",
+         "DT_ERR_OVERFLOW: \"70000\" does not fit 9(4) COMP (2 bytes): from 0 to 65535"},
+        {"PIC 9(18) COMP", "99999999999999999999",
+         "DT_ERR_OVERFLOW: \"99999999999999999999\" does not fit 9(18) COMP (8 bytes): from 0 to "
+         "18446744073709551615"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clauses);
+        const RecordCodec codec(one_field(c.clauses), CodecOptions{});
+        std::string bytes;
+        std::vector<zuldt::Refusal> refusals;
+        ASSERT_FALSE(codec.encode({std::string_view(c.value)}, 1, bytes, refusals));
+        EXPECT_EQ(refusals.at(0).status, Status::Overflow);
+        EXPECT_EQ(codec.describe_cause(refusals.at(0)), c.cause);
+        EXPECT_EQ(codec.describe(refusals.at(0)), std::string("field F: ") + c.cause);
+    }
+}
+
+// A value's control characters and bytes that are not UTF-8 read X'..' in
+// the message, and a long value is cut short there.
+TEST(EncodeMessages, ShowTheValuePrintable) {
+    const RecordCodec number(one_field("PIC S9(3) COMP-3"), CodecOptions{});
+    EXPECT_EQ(encode_one(number, std::string_view("1\0\x1b[2J", 6)).message,
+              "field F: NOT_A_NUMBER: character 2 (X'00') of \"1X'00'X'1B'[2J\" is not part of a "
+              "plain number (digits, a sign and '.' as the point)");
+    const RecordCodec text(one_field("PIC X(3)"), CodecOptions{});
+    EXPECT_EQ(encode_one(text, std::string_view("A\x7f\r")).message,
+              "field F: UNMAPPABLE: character 2 of \"AX'7F'X'0D'\" (U+007F) has no byte in code "
+              "page cp037 that text may hold");
+    EXPECT_EQ(encode_one(text, std::string_view("A\xff")).message,
+              "field F: UNMAPPABLE: character 2 of \"AX'FF'\" (X'FF') is not UTF-8");
+    const std::string long_value(100, 'x');
+    EXPECT_EQ(encode_one(text, std::string_view(long_value)).message,
+              "field F: TEXT_TOO_LONG: \"" + std::string(40, 'x') +
+                  "...\" has more than 3 characters for X(3)");
 }
 
 // The packed and zoned writers return 8 for DT_ERR_NO_MEMORY or for a
@@ -168,19 +230,21 @@ struct AmbiguousCase {
     std::string value;
     Status status;
     std::uint32_t position;
-    const char* words;  // in the message: which it was
+    const char* words;  // in the message: what the user can act on
 };
 
 std::string zeros_then_x(std::size_t x_position) { return std::string(x_position - 1, '0') + "x"; }
 
 TEST(WriterStatus, EightAndOneElevenAreToldApartByCallingAgain) {
     const AmbiguousCase cases[] = {
-        {"PIC S9(3) COMP-3", zeros_then_x(8), Status::Position, 8, "a position"},
-        {"PIC S9(3)", zeros_then_x(8), Status::Position, 8, "a position"},
-        {"PIC S9(3) COMP-3", zeros_then_x(111), Status::Position, 111, "a position"},
-        {"PIC S9(3)", zeros_then_x(111), Status::Position, 111, "a position"},
-        {"PIC S9(3) COMP-3", "1234", Status::Overflow, 0, "the library's code"},
-        {"PIC S9(3)", "-1234", Status::Overflow, 0, "the library's code"},
+        {"PIC S9(3) COMP-3", zeros_then_x(8), Status::Position, 8, "POSITION 8: character 8 ('x')"},
+        {"PIC S9(3)", zeros_then_x(8), Status::Position, 8, "POSITION 8: character 8 ('x')"},
+        {"PIC S9(3) COMP-3", zeros_then_x(111), Status::Position, 111, "character 111 ('x')"},
+        {"PIC S9(3)", zeros_then_x(111), Status::Position, 111, "character 111 ('x')"},
+        {"PIC S9(3) COMP-3", "1234", Status::Overflow, 0,
+         "\"1234\" does not fit S9(3) COMP-3: at most 3 digits"},
+        {"PIC S9(3)", "-1234", Status::Overflow, 0,
+         "\"-1234\" does not fit S9(3): at most 3 digits"},
     };
     for (const AmbiguousCase& c : cases) {
         SCOPED_TRACE(std::string(c.clauses) + " " + c.value);
@@ -202,7 +266,8 @@ TEST(WriterStatus, NoMemoryIsTheCodeWhenItStaysAndIsRetriedAway) {
         zuldt_test::FailNextScratchAllocations(0);
         EXPECT_EQ(failed.status, Status::NoMemory);
         EXPECT_EQ(failed.library_status, DT_ERR_NO_MEMORY);
-        EXPECT_NE(failed.message.find("the library's code"), std::string::npos) << failed.message;
+        EXPECT_NE(failed.message.find("could not get its scratch memory"), std::string::npos)
+            << failed.message;
 
         zuldt_test::FailNextScratchAllocations(1);
         const codec_test::FieldOutcome retried = encode_one(codec, std::string_view("12.5"));

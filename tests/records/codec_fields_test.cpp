@@ -208,7 +208,9 @@ TEST(DecodeTable, DecodesAndEncodesBackOrRefusesAtTheByte) {
 TEST(DecodeMessages, NameTheFieldTheStatusAndTheByte) {
     const RecordCodec codec(one_field("PIC S9(7) COMP-3"), CodecOptions{});
     const codec_test::FieldOutcome packed = decode_one(codec, host("12 34 4C 5C"));
-    EXPECT_EQ(packed.message, "R.F: POSITION: byte 3 of 4 (X'4C') is not a packed digit pair");
+    EXPECT_EQ(packed.message,
+              "record 1, field R.F, byte 0: POSITION 3: byte 3 of 4 (X'4C') is not a packed digit "
+              "pair");
     EXPECT_EQ(packed.library_status, 3U);
 
     const RecordCodec unsigned_zoned(one_field("PIC 9(2)"), CodecOptions{});
@@ -220,7 +222,8 @@ TEST(DecodeMessages, NameTheFieldTheStatusAndTheByte) {
     ascii.codepage = "ascii";
     const RecordCodec ascii_zoned(one_field("PIC S9(3)"), ascii);
     EXPECT_EQ(decode_one(ascii_zoned, host("31 32 7A")).message,
-              "R.F: BAD_SIGN: byte 3 of 3 (X'7A') is no sign of an ASCII zoned number (0-9 or "
+              "record 1, field R.F, byte 0: BAD_SIGN: byte 3 of 3 (X'7A') is no sign of an ASCII "
+              "zoned number (0-9 or "
               "p-y, or {A-I and }J-R as text transfers from the host leave them)");
 }
 

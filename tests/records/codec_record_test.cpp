@@ -76,9 +76,11 @@ TEST(Record, ARefusedFieldNamesRecordColumnFileOffsetAndByte) {
     EXPECT_EQ(r.status, Status::Position);
     EXPECT_EQ(r.position, 3U);
     EXPECT_EQ(r.library_status, 3U);
-    EXPECT_EQ(r.message,
-              "CUSTOMER.HISTORY(2).AMOUNT: POSITION: byte 3 of 4 (X'4C') is not a packed digit "
-              "pair");
+    EXPECT_EQ(codec.describe(r),
+              "record 7, field CUSTOMER.HISTORY(2).AMOUNT, byte 1022: POSITION 3: byte 3 of 4 "
+              "(X'4C') is not a packed digit pair");
+    EXPECT_EQ(codec.describe_cause(r),
+              "POSITION 3: byte 3 of 4 (X'4C') is not a packed digit pair");
     EXPECT_EQ(record.values[amount].state, ValueState::Refused);
     // The rest of the record still decodes.
     EXPECT_EQ(record.value(column_named(layout, "HIST-DATE(3)")), "2026");
@@ -123,7 +125,7 @@ TEST(Record, LengthAgainstTheLayout) {
         }
         EXPECT_EQ(present, c.present);
         if (c.status == Status::Ok) {
-            EXPECT_TRUE(record.refusals.empty()) << record.refusals[0].message;
+            EXPECT_TRUE(record.refusals.empty()) << codec.describe(record.refusals[0]);
             continue;
         }
         ASSERT_EQ(record.refusals.size(), 1U);
@@ -180,7 +182,9 @@ TEST(Record, EncodeRefusalsNameTheColumn) {
     EXPECT_EQ(refusals[0].position, 7U);
     EXPECT_EQ(refusals[0].offset, 4U);
     EXPECT_EQ(refusals[1].status, Status::MissingValue);
-    EXPECT_NE(refusals[1].message.find("CUSTOMER.HISTORY(3).AMOUNT"), std::string::npos);
+    EXPECT_EQ(codec.describe(refusals[1]),
+              "field AMOUNT(3): MISSING_VALUE: no value for S9(5)V9(2) COMP-3, which the "
+              "record holds");
 }
 
 // Strict mode: whatever decodes re-encodes to the same bytes; what would
@@ -212,7 +216,7 @@ TEST(Record, StrictDecodeThenEncodeIsTheIdentity) {
             EXPECT_EQ(record.refusals[0].status, Status::UnpreferredSign);
             continue;
         }
-        ASSERT_TRUE(ok) << record.refusals[0].message;
+        ASSERT_TRUE(ok) << codec.describe(record.refusals[0]);
         std::string encoded;
         std::vector<Refusal> refusals;
         ASSERT_TRUE(codec.encode(codec_test::values_of(record), 1, encoded, refusals));
@@ -277,13 +281,62 @@ TEST(Depending, CountersShapeEachRecord) {
         EXPECT_EQ(length, c.length);
         DecodedRecord record;
         ASSERT_TRUE(codec.decode(host_bytes(bytes), bytes.size(), 1, 0, record))
-            << record.refusals[0].message;
+            << codec.describe(record.refusals[0]);
         EXPECT_EQ(decoded_values(record), c.values);
         std::string encoded;
         std::vector<Refusal> refusals;
         ASSERT_TRUE(codec.encode(codec_test::values_of(record), 1, encoded, refusals))
-            << refusals[0].message;
+            << codec.describe(refusals[0]);
         EXPECT_EQ(hex(encoded), hex(bytes));
+    }
+}
+
+// Each value says where its bytes lie in this record and how many of them
+// the record holds: the offsets move with the counters, a record cut short
+// holds part of a field or none of it, and a refused counter leaves what
+// follows unplaced.
+TEST(Depending, ValuesCarryTheirPlaceInTheRecord) {
+    const RecordCodec codec(layout_of(kVariable), CodecOptions{});
+    using Place = std::pair<std::uint32_t, std::uint32_t>;  // offset, length
+    struct Case {
+        const char* bytes;
+        std::size_t length;         // of the record given to decode
+        std::vector<Place> places;  // N1 A(1) B(1) A(2) B(2) A(3) B(3) N2 T2(1) T2(2) TAIL
+    };
+    const std::string two = "F0F2 C1C1 001C C2C2 002D 0002 C1C2 E9";
+    const Case cases[] = {
+        {two.c_str(),
+         15,
+         {{0, 2},
+          {2, 2},
+          {4, 2},
+          {6, 2},
+          {8, 2},
+          {0, 0},
+          {0, 0},
+          {10, 2},
+          {12, 1},
+          {13, 1},
+          {14, 1}}},
+        // Cut inside N2: one of its bytes is there; nothing after it is.
+        {two.c_str(),
+         11,
+         {{0, 2}, {2, 2}, {4, 2}, {6, 2}, {8, 2}, {0, 0}, {0, 0}, {10, 1}, {0, 0}, {0, 0}, {0, 0}}},
+        // N1 is 4, past its table's 3: N1 is refused where it lies, the rest is unplaced.
+        {"F0F4 C1C1 001C C2C2 002D C3C3 003C 0000 E9",
+         19,
+         {{0, 2}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bytes) + " cut at " + std::to_string(c.length));
+        const std::string bytes = host(c.bytes);
+        DecodedRecord record;
+        codec.decode(host_bytes(bytes), c.length, 1, 0, record);
+        std::vector<Place> places;
+        for (const zuldt::DecodedValue& v : record.values) {
+            places.emplace_back(v.offset, v.length);
+        }
+        EXPECT_EQ(places, c.places);
     }
 }
 
@@ -311,14 +364,16 @@ TEST(Depending, ACounterOutsideItsRangeIsOneRefusal) {
                   Status::BadCounter);
         DecodedRecord record;
         EXPECT_FALSE(codec.decode(host_bytes(bytes), bytes.size(), 4, 100, record));
-        ASSERT_EQ(record.refusals.size(), 1U) << record.refusals[1].message;
+        ASSERT_EQ(record.refusals.size(), 1U) << codec.describe(record.refusals[1]);
         const Refusal& r = record.refusals[0];
         EXPECT_EQ(r.status, Status::BadCounter);
         EXPECT_EQ(r.column, static_cast<std::int32_t>(c.counter_column));
         EXPECT_EQ(r.offset, c.offset);
         EXPECT_EQ(r.record, 4U);
-        EXPECT_NE(r.message.find("BAD_COUNTER"), std::string::npos);
-        EXPECT_NE(r.message.find(layout.columns[c.counter_column].path), std::string::npos);
+        EXPECT_NE(codec.describe(r).find(", field " + layout.columns[c.counter_column].path +
+                                         ", byte " + std::to_string(c.offset) + ": BAD_COUNTER: "),
+                  std::string::npos)
+            << codec.describe(r);
         EXPECT_EQ(measured.status, Status::BadCounter);
         for (std::size_t i = 0; i < record.values.size(); ++i) {
             const bool refused = i == c.counter_column || i >= c.first_dependent;
@@ -382,8 +437,8 @@ TEST(Depending, EncodeTakesTheCountFromTheCounterColumn) {
             continue;
         }
         ASSERT_EQ(refusals.size(), 1U);
-        EXPECT_EQ(refusals[0].status, c.status) << refusals[0].message;
-        EXPECT_EQ(refusals[0].column, c.column) << refusals[0].message;
+        EXPECT_EQ(refusals[0].status, c.status) << codec.describe(refusals[0]);
+        EXPECT_EQ(refusals[0].column, c.column) << codec.describe(refusals[0]);
     }
 }
 
@@ -400,7 +455,7 @@ TEST(Codec, DecodesFromManyThreadsAtOnce) {
         codec.decode(host_bytes(bytes), bytes.size(), 1, 0, record);
         expected.push_back(decoded_values(record));
         for (const Refusal& r : record.refusals) {
-            expected.back().push_back(r.message);
+            expected.back().push_back(codec.describe(r));
         }
     }
     std::vector<int> mismatches(8, 0);
@@ -413,7 +468,7 @@ TEST(Codec, DecodesFromManyThreadsAtOnce) {
                 codec.decode(host_bytes(records[k]), records[k].size(), 1, 0, record);
                 std::vector<std::string> got = decoded_values(record);
                 for (const Refusal& r : record.refusals) {
-                    got.push_back(r.message);
+                    got.push_back(codec.describe(r));
                 }
                 mismatches[t] += got == expected[k] ? 0 : 1;
             }

@@ -96,9 +96,9 @@ inline FieldOutcome decode_one(const zuldt::RecordCodec& codec, const std::strin
             outcome.status = r.status;
             outcome.position = r.position;
             outcome.library_status = r.library_status;
-            outcome.message = r.message;
+            outcome.message = codec.describe(r);
         } else {
-            ADD_FAILURE() << "record-level refusal: " << r.message;
+            ADD_FAILURE() << "record-level refusal: " << codec.describe(r);
         }
     }
     if (record.values.at(0).state == zuldt::ValueState::Present) {
@@ -120,7 +120,7 @@ inline FieldOutcome encode_one(const zuldt::RecordCodec& codec,
         outcome.status = refusals[0].status;
         outcome.position = refusals[0].position;
         outcome.library_status = refusals[0].library_status;
-        outcome.message = refusals[0].message;
+        outcome.message = codec.describe(refusals[0]);
     }
     return outcome;
 }

@@ -151,8 +151,9 @@ TEST(Reader, AClaimedRecordLengthCostsOnlyTheBytesThatArrive) {
         EXPECT_FALSE(reader.next_batch(batch, 4096));
         ASSERT_TRUE(reader.error().has_value());
         EXPECT_EQ(reader.error()->status, Status::ShortRecord);
-        EXPECT_NE(reader.error()->message.find("204800 of its 4294967295 bytes"), std::string::npos)
-            << reader.error()->message;
+        EXPECT_NE(codec.describe(*reader.error()).find("204800 of its 4294967295 bytes"),
+                  std::string::npos)
+            << codec.describe(*reader.error());
         EXPECT_EQ(reader.bytes_read(), bytes.size());
         EXPECT_LE(batch.bytes.capacity(), 4 * bytes.size());
     }
@@ -190,7 +191,8 @@ TEST(Reader, AShortLastRecordComesAfterTheRecordsBeforeIt) {
         EXPECT_EQ(seen.error->status, Status::ShortRecord);
         EXPECT_EQ(seen.error->record, seen.numbers.size() + 1);
         EXPECT_EQ(seen.error->offset, c.offset);
-        EXPECT_NE(seen.error->message.find(c.words), std::string::npos) << seen.error->message;
+        EXPECT_NE(codec.describe(*seen.error).find(c.words), std::string::npos)
+            << codec.describe(*seen.error);
     }
 }
 
@@ -265,7 +267,7 @@ TEST(Reader, SlicesOfFixedAndRdwRecords) {
                 seen = read_all(pipe.fd(), codec, options, 5);
             }
             EXPECT_EQ(seen.numbers, c.numbers);
-            EXPECT_FALSE(seen.error.has_value()) << seen.error->message;
+            EXPECT_FALSE(seen.error.has_value()) << codec.describe(*seen.error);
             if (!c.numbers.empty()) {
                 EXPECT_EQ(seen.offsets.front(), c.first_offset);
             }
@@ -291,8 +293,8 @@ TEST(Reader, VariableRecordsWithoutDescriptorsAreMeasured) {
     EXPECT_EQ(short_seen.numbers, (std::vector<std::uint64_t>{1}));
     ASSERT_TRUE(short_seen.error.has_value());
     EXPECT_EQ(short_seen.error->status, Status::ShortRecord);
-    EXPECT_NE(short_seen.error->message.find("3 of its 4 bytes"), std::string::npos)
-        << short_seen.error->message;
+    EXPECT_NE(codec.describe(*short_seen.error).find("3 of its 4 bytes"), std::string::npos)
+        << codec.describe(*short_seen.error);
 }
 
 }  // namespace

@@ -74,6 +74,9 @@ TEST(RecordWriter, RdwDescriptorsCountThemselvesUpToTheLongestRecord) {
 }
 
 TEST(RecordWriter, ARecordTooLongForADescriptorIsRefusedAsItComes) {
+    // Any codec words a writer's refusal.
+    const zuldt::RecordCodec codec(zuldt::read_copybook("01 R.\n 05 F PIC X.\n", "r.cpy"),
+                                   zuldt::CodecOptions{});
     ScratchFile file;
     RecordWriter writer(file.fd(), RecordFormat::Rdw);
     Refusal refusal;
@@ -85,9 +88,10 @@ TEST(RecordWriter, ARecordTooLongForADescriptorIsRefusedAsItComes) {
         EXPECT_EQ(refusal.record, 2U);
         EXPECT_EQ(refusal.offset, 6U);
         EXPECT_EQ(refusal.column, -1);
-        EXPECT_NE(refusal.message.find("record 2 has " + std::to_string(size) + " bytes"),
-                  std::string::npos)
-            << refusal.message;
+        EXPECT_EQ(refusal.reason, zuldt::RefusalReason::DescriptorTooLong);
+        EXPECT_EQ(codec.describe(refusal),
+                  "record 2, byte 6: BAD_DESCRIPTOR: the record has " + std::to_string(size) +
+                      " bytes of data, more than a record descriptor counts (65531)");
     }
     // Nothing of the refused records went out; the next one is number 2.
     ASSERT_TRUE(writer.write(host("C3"), refusal));

@@ -1,25 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include <algorithm>
 
+#include "codec/codec_core.h"
 #include "codec/record_plan.h"
-#include "codec/refusal_message.h"
 #include "fields/code_page.h"
 #include "fields/field_converter.h"
+#include "fields/utf8_reader.h"
 #include "zuldt_records.hpp"
 
 namespace zuldt {
 
 namespace {
 
-// The codec's state, at namespace scope so that the helpers below can take
-// it.
-struct CodecCore {
-    Layout layout;
-    CodecOptions options;
-    records::CodePage page;
-    records::RecordPlan plan;
-};
-
+using records::CodecCore;
 using records::ColumnPlan;
 using records::FieldFault;
 using records::RecordShape;
@@ -29,18 +22,35 @@ std::uint32_t record_length_of(const CodecCore& s, std::uint32_t layout_length) 
     return s.options.record_length != 0 ? s.options.record_length : layout_length;
 }
 
-std::string counter_message(const records::VariableTable& table, const RecordShape& shape,
-                            const records::CodePage& page, const unsigned char* counter_bytes) {
-    const std::string& path = table.counter_path;
-    if (shape.counter_fault.status != Status::Ok) {
-        return records::message_head(path, Status::BadCounter) +
-               "the OCCURS DEPENDING ON counter cannot be read: " +
-               status_name(shape.counter_fault.status) + ", " +
-               records::decode_detail(table.counter, page, shape.counter_fault, counter_bytes);
+void keep_bytes(Refusal& r, const char* bytes, std::size_t size) {
+    r.size = size;
+    r.bytes.assign(bytes, std::min(size, kRefusalBytes));
+}
+
+// The refused byte of a field, or of a value when the value is a number
+// (whose positions count bytes).
+void keep_byte_at(Refusal& r, const char* bytes, std::size_t size) {
+    if (r.position >= 1 && r.position <= size) {
+        r.at.assign(1, bytes[r.position - 1]);
     }
-    return records::message_head(path, Status::BadCounter) + (shape.counter_negative ? "-" : "") +
-           std::to_string(shape.counter_value) + " lies outside " + std::to_string(table.min) +
-           " to " + std::to_string(table.max) + ", the range of its OCCURS DEPENDING ON";
+}
+
+// The refused character of a text value (positions count characters), or
+// the byte at which the value stops being UTF-8.
+void keep_character_at(Refusal& r, std::string_view value) {
+    records::Utf8Reader reader(value);
+    char32_t c = 0;
+    for (std::uint32_t k = 1; !reader.done(); ++k) {
+        const std::size_t begin = reader.offset();
+        if (!reader.next(c)) {
+            r.at.assign(1, value[begin]);
+            return;
+        }
+        if (k == r.position) {
+            r.at.assign(value, begin, reader.offset() - begin);
+            return;
+        }
+    }
 }
 
 Refusal counter_refusal(const CodecCore& s, const RecordShape& shape, const unsigned char* record,
@@ -52,26 +62,37 @@ Refusal counter_refusal(const CodecCore& s, const RecordShape& shape, const unsi
     r.column = table.counter_column;
     r.offset = file_offset + offset;
     r.status = Status::BadCounter;
-    r.library_status = shape.counter_fault.library_status;
-    r.position = shape.counter_fault.position;
-    r.message = counter_message(table, shape, s.page, record + offset);
+    r.table = static_cast<std::int32_t>(shape.bad_table);
+    r.counter_min = table.min;
+    r.counter_max = table.max;
+    const auto* bytes = reinterpret_cast<const char*>(record + offset);
+    keep_bytes(r, bytes, table.counter.length);
+    if (shape.counter_fault.status != Status::Ok) {
+        r.reason = RefusalReason::CounterUnreadable;
+        r.cause_status = shape.counter_fault.status;
+        r.cause = shape.counter_fault.reason;
+        r.library_status = shape.counter_fault.library_status;
+        r.position = shape.counter_fault.position;
+        keep_byte_at(r, bytes, table.counter.length);
+    } else {
+        r.reason = RefusalReason::CounterOutOfRange;
+        r.counter = shape.counter_value;
+        r.counter_negative = shape.counter_negative;
+    }
     return r;
 }
 
 Refusal record_refusal(std::uint64_t record_number, std::uint64_t offset, Status status,
-                       std::string message) {
+                       RefusalReason reason, std::uint64_t length, std::uint64_t expected) {
     Refusal r;
     r.record = record_number;
     r.column = -1;
     r.offset = offset;
     r.status = status;
-    r.message = "record " + std::to_string(record_number) + ": " + status_name(status) + ": " +
-                std::move(message);
+    r.reason = reason;
+    r.length = length;
+    r.expected = expected;
     return r;
-}
-
-std::string length_words(std::uint64_t have, std::uint64_t want) {
-    return std::to_string(have) + " bytes where its layout has " + std::to_string(want);
 }
 
 // A column is left out of a record when its table's counter says so, and
@@ -90,8 +111,6 @@ Placement place(const ColumnPlan& c, const RecordShape& shape) {
 }
 
 }  // namespace
-
-struct RecordCodec::State : CodecCore {};
 
 RecordCodec::RecordCodec(const Layout& layout, const CodecOptions& options)
     : state_(std::make_unique<State>()) {
@@ -181,50 +200,61 @@ private:
     r.column = static_cast<std::int32_t>(i);
     r.offset = field_offset;
     r.status = f.status;
+    r.reason = f.reason;
     r.library_status = f.library_status;
     r.position = f.position;
-    r.message = records::decode_message(s.layout.columns[i].path, c.field, s.page, f, field);
+    const auto* bytes = reinterpret_cast<const char*>(field);
+    keep_bytes(r, bytes, c.field.length);
+    keep_byte_at(r, bytes, c.field.length);
     out.refusals.push_back(std::move(r));
 }
 
 // Inline into the loops over the columns, which it is the body of.
 [[gnu::always_inline]] inline void decode_column(const CodecCore& s, std::size_t i,
-                                                 const unsigned char* field,
+                                                 const unsigned char* record, std::uint32_t offset,
                                                  std::uint64_t record_number,
-                                                 std::uint64_t field_offset, TextWriter& text,
+                                                 std::uint64_t file_offset, TextWriter& text,
                                                  DecodedRecord& out) {
     const ColumnPlan& c = s.plan.columns[i];
+    DecodedValue& value = out.values[i];
+    value.offset = offset;
+    value.length = c.field.length;
     char* const begin = text.room_for(c.text_room);
     char* end = begin;
-    const FieldFault f = records::decode_field(c.field, s.page, s.options, field, end);
+    const FieldFault f = records::decode_field(c.field, s.page, s.options, record + offset, end);
     if (f.status != Status::Ok) {
-        refuse_column(s, i, field, record_number, field_offset, f, out);
+        refuse_column(s, i, record + offset, record_number, file_offset + offset, f, out);
         return;
     }
-    DecodedValue& value = out.values[i];
     value.state = ValueState::Present;
     value.begin = static_cast<std::uint32_t>(text.used());
     value.size = static_cast<std::uint32_t>(end - begin);
     text.keep(end);
 }
 
-void refuse_value(DecodedValue& value) {
+// A field of `length` bytes at `offset` refused before its converter
+// runs: the record ends at `available` (inside it or before it), or a
+// refused counter leaves it unplaced (available 0).
+void refuse_value(DecodedValue& value, std::uint64_t offset, std::uint32_t length,
+                  std::size_t available) {
     value.state = ValueState::Refused;
     value.begin = 0;
     value.size = 0;
+    const bool inside = offset < available;
+    value.offset = inside ? static_cast<std::uint32_t>(offset) : 0;
+    value.length =
+        inside ? static_cast<std::uint32_t>(std::min<std::uint64_t>(length, available - offset))
+               : 0;
 }
 
 void check_length(const CodecCore& s, std::size_t length, std::uint32_t layout_length,
                   std::uint64_t record_number, std::uint64_t file_offset, DecodedRecord& out) {
     if (length < layout_length) {
-        out.refusals.push_back(
-            record_refusal(record_number, file_offset, Status::ShortRecord,
-                           "the record has " + length_words(length, layout_length)));
+        out.refusals.push_back(record_refusal(record_number, file_offset, Status::ShortRecord,
+                                              RefusalReason::RecordShort, length, layout_length));
     } else if (length > layout_length && s.options.record_length == 0) {
-        out.refusals.push_back(record_refusal(
-            record_number, file_offset, Status::LongRecord,
-            "the record has " + length_words(length, layout_length) +
-                ": the bytes past it would be lost (give the record length to ignore them)"));
+        out.refusals.push_back(record_refusal(record_number, file_offset, Status::LongRecord,
+                                              RefusalReason::RecordLong, length, layout_length));
     }
 }
 
@@ -237,11 +267,10 @@ void decode_fixed(const CodecCore& s, const unsigned char* record, std::size_t l
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const records::FieldPlan& field = columns[i].field;
         if (std::uint64_t{field.offset} + field.length > length) {
-            refuse_value(out.values[i]);
+            refuse_value(out.values[i], field.offset, field.length, length);
             continue;
         }
-        decode_column(s, i, record + field.offset, record_number, file_offset + field.offset, text,
-                      out);
+        decode_column(s, i, record, field.offset, record_number, file_offset, text, out);
     }
 }
 
@@ -255,10 +284,8 @@ void decode_variable(const CodecCore& s, const unsigned char* record, std::size_
     if (status == Status::Ok) {
         check_length(s, length, shape.length, record_number, file_offset, out);
     } else if (status == Status::ShortRecord) {
-        out.refusals.push_back(
-            record_refusal(record_number, file_offset, Status::ShortRecord,
-                           "the record ends before an OCCURS DEPENDING ON counter (" +
-                               std::to_string(length) + " bytes)"));
+        out.refusals.push_back(record_refusal(record_number, file_offset, Status::ShortRecord,
+                                              RefusalReason::RecordEndsBeforeCounter, length, 0));
     }
     const bool counter_refused = status == Status::BadCounter;
     const std::int32_t bad_counter_column =
@@ -273,17 +300,22 @@ void decode_variable(const CodecCore& s, const unsigned char* record, std::size_
             out.values[i] = DecodedValue{};
             continue;
         }
+        if (placement == Placement::Unknown) {
+            refuse_value(out.values[i], 0, 0, 0);
+            continue;
+        }
         const std::uint64_t offset = records::column_offset(c, shape);
-        if (placement == Placement::Unknown || offset + c.field.length > length) {
-            refuse_value(out.values[i]);
+        if (offset + c.field.length > length) {
+            refuse_value(out.values[i], offset, c.field.length, length);
             continue;
         }
         if (static_cast<std::int32_t>(i) == bad_counter_column) {
-            refuse_value(out.values[i]);
+            refuse_value(out.values[i], offset, c.field.length, length);
             out.refusals.push_back(counter_refusal(s, shape, record, record_number, file_offset));
             continue;
         }
-        decode_column(s, i, record + offset, record_number, file_offset + offset, text, out);
+        decode_column(s, i, record, static_cast<std::uint32_t>(offset), record_number, file_offset,
+                      text, out);
     }
 }
 
@@ -309,16 +341,27 @@ bool RecordCodec::decode(const unsigned char* record, std::size_t length,
 
 namespace {
 
+// A refusal of a value given to encode (nullopt: none was).
 Refusal column_refusal(std::uint64_t record_number, std::size_t column, std::uint64_t offset,
-                       const FieldFault& f, std::string message) {
+                       const FieldFault& f, std::optional<std::string_view> value) {
     Refusal r;
+    r.encoding = true;
     r.record = record_number;
     r.column = static_cast<std::int32_t>(column);
     r.offset = offset;
     r.status = f.status;
+    r.reason = f.reason;
     r.library_status = f.library_status;
     r.position = f.position;
-    r.message = std::move(message);
+    if (value) {
+        keep_bytes(r, value->data(), value->size());
+        if (f.reason == RefusalReason::UnmappableCharacter ||
+            f.reason == RefusalReason::InvalidUtf8) {
+            keep_character_at(r, *value);
+        } else {
+            keep_byte_at(r, value->data(), value->size());
+        }
+    }
     return r;
 }
 
@@ -362,8 +405,9 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
     };
     if (values.size() > plan.columns.size()) {
         refusals.push_back(record_refusal(record_number, 0, Status::UnexpectedValue,
-                                          std::to_string(values.size()) + " values for " +
-                                              std::to_string(plan.columns.size()) + " columns"));
+                                          RefusalReason::TooManyValues, values.size(),
+                                          plan.columns.size()));
+        refusals.back().encoding = true;
         return false;
     }
 
@@ -373,26 +417,24 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
         const auto column = static_cast<std::size_t>(table.counter_column);
         const std::optional<std::string_view> text =
             table.counter_column >= 0 ? value_of(column) : std::nullopt;
-        const std::string& path = table.counter_path;
         std::uint64_t count = 0;
         FieldFault f;
-        std::string why;
         if (!given(text)) {
-            f = records::fault(Status::MissingValue, records::FaultReason::None, 0);
-            why = "no value for the OCCURS DEPENDING ON counter";
+            f = records::fault(Status::MissingValue, RefusalReason::CounterMissing, 0);
         } else if (!parse_count(*text, count)) {
-            f = records::fault(Status::NotANumber, records::FaultReason::None, 0);
-            why = records::quoted_value(*text) + " is no count of occurrences";
+            f = records::fault(Status::NotANumber, RefusalReason::CounterNotACount, 0);
         } else if (count < table.min || count > table.max) {
-            f = records::fault(Status::BadCounter, records::FaultReason::None, 0);
-            why = std::to_string(count) + " lies outside " + std::to_string(table.min) + " to " +
-                  std::to_string(table.max) + ", the range of its OCCURS DEPENDING ON";
+            f = records::fault(Status::BadCounter, RefusalReason::CounterOutOfRange, 0);
         }
         if (f.status != Status::Ok) {
             const std::uint64_t offset =
                 table.counter.offset - shape.removed[table.counter_tables_before];
-            refusals.push_back(column_refusal(record_number, column, offset, f,
-                                              records::message_head(path, f.status) + why));
+            Refusal r = column_refusal(record_number, column, offset, f, text);
+            r.table = static_cast<std::int32_t>(t);
+            r.counter = count;
+            r.counter_min = table.min;
+            r.counter_max = table.max;
+            refusals.push_back(std::move(r));
             return false;
         }
         shape.count[t] = static_cast<std::uint32_t>(count);
@@ -405,9 +447,8 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
     const std::uint32_t length = record_length_of(s, shape.length);
     if (length < shape.length) {
         refusals.push_back(record_refusal(record_number, 0, Status::ShortRecord,
-                                          "the record takes " + std::to_string(shape.length) +
-                                              " bytes, more than the record length of " +
-                                              std::to_string(length)));
+                                          RefusalReason::RecordPastLength, shape.length, length));
+        refusals.back().encoding = true;
         return false;
     }
     out.assign(length, static_cast<char>(s.page.blank));
@@ -417,36 +458,28 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
         const ColumnPlan& c = plan.columns[i];
         const std::optional<std::string_view> value = value_of(i);
         const std::uint64_t offset = records::column_offset(c, shape);
-        const std::string& path = s.layout.columns[i].path;
         if (place(c, shape) == Placement::Absent) {
             if (given(value)) {
                 const FieldFault f =
-                    records::fault(Status::UnexpectedValue, records::FaultReason::None, 0);
-                refusals.push_back(column_refusal(
-                    record_number, i, offset, f,
-                    records::message_head(path, f.status) + "a value for occurrence " +
-                        std::to_string(c.occurrence) + " of a table whose counter " +
-                        plan.tables[static_cast<std::size_t>(c.table)].counter_path + " is " +
-                        std::to_string(shape.count[static_cast<std::size_t>(c.table)])));
+                    records::fault(Status::UnexpectedValue, RefusalReason::ValueBeyondCounter, 0);
+                Refusal r = column_refusal(record_number, i, offset, f, value);
+                r.table = c.table;
+                r.counter = shape.count[static_cast<std::size_t>(c.table)];
+                refusals.push_back(std::move(r));
             }
             continue;
         }
         if (!given(value)) {
             if (c.field.converter != records::FieldConverter::Text) {
                 const FieldFault f =
-                    records::fault(Status::MissingValue, records::FaultReason::None, 0);
-                refusals.push_back(
-                    column_refusal(record_number, i, offset, f,
-                                   records::message_head(path, f.status) + "no value for " +
-                                       records::picture_of(c.field) + ", which the record holds"));
+                    records::fault(Status::MissingValue, RefusalReason::ValueMissing, 0);
+                refusals.push_back(column_refusal(record_number, i, offset, f, std::nullopt));
             }
             continue;
         }
         const FieldFault f = records::encode_field(c.field, s.page, *value, bytes + offset);
         if (f.status != Status::Ok) {
-            refusals.push_back(
-                column_refusal(record_number, i, offset, f,
-                               records::encode_message(path, c.field, s.page, f, *value)));
+            refusals.push_back(column_refusal(record_number, i, offset, f, value));
         }
     }
     return refusals.size() == first_refusal;

@@ -40,45 +40,18 @@ struct FieldPlan {
     std::uint16_t strict_signs = 0;
 };
 
-// Why a field was refused. The codec turns it into a Refusal with a message
-// only when it happens.
-enum class FaultReason : std::uint8_t {
-    None,
-    // decode
-    NotPackedDigits,     // the library refused a byte of a packed field
-    NotZonedDigit,       // the library refused a byte of a zoned field
-    ControlByte,         // a text byte below X'40'
-    UnmappableByte,      // a text byte the code page has no character for
-    SignNotASign,        // a sign nibble or zone 0-9
-    NegativeInUnsigned,  // D or B in a field without S
-    UnpreferredSign,     // strict: a valid sign the encoder would not write
-    PadDigit,            // the pad nibble of an even-digit packed field is not 0
-    LastZoneNotF,        // a leading-sign field with a zone other than F in its last byte
-    DigitsCarrySign,     // separate sign: the digits carry a sign of their own
-    SeparateSignByte,    // separate sign byte neither + nor -
-    // encode
-    NotANumberCharacter,  // the library refused a character of the value
-    ForeignCharacter,     // a character no number may hold (',', NUL, non-ASCII)
-    NoDigit,              // a value without any digit
-    NegativeForUnsigned,  // '-' for a field without S
-    TooManyDecimals,      // more fraction digits than the scale
-    ValueOverflow,        // the value does not fit the field's bytes
-    PictureOverflow,      // more digits than the picture of an even-digit packed field
-    NoMemory,             // the library could not get its scratch
-    ValueTooLong,         // a number of absurd length
-    TextTooLong,
-    UnmappableCharacter,  // a character without a byte, or with a control byte
-    InvalidUtf8,
-};
+// Why a field was refused: the public reason, of which the field
+// converters use the field ones.
+using FaultReason = RefusalReason;
 
-struct FieldFault {
+// Every field converter returns one of these on the decode path. At 16
+// bytes it comes back in two registers: at 12 (no padding to 8) the
+// compiler assembles it through memory, and decoding is some 20% slower.
+struct alignas(8) FieldFault {
     Status status = Status::Ok;
     FaultReason reason = FaultReason::None;
     std::uint32_t library_status = 0;  // the field function's raw status
     std::uint32_t position = 0;        // from 1: byte of the field or character of the value
-    // Where it helps the message: whether 8 or 111 was told apart as a
-    // position or a code by calling the writer again.
-    bool status_retried = false;
 };
 
 inline FieldFault fault(Status status, FaultReason reason, std::uint32_t position,

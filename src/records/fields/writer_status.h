@@ -25,10 +25,8 @@ FieldFault judge_decimal_writer(const LibraryNumber& number, Writer&& write) {
     if (status == DT_OK) {
         return {};
     }
-    bool retried = false;
     bool is_code = false;
     if (status == DT_ERR_NO_MEMORY || status == DT_ERR_OVERFLOW) {
-        retried = true;
         const std::uint32_t again = write(number.text_with_one_more_blank());
         if (again == DT_OK) {
             return {};  // the first call could not get its scratch
@@ -46,7 +44,6 @@ FieldFault judge_decimal_writer(const LibraryNumber& number, Writer&& write) {
                   number.value_position(status));
     }
     f.library_status = status;
-    f.status_retried = retried;
     return f;
 }
 

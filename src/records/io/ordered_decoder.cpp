@@ -51,7 +51,7 @@ std::size_t host_memory(const Flight& flight) {
                         flight.records.records.capacity() * sizeof(RecordSpan) +
                         flight.refusals.capacity() * sizeof(Refusal);
     for (const Refusal& refusal : flight.refusals) {
-        bytes += refusal.message.capacity();
+        bytes += refusal.bytes.capacity() + refusal.at.capacity();
     }
     return bytes;
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
-#include <system_error>
+#include <optional>
 
 #include "zuldt_records.hpp"
 
@@ -36,13 +36,22 @@ constexpr std::size_t kFirstReadStep = std::size_t{64} << 10;
 constexpr std::size_t kSpareRoomBelow = std::size_t{8} << 20;
 
 Refusal framing_refusal(std::uint64_t number, std::uint64_t offset, Status status,
-                        const std::string& words) {
+                        RefusalReason reason, std::uint64_t length = 0,
+                        std::uint64_t expected = 0) {
     Refusal r;
     r.record = number;
     r.offset = offset;
     r.status = status;
-    r.message = "record " + std::to_string(number) + " at byte " + std::to_string(offset) + ": " +
-                status_name(status) + ": " + words;
+    r.reason = reason;
+    r.framing = true;
+    r.length = length;
+    r.expected = expected;
+    return r;
+}
+
+Refusal read_refusal(std::uint64_t number, std::uint64_t offset, int error) {
+    Refusal r = framing_refusal(number, offset, Status::ShortRecord, RefusalReason::ReadFailed);
+    r.error = error;
     return r;
 }
 
@@ -83,17 +92,13 @@ bool read_through(int fd, std::uint64_t count, std::uint64_t& bytes_read) {
     return true;
 }
 
-std::string read_error_words(int error) {
-    return "reading the data failed: " + std::error_code(error, std::generic_category()).message();
-}
-
 // What is known of the record at the front of some bytes.
 struct Frame {
     enum class Kind : std::uint8_t { Whole, NeedMore, Fault } kind = Kind::NeedMore;
     std::size_t header = 0;  // the descriptor's bytes before the data
     std::size_t total = 0;   // header and data; for NeedMore what is known to be needed
     bool length_known = false;
-    Refusal fault;
+    std::optional<Refusal> fault;  // only for Fault: a Refusal is too big to build per record
 };
 
 }  // namespace
@@ -133,8 +138,7 @@ bool position(ReaderCore& s) {
         const int seek_error = errno;
         if (seek_error != ESPIPE || !read_through(s.fd, s.options.start_offset, s.bytes_read)) {
             const int error = seek_error != ESPIPE ? seek_error : errno;
-            s.error = framing_refusal(s.next_number, s.next_offset, Status::ShortRecord,
-                                      read_error_words(error));
+            s.error = read_refusal(s.next_number, s.next_offset, error);
             return false;
         }
     }
@@ -167,17 +171,18 @@ Frame frame_record(const ReaderCore& s, const unsigned char* bytes, std::size_t 
         const std::size_t length = static_cast<std::size_t>(bytes[0]) << 8U | bytes[1];
         if (bytes[2] != 0 || bytes[3] != 0) {
             f.kind = Frame::Kind::Fault;
-            f.fault = framing_refusal(
-                s.next_number, s.next_offset, Status::BadDescriptor,
-                "the descriptor's third and fourth bytes are not zero (a spanned or "
-                "block descriptor?), which records of one piece never have");
+            f.fault = framing_refusal(s.next_number, s.next_offset, Status::BadDescriptor,
+                                      RefusalReason::DescriptorNotZero);
+            f.fault->bytes.assign(reinterpret_cast<const char*>(bytes), kRdwSize);
+            f.fault->size = kRdwSize;
             return f;
         }
         if (length <= kRdwSize) {
             f.kind = Frame::Kind::Fault;
             f.fault = framing_refusal(s.next_number, s.next_offset, Status::BadDescriptor,
-                                      "the descriptor gives a length of " + std::to_string(length) +
-                                          ", which must be at least 5 (it counts its own 4 bytes)");
+                                      RefusalReason::DescriptorTooSmall, length, kRdwSize + 1);
+            f.fault->bytes.assign(reinterpret_cast<const char*>(bytes), kRdwSize);
+            f.fault->size = kRdwSize;
             return f;
         }
         f.total = length;
@@ -187,12 +192,15 @@ Frame frame_record(const ReaderCore& s, const unsigned char* bytes, std::size_t 
         f.length_known = true;
     } else {
         std::uint32_t length = 0;
-        Refusal refusal;
-        const Status status = s.codec->measure(bytes, available, length, &refusal);
+        const Status status = s.codec->measure(bytes, available, length);
         if (status == Status::BadCounter) {
+            // Measured again, to be told why: the fault ends the reading.
+            Refusal refusal;
+            (void)s.codec->measure(bytes, available, length, &refusal);
             f.kind = Frame::Kind::Fault;
             refusal.record = s.next_number;
             refusal.offset += s.next_offset;
+            refusal.framing = true;
             f.fault = std::move(refusal);
             return f;
         }
@@ -238,7 +246,7 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
         const std::size_t available = bytes.size() - p;
         const Frame f = frame_record(s, bytes.data() + p, available);
         if (f.kind == Frame::Kind::Fault) {
-            s.error = f.fault;
+            s.error = *f.fault;
             s.finished = true;
             break;
         }
@@ -270,18 +278,19 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
                 const bool rdw = s.options.format == RecordFormat::Rdw;
                 const bool known = f.length_known;
                 const std::size_t header = f.header;
-                std::string words = "the data ends after ";
+                const std::uint64_t at = s.next_offset + (known ? header : 0);
                 if (rdw && !known) {
-                    words += std::to_string(available) + " of the 4 bytes of its descriptor";
+                    s.error =
+                        framing_refusal(s.next_number, at, Status::ShortRecord,
+                                        RefusalReason::DataEndsInDescriptor, available, kRdwSize);
                 } else if (known) {
-                    words += std::to_string(available - header) + " of its " +
-                             std::to_string(f.total - header) + " bytes";
+                    s.error = framing_refusal(s.next_number, at, Status::ShortRecord,
+                                              RefusalReason::DataEndsInRecord, available - header,
+                                              f.total - header);
                 } else {
-                    words += std::to_string(available) +
-                             " bytes, before its OCCURS DEPENDING ON counters";
+                    s.error = framing_refusal(s.next_number, at, Status::ShortRecord,
+                                              RefusalReason::DataEndsBeforeCounter, available);
                 }
-                s.error = framing_refusal(s.next_number, s.next_offset + (known ? header : 0),
-                                          Status::ShortRecord, words);
             }
             s.finished = true;
             break;
@@ -301,8 +310,7 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
         const ssize_t got = read_more(s.fd, bytes, std::max(std::min(need, step), room));
         if (got < 0) {
             const int error = errno;
-            s.error = framing_refusal(s.next_number, s.next_offset, Status::ShortRecord,
-                                      read_error_words(error));
+            s.error = read_refusal(s.next_number, s.next_offset, error);
             s.finished = true;
             break;
         }

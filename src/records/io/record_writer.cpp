@@ -72,13 +72,9 @@ bool RecordWriter::write(std::string_view record, Refusal& refusal) {
             refusal.record = number;
             refusal.offset = s.bytes;
             refusal.status = Status::BadDescriptor;
-            const std::string words = "record " + std::to_string(number) + " has " +
-                                      std::to_string(record.size()) +
-                                      " bytes of data, more than a record descriptor counts (" +
-                                      std::to_string(longest_rdw_record) + ")";
-            refusal.message = "record " + std::to_string(number) + " at byte " +
-                              std::to_string(s.bytes) + ": " + status_name(refusal.status) + ": " +
-                              words;
+            refusal.reason = RefusalReason::DescriptorTooLong;
+            refusal.length = record.size();
+            refusal.expected = longest_rdw_record;
             return false;
         }
         // The descriptor counts itself; its last two bytes are zero.

@@ -112,11 +112,12 @@ const OptionWords& text_format_words() { return text_format_list; }
 const OptionWords& json_numbers_words() { return json_numbers_list; }
 const OptionWords& code_page_words() { return code_page_list; }
 
-OptionError::OptionError(std::string option, std::string expected, std::string given)
-    : std::invalid_argument(option + " " + expected + ", not " + given),
+// The word given comes from the user: it is shown printable.
+OptionError::OptionError(std::string option, std::string expected, const std::string& given)
+    : std::invalid_argument(option + " " + expected + ", not " + printable(given)),
       option_(std::move(option)),
       expected_(std::move(expected)),
-      given_(std::move(given)) {}
+      given_(printable(given)) {}
 
 std::string OptionError::message(std::string_view option_as_written) const {
     return std::string(option_as_written) + " " + expected_ + ", not " + given_;

@@ -1,0 +1,406 @@
+// SPDX-License-Identifier: MIT
+// The words of refusals: made from a Refusal's facts only when a front end
+// shows one, never on the decode path.
+#include <cstdio>
+#include <system_error>
+
+#include "codec/codec_core.h"
+#include "fields/utf8_reader.h"
+#include "zuldt_records.hpp"
+
+namespace zuldt {
+namespace {
+
+using records::CodecCore;
+using records::CodePage;
+using records::FieldConverter;
+using records::FieldPlan;
+
+std::string number(std::uint64_t value) { return std::to_string(value); }
+
+std::string hex_byte(unsigned char byte) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text = "X'";
+    text += kDigits[byte >> 4U];
+    text += kDigits[byte & 0x0FU];
+    text += '\'';
+    return text;
+}
+
+std::string hex_bytes(std::string_view bytes) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text = "X'";
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += kDigits[byte >> 4U];
+        text += kDigits[byte & 0x0FU];
+    }
+    text += '\'';
+    return text;
+}
+
+std::string hex_nibble(unsigned nibble) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    return std::string(1, kDigits[nibble & 0x0FU]);
+}
+
+std::string nines(std::uint32_t count) {
+    if (count == 0) {
+        return "";
+    }
+    return count == 1 ? "9" : "9(" + number(count) + ")";
+}
+
+// "S9(5)V9(2) COMP-3", as the field's picture and usage read.
+std::string picture_of(const FieldPlan& field) {
+    if (field.converter == FieldConverter::Text) {
+        return field.length == 1 ? "X" : "X(" + number(field.length) + ")";
+    }
+    std::string text = field.sign == SignMode::Unsigned ? "" : "S";
+    text += nines(field.digits - field.scale);
+    if (field.scale != 0) {
+        text += "V" + nines(field.scale);
+    }
+    switch (field.converter) {
+        case FieldConverter::Packed:
+            text += " COMP-3";
+            break;
+        case FieldConverter::Bin2:
+        case FieldConverter::Bin4:
+        case FieldConverter::FullRangeBinary:
+            text += " COMP (" + number(field.length) + " bytes)";
+            break;
+        default:
+            break;
+    }
+    return text;
+}
+
+// `magnitude` with the point `scale` digits from the right: "327.67".
+std::string scaled(std::uint64_t magnitude, std::uint32_t scale) {
+    std::string digits = number(magnitude);
+    if (scale == 0) {
+        return digits;
+    }
+    if (digits.size() <= scale) {
+        digits.insert(0, scale + 1 - digits.size(), '0');
+    }
+    digits.insert(digits.size() - scale, ".");
+    return digits;
+}
+
+// What a number field holds at most, for an overflow.
+std::string limit_of(const FieldPlan& field) {
+    if (field.converter == FieldConverter::Zoned || field.converter == FieldConverter::Packed) {
+        const std::uint32_t whole = field.digits - field.scale;
+        if (field.scale == 0) {
+            return "at most " + number(whole) + (whole == 1 ? " digit" : " digits");
+        }
+        if (whole == 0) {
+            return "no digit before the point";
+        }
+        return "at most " + number(whole) + (whole == 1 ? " digit" : " digits") +
+               " before the point";
+    }
+    const std::uint32_t bits = 8 * field.length;
+    if (field.sign == SignMode::Unsigned) {
+        const std::uint64_t most = bits >= 64 ? UINT64_MAX : (std::uint64_t{1} << bits) - 1;
+        return "from 0 to " + scaled(most, field.scale);
+    }
+    const std::uint64_t most = (std::uint64_t{1} << (bits - 1)) - 1;
+    return "from -" + scaled(most + 1, field.scale) + " to " + scaled(most, field.scale);
+}
+
+// A value as it is shown in a message: quoted, printable, at most some 40
+// characters of it.
+std::string quoted(const Refusal& r) {
+    constexpr std::size_t kShown = 40;
+    const std::string_view value = r.bytes;
+    const bool cut = r.size > value.size();
+    records::Utf8Reader reader(value);
+    std::size_t shown = 0;
+    std::size_t end = 0;
+    char32_t c = 0;
+    while (!reader.done() && shown < kShown) {
+        if (!reader.next(c)) {
+            // A character cut in two by the kept bytes' end is not shown.
+            if (cut && value.size() - reader.offset() < 4) {
+                break;
+            }
+            reader.skip_byte();
+        }
+        end = reader.offset();
+        ++shown;
+    }
+    std::string text = "\"" + printable(value.substr(0, end));
+    if (end < value.size() || cut) {
+        text += "...";
+    }
+    return text + "\"";
+}
+
+std::string code_point_name(char32_t c) {
+    char text[16];
+    (void)std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return text;
+}
+
+unsigned char byte_of(const Refusal& r) {
+    return r.at.empty() ? 0 : static_cast<unsigned char>(r.at[0]);
+}
+
+// "byte 3 of 5 (X'4C')"
+std::string byte_at(const FieldPlan& field, const Refusal& r) {
+    return "byte " + number(r.position) + " of " + number(field.length) + " (" +
+           hex_byte(byte_of(r)) + ")";
+}
+
+// "character 3 ('x')"
+std::string character_at(const Refusal& r) {
+    std::string text = "character " + number(r.position);
+    if (r.at.empty()) {
+        return text + " (the end of the value)";
+    }
+    const unsigned char byte = byte_of(r);
+    return text + (byte >= 0x20 && byte < 0x7F ? " ('" + r.at + "')" : " (" + hex_byte(byte) + ")");
+}
+
+// Why the bytes of a field were refused: "byte 3 of 5 (X'4C') is not a
+// packed digit pair".
+std::string decode_cause(RefusalReason reason, const FieldPlan& field, const CodePage& page,
+                         const Refusal& r) {
+    const bool last = r.position == field.length;
+    const unsigned char at = byte_of(r);
+    switch (reason) {
+        case RefusalReason::NotPackedDigits:
+            return byte_at(field, r) +
+                   (last ? " does not hold a digit and a sign" : " is not a packed digit pair");
+        case RefusalReason::NotZonedDigit:
+            return byte_at(field, r) + (page.ascii
+                                            ? " is not a zoned digit of the PC form (X'30'-X'39')"
+                                            : " is not a zoned digit");
+        case RefusalReason::ControlByte:
+            return byte_at(field, r) + " is a control code (below X'40'), not text";
+        case RefusalReason::UnmappableByte:
+            return byte_at(field, r) + " has no character in code page " + page.name;
+        case RefusalReason::SignNotASign:
+            if (page.ascii && field.converter == FieldConverter::Zoned) {
+                return byte_at(field, r) +
+                       " is no sign of an ASCII zoned number (0-9 or p-y, or {A-I and }J-R "
+                       "as text transfers from the host leave them)";
+            }
+            return byte_at(field, r) + ": " +
+                   (field.converter == FieldConverter::Packed
+                        ? "sign nibble " + hex_nibble(at) + " is no sign (A-F)"
+                        : "zone " + hex_nibble(at >> 4U) + " is no sign (A-F)");
+        case RefusalReason::NegativeInUnsigned:
+            return "an unsigned field holds a negative sign (" + byte_at(field, r) + ")";
+        case RefusalReason::UnpreferredSign: {
+            if (page.ascii && field.converter == FieldConverter::Zoned) {
+                return byte_at(field, r) +
+                       " is a valid sign but would re-encode as 0-9 or p-y (strict mode "
+                       "accepts only the signs the encoder writes)";
+            }
+            const unsigned sign = field.converter == FieldConverter::Packed ? at & 0x0FU : at >> 4U;
+            return byte_at(field, r) + ": sign " + hex_nibble(sign) +
+                   " is valid but would re-encode as " +
+                   hex_nibble(sign == 0xB ? 0xD : field.positive_sign) +
+                   " (strict mode accepts only the signs the encoder writes)";
+        }
+        case RefusalReason::PadDigit:
+            return byte_at(field, r) + " holds a digit in its pad nibble: more digits than " +
+                   picture_of(field);
+        case RefusalReason::LastZoneNotF:
+            return byte_at(field, r) +
+                   " must have the digit zone: the sign of this field is in its first byte";
+        case RefusalReason::DigitsCarrySign:
+            return byte_at(field, r) +
+                   ": the digits of a separate-sign field carry a sign of their own";
+        case RefusalReason::SeparateSignByte:
+            return byte_at(field, r) + " is not a sign + or - in code page " + page.name;
+        default:
+            return "refused at byte " + number(r.position) + " of " + hex_bytes(r.bytes);
+    }
+}
+
+// Why a value was refused: "\"123456\" does not fit S9(5) COMP-3: at most 5 digits".
+std::string encode_cause(const FieldPlan& field, const CodePage& page, const Refusal& r) {
+    const std::string shown = quoted(r);
+    switch (r.reason) {
+        case RefusalReason::NotANumberCharacter:
+            return character_at(r) + " of " + shown + " does not belong in a number";
+        case RefusalReason::ForeignCharacter:
+            return character_at(r) + " of " + shown +
+                   " is not part of a plain number (digits, a sign and '.' as the point)";
+        case RefusalReason::NoDigit:
+            return shown + " holds no digit";
+        case RefusalReason::NegativeForUnsigned:
+            return shown + " is negative, but " + picture_of(field) + " has no sign";
+        case RefusalReason::TooManyDecimals:
+            return shown + " has more than " + number(field.scale) +
+                   " digits after the point for " + picture_of(field);
+        case RefusalReason::ValueOverflow:
+        case RefusalReason::PictureOverflow:
+            return shown + " does not fit " + picture_of(field) + ": " + limit_of(field);
+        case RefusalReason::NoMemory:
+            return "the field function could not get its scratch memory";
+        case RefusalReason::ValueTooLong:
+            return "the value is longer than any number (" + number(r.size) + " characters)";
+        case RefusalReason::TextTooLong:
+            return shown + " has more than " + number(field.length) + " characters for " +
+                   picture_of(field);
+        case RefusalReason::InvalidUtf8:
+            return "character " + number(r.position) + " of " + shown + " (" +
+                   hex_byte(byte_of(r)) + ") is not UTF-8";
+        case RefusalReason::UnmappableCharacter: {
+            char32_t c = 0;
+            records::Utf8Reader reader(r.at);
+            const std::string name =
+                !reader.done() && reader.next(c) ? code_point_name(c) : hex_bytes(r.at);
+            return "character " + number(r.position) + " of " + shown + " (" + name +
+                   ") has no byte in code page " + page.name +
+                   (page.ascii ? " (0x20-0x7E)" : " that text may hold");
+        }
+        case RefusalReason::ValueMissing:
+            return "no value for " + picture_of(field) + ", which the record holds";
+        default:
+            return shown + " refused at character " + number(r.position);
+    }
+}
+
+std::string range_of(const Refusal& r) {
+    return number(r.counter_min) + " to " + number(r.counter_max) +
+           ", the range of its OCCURS DEPENDING ON";
+}
+
+std::string system_words(int error) { return std::generic_category().message(error); }
+
+// The words after "STATUS: ".
+std::string cause_of(const CodecCore& s, const Refusal& r) {
+    const bool has_column =
+        r.column >= 0 && static_cast<std::size_t>(r.column) < s.plan.columns.size();
+    const bool has_table = r.table >= 0 && static_cast<std::size_t>(r.table) < s.plan.tables.size();
+    switch (r.reason) {
+        case RefusalReason::CounterUnreadable: {
+            if (!has_table) {
+                break;
+            }
+            return "the OCCURS DEPENDING ON counter cannot be read: " +
+                   std::string(status_name(r.cause_status)) + ", " +
+                   decode_cause(r.cause, s.plan.tables[static_cast<std::size_t>(r.table)].counter,
+                                s.page, r);
+        }
+        case RefusalReason::CounterOutOfRange:
+            return (r.counter_negative ? "-" : "") + number(r.counter) + " lies outside " +
+                   range_of(r);
+        case RefusalReason::CounterMissing:
+            return "no value for the OCCURS DEPENDING ON counter";
+        case RefusalReason::CounterNotACount:
+            return quoted(r) + " is no count of occurrences";
+        case RefusalReason::ValueBeyondCounter: {
+            if (!has_column || !has_table) {
+                break;
+            }
+            const auto& c = s.plan.columns[static_cast<std::size_t>(r.column)];
+            return "a value for occurrence " + number(c.occurrence) + " of a table whose counter " +
+                   s.plan.tables[static_cast<std::size_t>(r.table)].counter_path + " is " +
+                   number(r.counter);
+        }
+        case RefusalReason::TooManyValues:
+            return number(r.length) + " values for " + number(r.expected) + " columns";
+        case RefusalReason::RecordShort:
+            return "the record has " + number(r.length) + " bytes where its layout has " +
+                   number(r.expected);
+        case RefusalReason::RecordLong:
+            return "the record has " + number(r.length) + " bytes where its layout has " +
+                   number(r.expected) +
+                   ": the bytes past it would be lost (give the record length to ignore them)";
+        case RefusalReason::RecordEndsBeforeCounter:
+            return "the record ends before an OCCURS DEPENDING ON counter (" + number(r.length) +
+                   " bytes)";
+        case RefusalReason::RecordPastLength:
+            return "the record takes " + number(r.length) +
+                   " bytes, more than the record length of " + number(r.expected);
+        case RefusalReason::DataEndsInDescriptor:
+            return "the data ends after " + number(r.length) + " of the 4 bytes of its descriptor";
+        case RefusalReason::DataEndsInRecord:
+            return "the data ends after " + number(r.length) + " of its " + number(r.expected) +
+                   " bytes";
+        case RefusalReason::DataEndsBeforeCounter:
+            return "the data ends after " + number(r.length) +
+                   " bytes, before its OCCURS DEPENDING ON counters";
+        case RefusalReason::DescriptorNotZero:
+            return "the descriptor " + hex_bytes(r.bytes) +
+                   " has third and fourth bytes that are not zero (a spanned or block "
+                   "descriptor?), which records of one piece never have";
+        case RefusalReason::DescriptorTooSmall:
+            return "the descriptor " + hex_bytes(r.bytes) + " gives a length of " +
+                   number(r.length) + ", which must be at least " + number(r.expected) +
+                   " (it counts its own 4 bytes)";
+        case RefusalReason::DescriptorTooLong:
+            return "the record has " + number(r.length) +
+                   " bytes of data, more than a record descriptor counts (" + number(r.expected) +
+                   ")";
+        case RefusalReason::ReadFailed:
+            return "reading the data failed: " + system_words(r.error);
+        default:
+            if (!has_column) {
+                break;
+            }
+            const FieldPlan& field = s.plan.columns[static_cast<std::size_t>(r.column)].field;
+            return r.encoding ? encode_cause(field, s.page, r)
+                              : decode_cause(r.reason, field, s.page, r);
+    }
+    return "refused";
+}
+
+std::string cause_line(const CodecCore& s, const Refusal& r) {
+    std::string text = status_name(r.status);
+    if (r.status == Status::Position) {
+        text += " " + number(r.position);
+    }
+    text += ": " + cause_of(s, r);
+    if (r.framing) {
+        text += "; decoding stopped there: the rest of the file was not read";
+    }
+    return text;
+}
+
+// The field a refusal names: a column, or a counter that is none.
+std::string field_of(const CodecCore& s, const Refusal& r) {
+    if (r.column >= 0 && static_cast<std::size_t>(r.column) < s.layout.columns.size()) {
+        const Column& column = s.layout.columns[static_cast<std::size_t>(r.column)];
+        // Encoding takes values by column name; decoding shows where the bytes lie.
+        return r.encoding ? column.name : column.path;
+    }
+    if (r.table >= 0 && static_cast<std::size_t>(r.table) < s.plan.tables.size()) {
+        return s.plan.tables[static_cast<std::size_t>(r.table)].counter_path;
+    }
+    return "";
+}
+
+}  // namespace
+
+std::string RecordCodec::describe_cause(const Refusal& refusal) const {
+    return printable(cause_line(*state_, refusal));
+}
+
+std::string RecordCodec::describe(const Refusal& refusal) const {
+    const CodecCore& s = *state_;
+    const std::string field = field_of(s, refusal);
+    std::string line;
+    if (refusal.encoding) {
+        if (!field.empty()) {
+            line = "field " + field + ": ";
+        }
+    } else {
+        line = "record " + number(refusal.record);
+        if (!field.empty()) {
+            line += ", field " + field;
+        }
+        line += ", byte " + number(refusal.offset) + ": ";
+    }
+    return printable(line + cause_line(s, refusal));
+}
+
+}  // namespace zuldt
