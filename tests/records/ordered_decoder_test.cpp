@@ -244,9 +244,14 @@ TEST(OrderedDecoder, HandsOnEveryRecordOnceInFileOrderWhateverTheStop) {
                     EXPECT_EQ(run.framing->status, zuldt::Status::BadDescriptor);
                 }
                 // Batches are sized by bytes, and all of them together stay
-                // within the budget but for the one that may go past it.
+                // within the budget but for the one that may go past it, and
+                // the refusals, which are known only once a batch is decoded
+                // (their vectors at most twice their count, and each keeping
+                // its field's bytes).
                 EXPECT_LE(run.largest_batch, std::max(batch_bytes, kRecordBytes) + kRecordBytes);
-                EXPECT_LE(run.peak, kBudget + 8 * (batch_bytes + kRecordBytes));
+                const std::size_t refusals_memory =
+                    2 * refused.size() * (sizeof(zuldt::Refusal) + 2 * 64);
+                EXPECT_LE(run.peak, kBudget + 8 * (batch_bytes + kRecordBytes) + refusals_memory);
             }
         }
     }
