@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -225,18 +227,36 @@ struct OutputFile::State {
         // A file that replaces another is private until it has that one's
         // mode: nobody may open it in between and read what follows.
         const mode_t mode = replaced != nullptr ? 0600 : 0666;
+        // The signals that remove temporaries wait until the new file is
+        // registered: one that came in between would leave it behind.
+        sigset_t removing{};
+        sigset_t before{};
+        sigemptyset(&removing);
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+            sigaddset(&removing, signal_number);
+        }
+        pthread_sigmask(SIG_BLOCK, &removing, &before);
+        int open_error = EEXIST;
         for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
             temporary = temporary_name(folder, base);
             fd = open_retrying(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
             if (fd < 0 && errno != EEXIST) {
-                fail(errno, name, "cannot write in its folder");
+                open_error = errno;
+                break;
             }
         }
+        if (fd >= 0) {
+            owns_fd = true;
+            slot = register_temporary(temporary);
+        }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
         if (fd < 0) {
+            temporary.clear();
+            if (open_error != EEXIST) {
+                fail(open_error, name, "cannot write in its folder");
+            }
             fail(EEXIST, name, "cannot make a temporary file beside it");
         }
-        owns_fd = true;
-        slot = register_temporary(temporary);
         if (replaced == nullptr) {
             return;
         }
