@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The parts of the extension module, each adding its functions to it.
-#ifndef ZULDT_PYTHON_BINDINGS_H
-#define ZULDT_PYTHON_BINDINGS_H
+#pragma once
 
 #include <pybind11/pybind11.h>
 
-namespace zuldt_python {
+namespace zuldt::python {
 
 void bind_field_conversions(pybind11::module_& module);
 void bind_layout(pybind11::module_& module);
@@ -14,6 +13,4 @@ void bind_write_frame(pybind11::module_& module);
 void bind_record_boundaries(pybind11::module_& module);
 void bind_option_words(pybind11::module_& module);
 
-}  // namespace zuldt_python
-
-#endif
+}  // namespace zuldt::python

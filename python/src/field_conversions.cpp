@@ -22,7 +22,7 @@
 
 namespace py = pybind11;
 
-namespace zuldt_python {
+namespace zuldt::python {
 
 namespace {
 
@@ -78,13 +78,15 @@ const zuldt::RecordCodec& field_codec(zuldt::FieldKind kind, std::uint32_t lengt
     static auto* codecs = new std::map<FieldKey, std::unique_ptr<FieldCodec>>();
     const FieldKey key{kind, length, scale, is_signed};
     auto found = codecs->find(key);
-    if (found != codecs->end())
+    if (found != codecs->end()) {
         return *found->second->codec;
+    }
     // Fields are few in any program; a program that sweeps lengths does not
     // keep its codecs forever.
     constexpr std::size_t most_codecs = 512;
-    if (codecs->size() >= most_codecs)
+    if (codecs->size() >= most_codecs) {
         codecs->clear();
+    }
     zuldt::SignMode sign = zuldt::SignMode::Unsigned;
     if (kind == zuldt::FieldKind::Binary) {
         sign = zuldt::SignMode::TwosComplement;
@@ -102,16 +104,18 @@ const zuldt::RecordCodec& field_codec(zuldt::FieldKind kind, std::uint32_t lengt
 std::string_view bytes_view(const py::bytes& data) {
     char* buffer = nullptr;
     Py_ssize_t size = 0;
-    if (PyBytes_AsStringAndSize(data.ptr(), &buffer, &size) != 0)
+    if (PyBytes_AsStringAndSize(data.ptr(), &buffer, &size) != 0) {
         throw py::error_already_set();
+    }
     return std::string_view(buffer, static_cast<std::size_t>(size));
 }
 
 std::uint32_t field_length(std::size_t size) {
     // The field functions take a uint32_t length and hex text twice that.
     constexpr std::size_t longest = (std::size_t{1} << 30) - 1;
-    if (size > longest)
+    if (size > longest) {
         throw py::value_error("a field of 2^30 bytes or more is not supported");
+    }
     return static_cast<std::uint32_t>(size);
 }
 
@@ -161,8 +165,9 @@ std::uint16_t packed_digits(std::uint32_t length) {
 const zuldt::RecordCodec& decimal_codec(zuldt::FieldKind kind, std::size_t size, int scale,
                                         bool is_signed) {
     const std::uint32_t length = field_length(size);
-    if (length == 0)
+    if (length == 0) {
         throw py::value_error("a decimal field has at least 1 byte");
+    }
     const std::uint16_t digits =
         kind == zuldt::FieldKind::Packed ? packed_digits(length) : checked_digits(length);
     return field_codec(kind, length, digits, checked_scale(scale, digits), is_signed);
@@ -176,8 +181,9 @@ py::object to_decimal(zuldt::FieldKind kind, const py::bytes& data, int scale, b
 
 py::bytes from_decimal(zuldt::FieldKind kind, const std::string& text, std::int64_t length,
                        int scale, bool is_signed, const py::object& input) {
-    if (length < 1)
+    if (length < 1) {
         throw py::value_error("a decimal field has at least 1 byte");
+    }
     const zuldt::RecordCodec& codec =
         decimal_codec(kind, static_cast<std::uint64_t>(length), scale, is_signed);
     return encode_field(codec, text, input);
@@ -189,8 +195,9 @@ const zuldt::RecordCodec& binary_codec(std::uint32_t length) {
 
 void check_binary_length(const py::bytes& data, std::uint32_t length) {
     const std::size_t size = bytes_view(data).size();
-    if (size == length)
+    if (size == length) {
         return;
+    }
     const zuldt::Status status =
         size < length ? zuldt::Status::ShortRecord : zuldt::Status::LongRecord;
     raise_field_error("a Bin" + std::to_string(length) + " field is " + std::to_string(length) +
@@ -216,8 +223,9 @@ std::string hex_digits(std::uint32_t value, std::size_t width) {
         digits.insert(digits.begin(), "0123456789ABCDEF"[value & 0xF]);
         value >>= 4;
     } while (value != 0);
-    if (digits.size() < width)
+    if (digits.size() < width) {
         digits.insert(0, width - digits.size(), '0');
+    }
     return digits;
 }
 
@@ -232,10 +240,12 @@ std::string describe_character(char32_t character) {
 // length. Text with anything beyond ASCII is refused at that character, which
 // the function would refuse as well.
 std::string hex_source(const py::handle& text) {
-    if (PyBytes_Check(text.ptr()))
+    if (PyBytes_Check(text.ptr())) {
         return std::string(bytes_view(py::reinterpret_borrow<py::bytes>(text)));
-    if (!PyUnicode_Check(text.ptr()))
+    }
+    if (!PyUnicode_Check(text.ptr())) {
         throw py::type_error("hex text is a str or bytes");
+    }
     const Py_ssize_t count = PyUnicode_GetLength(text.ptr());
     for (Py_ssize_t i = 0; i < count; ++i) {
         const Py_UCS4 character = PyUnicode_ReadChar(text.ptr(), i);
@@ -288,8 +298,9 @@ py::str bytes_to_hex(const py::bytes& data) {
 void check_ebcdic(const py::bytes& data) {
     const std::string_view bytes = bytes_view(data);
     const std::uint32_t length = field_length(bytes.size());
-    if (length == 0)
+    if (length == 0) {
         return;
+    }
     std::string copy(length, '\0');
     const DataTransformStatus status =
         zulDT_EBCDICToEBCDIC(reinterpret_cast<unsigned char*>(copy.data()),
@@ -345,4 +356,4 @@ void bind_field_conversions(py::module_& module) {
     module.def("check_ebcdic", &check_ebcdic, "data"_a);
 }
 
-}  // namespace zuldt_python
+}  // namespace zuldt::python

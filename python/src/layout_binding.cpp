@@ -21,7 +21,7 @@
 
 namespace py = pybind11;
 
-namespace zuldt_python {
+namespace zuldt::python {
 
 std::unique_ptr<zuldt::RecordCodec> make_codec(const zuldt::Layout& layout,
                                                const zuldt::CodecOptions& options) {
@@ -34,8 +34,9 @@ std::unique_ptr<zuldt::RecordCodec> make_codec(const zuldt::Layout& layout,
 
 const zuldt::RecordCodec& record_codec(LayoutObject& layout, const std::string& codepage) {
     auto found = layout.codecs.find(codepage);
-    if (found != layout.codecs.end())
+    if (found != layout.codecs.end()) {
         return *found->second;
+    }
     zuldt::CodecOptions options;
     options.codepage = codepage;
     auto codec = make_codec(*layout.layout, options);
@@ -79,8 +80,9 @@ py::list column_descriptions(const LayoutObject& object) {
 // for a record-wide refusal.
 py::bytes field_bytes(const std::string_view record, const zuldt::Refusal& refusal,
                       const zuldt::DecodedRecord& decoded) {
-    if (refusal.column < 0)
+    if (refusal.column < 0) {
         return py::bytes(std::string(record));
+    }
     const zuldt::DecodedValue& value = decoded.values[static_cast<std::size_t>(refusal.column)];
     return py::bytes(std::string(record.substr(value.offset, value.length)));
 }
@@ -104,11 +106,13 @@ py::list decode_record(LayoutObject& object, const py::bytes& data, const std::s
         const zuldt::Item& item = layout.items[layout.columns[i].item];
         ColumnType type = column_type(item, DecimalsAs::Decimal);
         // Single records give Python's own integers, however large.
-        if (type == ColumnType::Int64 || type == ColumnType::UInt64)
+        if (type == ColumnType::Int64 || type == ColumnType::UInt64) {
             type = ColumnType::BigInt;
+        }
         PyObject* value = python_value(type, record.value(i));
-        if (value == nullptr)
+        if (value == nullptr) {
             throw py::error_already_set();
+        }
         values.append(py::reinterpret_steal<py::object>(value));
     }
     return values;
@@ -131,8 +135,9 @@ py::bytes encode_record(LayoutObject& object, const std::vector<std::optional<st
     if (!codec.encode(values, 1, out, refusals)) {
         const zuldt::Refusal& refusal = refusals.front();
         py::object input = py::none();
-        if (refusal.column >= 0)
+        if (refusal.column >= 0) {
             input = inputs[static_cast<std::size_t>(refusal.column)];
+        }
         raise_refusal(refusal, codec, input);
     }
     return py::bytes(out);
@@ -160,4 +165,4 @@ void bind_layout(py::module_& module) {
         .def("encode", &encode_record, "texts"_a, "inputs"_a, "codepage"_a);
 }
 
-}  // namespace zuldt_python
+}  // namespace zuldt::python

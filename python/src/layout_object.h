@@ -2,8 +2,7 @@
 // A Layout as Python holds it: the layout, what it was read from (so that
 // it can be read again elsewhere: a pickled Layout travels as its copybook
 // text), and a codec per code page for single records.
-#ifndef ZULDT_PYTHON_LAYOUT_OBJECT_H
-#define ZULDT_PYTHON_LAYOUT_OBJECT_H
+#pragma once
 
 #include <map>
 #include <memory>
@@ -12,7 +11,7 @@
 
 #include "zuldt_records.hpp"
 
-namespace zuldt_python {
+namespace zuldt::python {
 
 struct LayoutObject {
     // Codecs refer to the layout: it stays where it is for their lifetime.
@@ -30,6 +29,4 @@ std::unique_ptr<zuldt::RecordCodec> make_codec(const zuldt::Layout& layout,
 // The record codec of `codepage` for single records, built on first use.
 const zuldt::RecordCodec& record_codec(LayoutObject& layout, const std::string& codepage);
 
-}  // namespace zuldt_python
-
-#endif
+}  // namespace zuldt::python

@@ -7,11 +7,11 @@
 
 PYBIND11_MODULE(_zuldt, module) {
     module.doc() = "The zuldt record layer, for the package zuldt.";
-    zuldt_python::load_error_classes();
-    zuldt_python::bind_field_conversions(module);
-    zuldt_python::bind_layout(module);
-    zuldt_python::bind_read_frame(module);
-    zuldt_python::bind_write_frame(module);
-    zuldt_python::bind_record_boundaries(module);
-    zuldt_python::bind_option_words(module);
+    zuldt::python::load_error_classes();
+    zuldt::python::bind_field_conversions(module);
+    zuldt::python::bind_layout(module);
+    zuldt::python::bind_read_frame(module);
+    zuldt::python::bind_write_frame(module);
+    zuldt::python::bind_record_boundaries(module);
+    zuldt::python::bind_option_words(module);
 }

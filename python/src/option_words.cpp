@@ -13,27 +13,32 @@
 
 namespace py = pybind11;
 
-namespace zuldt_python {
+namespace zuldt::python {
 
 namespace {
 
 py::list words_of(const zuldt::OptionWords& words) {
     py::list list;
-    for (const zuldt::OptionWord& word : words)
+    for (const zuldt::OptionWord& word : words) {
         list.append(py::make_tuple(word.word, word.help));
+    }
     return list;
 }
 
 // The word `given` stands for, as the record layer spells it.
 std::string parse_option(const std::string& option, const std::string& given) {
-    if (option == zuldt::record_format_words().option)
+    if (option == zuldt::record_format_words().option) {
         return zuldt::record_format_word(zuldt::parse_record_format(given));
-    if (option == zuldt::positive_sign_words().option)
+    }
+    if (option == zuldt::positive_sign_words().option) {
         return zuldt::positive_sign_word(zuldt::parse_positive_sign(given));
-    if (option == zuldt::text_format_words().option)
+    }
+    if (option == zuldt::text_format_words().option) {
         return zuldt::text_format_word(zuldt::parse_text_format(given));
-    if (option == zuldt::json_numbers_words().option)
+    }
+    if (option == zuldt::json_numbers_words().option) {
         return zuldt::json_numbers_word(zuldt::parse_json_numbers(given));
+    }
     throw py::key_error("no option " + option + " takes words");
 }
 
@@ -57,4 +62,4 @@ void bind_option_words(py::module_& module) {
     module.def("parse_option", &parse_option, "option"_a, "word"_a);
 }
 
-}  // namespace zuldt_python
+}  // namespace zuldt::python

@@ -11,7 +11,7 @@
 
 namespace py = pybind11;
 
-namespace zuldt_python {
+namespace zuldt::python {
 
 namespace {
 
@@ -21,15 +21,18 @@ constexpr std::uint16_t int64_digits = 18;
 std::string nearest_names(const zuldt::Layout& layout, const std::string& name) {
     const py::object close = py::module_::import("difflib").attr("get_close_matches");
     py::list names;
-    for (const zuldt::Column& column : layout.columns)
+    for (const zuldt::Column& column : layout.columns) {
         names.append(column.name);
+    }
     const py::list matches = close(name, names, 3);
-    if (matches.empty())
+    if (matches.empty()) {
         return "";
+    }
     std::string text = "; did you mean ";
     for (std::size_t i = 0; i < matches.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             text += ", ";
+        }
         text += py::cast<std::string>(matches[i]);
     }
     return text + "?";
@@ -61,8 +64,9 @@ ColumnType column_type(const zuldt::Item& item, DecimalsAs decimals) {
 bool may_be_absent(const zuldt::Layout& layout, const zuldt::Column& column) {
     for (std::int32_t at = static_cast<std::int32_t>(column.item); at >= 0;
          at = layout.items[static_cast<std::size_t>(at)].parent) {
-        if (layout.items[static_cast<std::size_t>(at)].depending_on >= 0)
+        if (layout.items[static_cast<std::size_t>(at)].depending_on >= 0) {
             return true;
+        }
     }
     return false;
 }
@@ -72,13 +76,15 @@ std::vector<OutputColumn> plan_output_columns(const zuldt::Layout& layout,
                                               DecimalsAs decimals, bool missing_allowed) {
     std::vector<std::uint32_t> chosen;
     if (names.empty()) {
-        for (std::uint32_t i = 0; i < layout.columns.size(); ++i)
+        for (std::uint32_t i = 0; i < layout.columns.size(); ++i) {
             chosen.push_back(i);
+        }
     }
     for (const std::string& name : names) {
         std::uint32_t found = 0;
-        while (found < layout.columns.size() && layout.columns[found].name != name)
+        while (found < layout.columns.size() && layout.columns[found].name != name) {
             ++found;
+        }
         if (found == layout.columns.size()) {
             throw py::key_error("no column " + name + " in the layout" +
                                 nearest_names(layout, name));
@@ -111,8 +117,9 @@ void ColumnChunk::cut(std::size_t records) {
     // A column fills one of the value arrays and perhaps the missing marks,
     // one entry a record; the others stay empty.
     const auto keep = [records](auto& values) {
-        if (values.size() > records)
+        if (values.size() > records) {
             values.resize(records);
+        }
     };
     keep(int64s);
     keep(uint64s);
@@ -131,8 +138,9 @@ std::size_t ColumnChunk::memory() const {
 }
 
 void ColumnBatchOutput::clear() {
-    for (ColumnChunk& chunk : chunks_)
+    for (ColumnChunk& chunk : chunks_) {
         chunk.clear();
+    }
 }
 
 void ColumnBatchOutput::add(const zuldt::RecordSpan& span, const zuldt::DecodedRecord& record) {
@@ -148,14 +156,16 @@ void ColumnBatchOutput::add(const zuldt::RecordSpan& span, const zuldt::DecodedR
 }
 
 void ColumnBatchOutput::cut(std::size_t records) {
-    for (ColumnChunk& chunk : chunks_)
+    for (ColumnChunk& chunk : chunks_) {
         chunk.cut(records);
+    }
 }
 
 std::size_t ColumnBatchOutput::memory() const {
     std::size_t bytes = chunks_.capacity() * sizeof(ColumnChunk);
-    for (const ColumnChunk& chunk : chunks_)
+    for (const ColumnChunk& chunk : chunks_) {
         bytes += chunk.memory();
+    }
     return bytes;
 }
 
@@ -168,32 +178,37 @@ bool append_value(const OutputColumn& column, bool present, std::string_view tex
             std::int64_t value = 0;
             if (present) {
                 const auto result = std::from_chars(begin, end, value);
-                if (result.ec != std::errc() || result.ptr != end)
+                if (result.ec != std::errc() || result.ptr != end) {
                     return false;
+                }
             }
             chunk.int64s.push_back(value);
-            if (column.nullable)
+            if (column.nullable) {
                 chunk.missing.push_back(present ? 0 : 1);
+            }
             return true;
         }
         case ColumnType::UInt64: {
             std::uint64_t value = 0;
             if (present) {
                 const auto result = std::from_chars(begin, end, value);
-                if (result.ec != std::errc() || result.ptr != end)
+                if (result.ec != std::errc() || result.ptr != end) {
                     return false;
+                }
             }
             chunk.uint64s.push_back(value);
-            if (column.nullable)
+            if (column.nullable) {
                 chunk.missing.push_back(present ? 0 : 1);
+            }
             return true;
         }
         case ColumnType::Float64: {
             double value = std::numeric_limits<double>::quiet_NaN();
             if (present) {
                 const auto result = std::from_chars(begin, end, value);
-                if (result.ec != std::errc() || result.ptr != end)
+                if (result.ec != std::errc() || result.ptr != end) {
                     return false;
+                }
             }
             chunk.float64s.push_back(value);
             return true;
@@ -201,12 +216,14 @@ bool append_value(const OutputColumn& column, bool present, std::string_view tex
         case ColumnType::Decimal:
         case ColumnType::BigInt:
         case ColumnType::String:
-            if (present)
+            if (present) {
                 chunk.text.append(text);
+            }
             // Records are at most 4 GiB and a batch holds about a MiB of
             // them; the check keeps an absurd batch from wrapping.
-            if (chunk.text.size() > std::numeric_limits<std::uint32_t>::max())
+            if (chunk.text.size() > std::numeric_limits<std::uint32_t>::max()) {
                 return false;
+            }
             chunk.text_ends.push_back(static_cast<std::uint32_t>(chunk.text.size()));
             chunk.missing.push_back(present ? 0 : 1);
             return true;
@@ -214,4 +231,4 @@ bool append_value(const OutputColumn& column, bool present, std::string_view tex
     return false;
 }
 
-}  // namespace zuldt_python
+}  // namespace zuldt::python

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What Python type each column of a layout becomes, and the typed buffers a
 // decoding thread fills for a batch of records without touching Python.
-#ifndef ZULDT_PYTHON_OUTPUT_COLUMNS_H
-#define ZULDT_PYTHON_OUTPUT_COLUMNS_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +11,7 @@
 
 #include "zuldt_records.hpp"
 
-namespace zuldt_python {
+namespace zuldt::python {
 
 enum class DecimalsAs : std::uint8_t { Decimal, Float, String };
 
@@ -90,6 +89,4 @@ private:
     std::vector<ColumnChunk> chunks_;  // one per output column
 };
 
-}  // namespace zuldt_python
-
-#endif
+}  // namespace zuldt::python

@@ -5,7 +5,7 @@
 
 namespace py = pybind11;
 
-namespace zuldt_python {
+namespace zuldt::python {
 
 namespace {
 
@@ -36,8 +36,9 @@ void load_error_classes() {
 }
 
 py::object position_or_none(std::uint32_t position) {
-    if (position == 0)
+    if (position == 0) {
         return py::none();
+    }
     return py::int_(position);
 }
 
@@ -52,8 +53,9 @@ void raise_field_error(const std::string& message, const char* status, std::uint
 }
 
 std::string refusal_message(const zuldt::Refusal& refusal, const zuldt::RecordCodec& codec) {
-    if (refusal.encoding)
+    if (refusal.encoding) {
         return "record " + std::to_string(refusal.record) + ": " + codec.describe(refusal);
+    }
     return codec.describe(refusal);
 }
 
@@ -80,8 +82,9 @@ void raise_layout_error(const zuldt::LayoutError& error) {
     // The file is a path: its bytes come back as os.fsdecode() would give them.
     const py::object file = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefaultAndSize(
         where.file.data(), static_cast<Py_ssize_t>(where.file.size())));
-    if (!file)
+    if (!file) {
         throw py::error_already_set();
+    }
     const py::object instance = py::handle(layout_error_class)(
         error.reason(), "file"_a = file, "line"_a = where.line, "column"_a = where.column);
     raise_instance(instance);
@@ -92,4 +95,4 @@ void raise_code_page_error(const zuldt::CodecError& error) {
     raise_instance(instance);
 }
 
-}  // namespace zuldt_python
+}  // namespace zuldt::python

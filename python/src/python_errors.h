@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The package's exception classes (defined in zuldt/_errors.py), raised
 // from C++ with their attributes filled in.
-#ifndef ZULDT_PYTHON_ERRORS_H
-#define ZULDT_PYTHON_ERRORS_H
+#pragma once
 
 #include <pybind11/pybind11.h>
 
@@ -11,7 +10,7 @@
 
 #include "zuldt_records.hpp"
 
-namespace zuldt_python {
+namespace zuldt::python {
 
 // Looks the classes up once, when the extension is imported.
 void load_error_classes();
@@ -43,6 +42,4 @@ std::string refusal_message(const zuldt::Refusal& refusal, const zuldt::RecordCo
 // A position from 1 as an int; 0 (no position) as None.
 pybind11::object position_or_none(std::uint32_t position);
 
-}  // namespace zuldt_python
-
-#endif
+}  // namespace zuldt::python

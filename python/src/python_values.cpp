@@ -4,7 +4,7 @@
 #include <charconv>
 #include <string>
 
-namespace zuldt_python {
+namespace zuldt::python {
 
 namespace {
 
@@ -12,8 +12,9 @@ PyObject* decimal_class() {
     // Kept for the life of the process, like the module that holds it.
     static PyObject* decimal = [] {
         PyObject* module = PyImport_ImportModule("decimal");
-        if (module == nullptr)
+        if (module == nullptr) {
             return static_cast<PyObject*>(nullptr);
+        }
         PyObject* found = PyObject_GetAttrString(module, "Decimal");
         Py_DECREF(module);
         return found;
@@ -31,11 +32,13 @@ PyObject* python_value(ColumnType type, std::string_view text) {
             return PyUnicode_DecodeUTF8(text.data(), size_of(text), "strict");
         case ColumnType::Decimal: {
             PyObject* decimal = decimal_class();
-            if (decimal == nullptr)
+            if (decimal == nullptr) {
                 return nullptr;
+            }
             PyObject* digits = PyUnicode_DecodeUTF8(text.data(), size_of(text), "strict");
-            if (digits == nullptr)
+            if (digits == nullptr) {
                 return nullptr;
+            }
             PyObject* value = PyObject_CallOneArg(decimal, digits);
             Py_DECREF(digits);
             return value;
@@ -43,8 +46,9 @@ PyObject* python_value(ColumnType type, std::string_view text) {
         case ColumnType::Float64: {
             double value = 0;
             const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-            if (result.ec != std::errc())
+            if (result.ec != std::errc()) {
                 break;
+            }
             return PyFloat_FromDouble(value);
         }
         case ColumnType::Int64:
@@ -59,4 +63,4 @@ PyObject* python_value(ColumnType type, std::string_view text) {
     return nullptr;
 }
 
-}  // namespace zuldt_python
+}  // namespace zuldt::python

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Decoded text made into the Python value of its column type.
-#ifndef ZULDT_PYTHON_VALUES_H
-#define ZULDT_PYTHON_VALUES_H
+#pragma once
 
 #include <Python.h>
 
@@ -9,11 +8,9 @@
 
 #include "output_columns.h"
 
-namespace zuldt_python {
+namespace zuldt::python {
 
 // A new reference, or null with a Python error set.
 PyObject* python_value(ColumnType type, std::string_view text);
 
-}  // namespace zuldt_python
-
-#endif
+}  // namespace zuldt::python

@@ -28,30 +28,36 @@
 
 namespace py = pybind11;
 
-namespace zuldt_python {
+namespace zuldt::python {
 
 namespace {
 
 enum class ErrorMode : std::uint8_t { Raise, Null, Collect };
 
 ErrorMode error_mode(const std::string& name) {
-    if (name == "raise")
+    if (name == "raise") {
         return ErrorMode::Raise;
-    if (name == "null")
+    }
+    if (name == "null") {
         return ErrorMode::Null;
-    if (name == "collect")
+    }
+    if (name == "collect") {
         return ErrorMode::Collect;
+    }
     throw py::value_error("errors is 'raise', 'null' or 'collect', not '" + zuldt::printable(name) +
                           "'");
 }
 
 DecimalsAs decimals_as(const std::string& name) {
-    if (name == "decimal")
+    if (name == "decimal") {
         return DecimalsAs::Decimal;
-    if (name == "float")
+    }
+    if (name == "float") {
         return DecimalsAs::Float;
-    if (name == "string")
+    }
+    if (name == "string") {
         return DecimalsAs::String;
+    }
     throw py::value_error("decimals is 'decimal', 'float' or 'string', not '" +
                           zuldt::printable(name) + "'");
 }
@@ -74,8 +80,9 @@ public:
     // The size of a regular file, 0 for anything else.
     std::uint64_t size() const {
         struct stat status {};
-        if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))
+        if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
             return 0;
+        }
         return static_cast<std::uint64_t>(status.st_size);
     }
 
@@ -99,8 +106,9 @@ struct ColumnValues {
     ColumnValues(ColumnValues&&) = default;
     ColumnValues& operator=(ColumnValues&&) = default;
     ~ColumnValues() {
-        for (PyObject* object : objects)
+        for (PyObject* object : objects) {
             Py_DECREF(object);
+        }
     }
 
     void reserve(std::size_t rows) {
@@ -118,8 +126,9 @@ struct ColumnValues {
                 objects.reserve(rows);
                 break;
         }
-        if (column.nullable)
+        if (column.nullable) {
             missing.reserve(rows);
+        }
     }
 
     // Needs the GIL.
@@ -153,8 +162,9 @@ struct ColumnValues {
             } else {
                 value = python_value(column.type,
                                      std::string_view(chunk.text).substr(begin, end - begin));
-                if (value == nullptr)
+                if (value == nullptr) {
                     throw py::error_already_set();
+                }
             }
             objects.push_back(value);
             begin = end;
@@ -228,8 +238,9 @@ py::bytes refused_bytes(const zuldt::DecodedBatch& batch, const zuldt::Refusal& 
         return py::bytes(record, span.length);
     }
     const std::uint64_t from = refusal.offset - span.offset;
-    if (from >= span.length)
+    if (from >= span.length) {
         return py::bytes("");
+    }
     const std::uint64_t size = std::min<std::uint64_t>(refusal.size, span.length - from);
     return py::bytes(record + from, static_cast<std::size_t>(size));
 }
@@ -257,11 +268,13 @@ std::size_t expected_rows(std::uint64_t file_size, const zuldt::Layout& layout,
     const std::uint32_t length =
         arguments.record_length > 0 ? arguments.record_length : layout.record_length;
     if (length == 0 || layout.variable_length ||
-        arguments.record_format != zuldt::RecordFormat::Fixed)
+        arguments.record_format != zuldt::RecordFormat::Fixed) {
         return 0;
+    }
     std::uint64_t rows = file_size / length;
-    if (arguments.record_count)
+    if (arguments.record_count) {
         rows = std::min(rows, *arguments.record_count);
+    }
     return static_cast<std::size_t>(rows);
 }
 
@@ -320,8 +333,9 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
                 const py::gil_scoped_release unlocked;
                 batch = decoder.next();
             }
-            if (batch == nullptr)
+            if (batch == nullptr) {
                 break;
+            }
             if (PyErr_CheckSignals() != 0) {
                 decoder.stop();
                 throw py::error_already_set();
@@ -333,8 +347,9 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
             for (std::size_t r = 0; r < count; ++r) {
                 const zuldt::Refusal& refusal = batch->refusals[r];
                 const bool whole_record = refusal.column < 0;
-                if (cut_at_limit && r + 1 == count)
+                if (cut_at_limit && r + 1 == count) {
                     raise_refusal(refusal, *codec, refused_bytes(*batch, refusal));
+                }
                 if (errors == ErrorMode::Collect) {
                     refusals.append(refusal_row(refusal, *codec));
                 } else if (errors == ErrorMode::Raise || whole_record) {
@@ -347,14 +362,16 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
             }
             rows += batch->records.records.size();
             const auto& output = static_cast<const ColumnBatchOutput&>(*batch->output);
-            for (std::size_t i = 0; i < plan.size(); ++i)
+            for (std::size_t i = 0; i < plan.size(); ++i) {
                 values[i].append(output.chunks()[i]);
+            }
             decoder.recycle(batch);
         }
         // A framing fault counts as one refusal against the limit.
         if (const std::optional<zuldt::Refusal> error = decoder.framing_fault()) {
-            if (errors != ErrorMode::Collect || decoder.limit_reached())
+            if (errors != ErrorMode::Collect || decoder.limit_reached()) {
                 raise_refusal(*error, *codec, py::none());
+            }
             refusals.append(refusal_row(*error, *codec));
         }
     }
@@ -421,4 +438,4 @@ void bind_read_frame(py::module_& module) {
         "layout"_a, "columns"_a, "decimals"_a, "errors"_a);
 }
 
-}  // namespace zuldt_python
+}  // namespace zuldt::python

@@ -20,7 +20,7 @@
 
 namespace py = pybind11;
 
-namespace zuldt_python {
+namespace zuldt::python {
 
 namespace {
 
@@ -44,8 +44,9 @@ py::list record_boundaries(LayoutObject& object, const std::string& path, const 
     options.format = zuldt::parse_record_format(format);
     options.record_length = record_length;
     const std::uint64_t descriptor = options.format == zuldt::RecordFormat::Rdw ? 4 : 0;
-    if (target_bytes == 0)
+    if (target_bytes == 0) {
         target_bytes = 1;
+    }
 
     int fd = -1;
     do {
@@ -68,13 +69,15 @@ py::list record_boundaries(LayoutObject& object, const std::string& path, const 
                     slices.push_back(current);
                     current = Slice{start, span.number, 0};
                 }
-                if (current.count == 0)
+                if (current.count == 0) {
                     current = Slice{start, span.number, 0};
+                }
                 ++current.count;
             }
         }
-        if (current.count > 0 || slices.empty())
+        if (current.count > 0 || slices.empty()) {
             slices.push_back(current);
+        }
     } catch (...) {
         ::close(fd);
         throw;
@@ -95,4 +98,4 @@ void bind_record_boundaries(py::module_& module) {
                "codepage"_a, "record_length"_a, "target_bytes"_a);
 }
 
-}  // namespace zuldt_python
+}  // namespace zuldt::python

@@ -24,7 +24,7 @@
 
 namespace py = pybind11;
 
-namespace zuldt_python {
+namespace zuldt::python {
 
 namespace {
 
@@ -44,8 +44,9 @@ struct ColumnTexts {
         missing.push_back(1);
     }
     std::optional<std::string_view> value(std::size_t row) const {
-        if (missing[row] != 0)
+        if (missing[row] != 0) {
             return std::nullopt;
+        }
         const std::uint32_t begin = row == 0 ? 0 : ends[row - 1];
         return std::string_view(text).substr(begin, ends[row] - begin);
     }
@@ -66,8 +67,9 @@ void add_numbers(const py::array_t<T, py::array::forcecast>& numbers, ColumnText
             // decimal form: the record layer takes no exponent.
             const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
                                               std::chars_format::fixed);
-            if (result.ec != std::errc())
+            if (result.ec != std::errc()) {
                 throw py::value_error("a float too large for a field");
+            }
             texts.add(std::string_view(buffer.data(),
                                        static_cast<std::size_t>(result.ptr - buffer.data())));
         } else {
@@ -86,8 +88,9 @@ void add_strings(const py::list& strings, ColumnTexts& texts) {
         }
         Py_ssize_t size = 0;
         const char* utf8 = PyUnicode_AsUTF8AndSize(item.ptr(), &size);
-        if (utf8 == nullptr)
+        if (utf8 == nullptr) {
             throw py::error_already_set();
+        }
         texts.add(std::string_view(utf8, static_cast<std::size_t>(size)));
     }
 }
@@ -97,8 +100,9 @@ void add_strings(const py::list& strings, ColumnTexts& texts) {
 [[noreturn]] void raise_file_error(const zuldt::FileError& error) {
     const py::object path = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefaultAndSize(
         error.path().data(), static_cast<Py_ssize_t>(error.path().size())));
-    if (!path)
+    if (!path) {
         throw py::error_already_set();
+    }
     const py::object instance =
         py::handle(PyExc_OSError)(error.error_number(), error.reason(), path);
     PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(instance.ptr())), instance.ptr());
@@ -121,18 +125,21 @@ public:
         const std::vector<zuldt::Column>& columns = layout_->layout->columns;
         for (const std::string& name : names) {
             std::size_t found = 0;
-            while (found < columns.size() && columns[found].name != name)
+            while (found < columns.size() && columns[found].name != name) {
                 ++found;
-            if (found == columns.size())
+            }
+            if (found == columns.size()) {
                 throw py::key_error("no column " + name + " in the layout");
+            }
             targets_.push_back(found);
         }
         // Last, once nothing else can be refused. The copybook the layout
         // was read from is an input the records must not replace. Opening a
         // FIFO waits for its reader: without the GIL.
         zuldt::RunInputs inputs;
-        if (layout_->file_name != "<copybook>")
+        if (layout_->file_name != "<copybook>") {
             inputs.paths.push_back(layout_->file_name);
+        }
         try {
             const py::gil_scoped_release unlocked;
             output_ = std::make_unique<zuldt::OutputFile>(path, inputs);
@@ -146,8 +153,9 @@ public:
     // `inputs` holds one entry per name given to the constructor: an int64,
     // uint64 or float64 array, or a list of str and None.
     void write(const py::list& inputs, std::uint64_t first_row) {
-        if (inputs.size() != targets_.size())
+        if (inputs.size() != targets_.size()) {
             throw py::value_error("one input a column is needed");
+        }
         std::vector<ColumnTexts> texts(targets_.size());
         std::size_t rows = 0;
         for (std::size_t c = 0; c < targets_.size(); ++c) {
@@ -165,10 +173,12 @@ public:
                     add_numbers<std::int64_t>(array, texts[c]);
                 }
             }
-            if (c == 0)
+            if (c == 0) {
                 rows = texts[c].ends.size();
-            if (texts[c].ends.size() != rows)
+            }
+            if (texts[c].ends.size() != rows) {
                 throw py::value_error("columns of unequal length");
+            }
         }
         std::optional<zuldt::Refusal> refused;
         try {
@@ -182,8 +192,9 @@ public:
             py::object input = py::none();
             if (refused->column >= 0) {
                 for (std::size_t c = 0; c < targets_.size(); ++c) {
-                    if (targets_[c] != static_cast<std::size_t>(refused->column))
+                    if (targets_[c] != static_cast<std::size_t>(refused->column)) {
                         continue;
+                    }
                     if (auto text = texts[c].value(static_cast<std::size_t>(at))) {
                         input = py::str(text->data(), text->size());
                     }
@@ -219,8 +230,9 @@ private:
         zuldt::Refusal unframed;
         for (std::size_t row = 0; row < rows; ++row) {
             std::fill(values.begin(), values.end(), std::nullopt);
-            for (std::size_t c = 0; c < targets_.size(); ++c)
+            for (std::size_t c = 0; c < targets_.size(); ++c) {
                 values[targets_[c]] = texts[c].value(row);
+            }
             const std::uint64_t number = first_row + row + 1;
             refusals.clear();
             if (!codec_->encode(values, number, record, refusals)) {
@@ -230,8 +242,9 @@ private:
                 refusal.offset += writer_->bytes() + (rdw_ ? 4 : 0);
                 return refusal;
             }
-            if (!writer_->write(record, unframed))
+            if (!writer_->write(record, unframed)) {
                 return unframed;
+            }
         }
         return std::nullopt;
     }
@@ -260,4 +273,4 @@ void bind_write_frame(py::module_& module) {
         .def_property_readonly("bytes_written", &RecordWriter::bytes_written);
 }
 
-}  // namespace zuldt_python
+}  // namespace zuldt::python

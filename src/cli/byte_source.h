@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Reads a file descriptor in large blocks, byte by byte or line by line,
 // never holding more than a block and the line at hand.
-#ifndef ZULDT_CLI_BYTE_SOURCE_H
-#define ZULDT_CLI_BYTE_SOURCE_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -72,5 +71,3 @@ private:
 };
 
 }  // namespace zuldt::cli
-
-#endif

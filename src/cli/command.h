@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The subcommands of zuldt: each registers its options on the main app and
 // hands back what runs it once the command line is parsed.
-#ifndef ZULDT_CLI_COMMAND_H
-#define ZULDT_CLI_COMMAND_H
+#pragma once
 
 #include <functional>
 
@@ -23,5 +22,3 @@ Command add_inspect_command(CLI::App& zuldt);
 Command add_field_command(CLI::App& zuldt);
 
 }  // namespace zuldt::cli
-
-#endif

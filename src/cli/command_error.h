@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // How a subcommand ends when it cannot go on: the exit status and the one
 // line that tells the user why (main prints it after "zuldt: ").
-#ifndef ZULDT_CLI_COMMAND_ERROR_H
-#define ZULDT_CLI_COMMAND_ERROR_H
+#pragma once
 
 #include <stdexcept>
 #include <string>
@@ -31,5 +30,3 @@ private:
 std::string system_reason(int error_number);
 
 }  // namespace zuldt::cli
-
-#endif

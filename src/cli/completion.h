@@ -3,8 +3,7 @@
 // positional that completes to something notes it here as it is declared,
 // and the hidden 'zuldt completion bash' walks the subcommands and writes
 // the script the build installs.
-#ifndef ZULDT_CLI_COMPLETION_H
-#define ZULDT_CLI_COMPLETION_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -28,5 +27,3 @@ std::string bash_completion(const CLI::App& zuldt);
 Command add_completion_command(CLI::App& zuldt);
 
 }  // namespace zuldt::cli
-
-#endif

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // One CSV cell as RFC 4180 writes it.
-#ifndef ZULDT_CLI_CSV_CELL_H
-#define ZULDT_CLI_CSV_CELL_H
+#pragma once
 
 #include <string>
 #include <string_view>
@@ -12,5 +11,3 @@ namespace zuldt::cli {
 void append_csv_cell(std::string& out, std::string_view cell);
 
 }  // namespace zuldt::cli
-
-#endif

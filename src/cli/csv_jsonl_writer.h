@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Decoded records as CSV rows or JSON lines, one line a record, LF ends.
-#ifndef ZULDT_CLI_CSV_JSONL_WRITER_H
-#define ZULDT_CLI_CSV_JSONL_WRITER_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -40,5 +39,3 @@ void write_record_text(const RecordTextFormat& format, const DecodedRecord& reco
 bool is_numeric(FieldKind kind);
 
 }  // namespace zuldt::cli
-
-#endif

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // CSV rows as RFC 4180 writes them, read as a stream: LF or CRLF ends a
 // row, quoted cells may hold commas, quotes (doubled) and line ends.
-#ifndef ZULDT_CLI_CSV_READER_H
-#define ZULDT_CLI_CSV_READER_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -52,5 +51,3 @@ private:
 };
 
 }  // namespace zuldt::cli
-
-#endif

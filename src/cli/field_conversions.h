@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The narrow field functions of the library, one conversion each, under
 // names that read as what they do.
-#ifndef ZULDT_CLI_FIELD_CONVERSIONS_H
-#define ZULDT_CLI_FIELD_CONVERSIONS_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -45,5 +44,3 @@ const std::vector<FieldConversion>& field_conversions();
 const FieldConversion* find_field_conversion(std::string_view name);
 
 }  // namespace zuldt::cli
-
-#endif

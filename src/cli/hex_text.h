@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Host bytes shown as hex text and read back, by the library's own
 // conversions.
-#ifndef ZULDT_CLI_HEX_TEXT_H
-#define ZULDT_CLI_HEX_TEXT_H
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -21,5 +20,3 @@ std::string hex_of(const unsigned char* bytes, std::size_t length);
 std::uint32_t bytes_of(std::string_view hex, std::vector<unsigned char>& bytes);
 
 }  // namespace zuldt::cli
-
-#endif

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // An input named on the command line: a file, or "-" for standard input.
-#ifndef ZULDT_CLI_INPUT_FILE_H
-#define ZULDT_CLI_INPUT_FILE_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -30,5 +29,3 @@ private:
 };
 
 }  // namespace zuldt::cli
-
-#endif

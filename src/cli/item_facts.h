@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What layout and inspect show of an item, worked out from the Layout.
-#ifndef ZULDT_CLI_ITEM_FACTS_H
-#define ZULDT_CLI_ITEM_FACTS_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -26,5 +25,3 @@ const char* usage_name(const Item& item);
 std::string kind_description(const Item& item);
 
 }  // namespace zuldt::cli
-
-#endif

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A JSON string literal for UTF-8 text.
-#ifndef ZULDT_CLI_JSON_STRING_H
-#define ZULDT_CLI_JSON_STRING_H
+#pragma once
 
 #include <string>
 #include <string_view>
@@ -13,5 +12,3 @@ namespace zuldt::cli {
 void append_json_string(std::string& out, std::string_view text);
 
 }  // namespace zuldt::cli
-
-#endif

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The names a mistyped one was probably meant to be.
-#ifndef ZULDT_CLI_NEAREST_NAMES_H
-#define ZULDT_CLI_NEAREST_NAMES_H
+#pragma once
 
 #include <string>
 #include <string_view>
@@ -16,5 +15,3 @@ std::vector<std::string> nearest_names(std::string_view wanted,
                                        std::size_t limit = 3);
 
 }  // namespace zuldt::cli
-
-#endif

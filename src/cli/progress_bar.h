@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Progress on standard error, only when it is a terminal: records done,
 // MiB/s, and the share and time left when the input's size is known.
-#ifndef ZULDT_CLI_PROGRESS_BAR_H
-#define ZULDT_CLI_PROGRESS_BAR_H
+#pragma once
 
 #include <chrono>
 #include <cstdint>
@@ -30,5 +29,3 @@ private:
 };
 
 }  // namespace zuldt::cli
-
-#endif

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What decode says about refused fields: a line for each of the first
 // few, then counts by status and where to look next.
-#ifndef ZULDT_CLI_REFUSAL_REPORT_H
-#define ZULDT_CLI_REFUSAL_REPORT_H
+#pragma once
 
 #include <cstdint>
 #include <map>
@@ -38,5 +37,3 @@ private:
 };
 
 }  // namespace zuldt::cli
-
-#endif

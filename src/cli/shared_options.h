@@ -2,8 +2,7 @@
 // The options several subcommands share: the copybook and its REDEFINES
 // choices, how records are laid out in the data file and how they are
 // converted, each taken straight into the record layer's values.
-#ifndef ZULDT_CLI_SHARED_OPTIONS_H
-#define ZULDT_CLI_SHARED_OPTIONS_H
+#pragma once
 
 #include <cstdint>
 #include <string>
@@ -111,5 +110,3 @@ CLI::Option* add_word_option(CLI::App& command, const std::string& name, Value& 
 }
 
 }  // namespace zuldt::cli
-
-#endif

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Text for standard output, where a pipe may close or a disk fill.
-#ifndef ZULDT_CLI_STANDARD_OUTPUT_H
-#define ZULDT_CLI_STANDARD_OUTPUT_H
+#pragma once
 
 #include <string_view>
 
@@ -11,5 +10,3 @@ namespace zuldt::cli {
 void print_to_standard_output(std::string_view text);
 
 }  // namespace zuldt::cli
-
-#endif

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What the ordered decoder makes of a batch for decode: its records as CSV
 // rows or JSON lines, written on the worker thread.
-#ifndef ZULDT_CLI_TEXT_BATCH_OUTPUT_H
-#define ZULDT_CLI_TEXT_BATCH_OUTPUT_H
+#pragma once
 
 #include <cstddef>
 #include <string>
@@ -33,5 +32,3 @@ private:
 };
 
 }  // namespace zuldt::cli
-
-#endif

@@ -2,8 +2,7 @@
 // Text that grows at its end through a raw pointer: the writer asks for
 // room for the most a piece can take, writes, and keeps what it wrote. No
 // byte is cleared first, no capacity is checked per character.
-#ifndef ZULDT_CLI_TEXT_BUFFER_H
-#define ZULDT_CLI_TEXT_BUFFER_H
+#pragma once
 
 #include <cstddef>
 #include <memory>
@@ -40,5 +39,3 @@ private:
 };
 
 }  // namespace zuldt::cli
-
-#endif

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Plain text tables: columns padded to their widest cell, two blanks apart.
-#ifndef ZULDT_CLI_TEXT_TABLE_H
-#define ZULDT_CLI_TEXT_TABLE_H
+#pragma once
 
 #include <string>
 #include <vector>
@@ -18,5 +17,3 @@ struct TextTable {
 std::string render(const TextTable& table);
 
 }  // namespace zuldt::cli
-
-#endif

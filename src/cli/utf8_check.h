@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Where text stops being UTF-8.
-#ifndef ZULDT_CLI_UTF8_CHECK_H
-#define ZULDT_CLI_UTF8_CHECK_H
+#pragma once
 
 #include <cstddef>
 #include <string_view>
@@ -13,5 +12,3 @@ namespace zuldt::cli {
 std::size_t find_invalid_utf8(std::string_view text);
 
 }  // namespace zuldt::cli
-
-#endif
