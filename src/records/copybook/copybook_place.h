@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 
 namespace zuldt::copybook {
 
@@ -15,8 +14,8 @@ struct Place {
     std::uint32_t column = 0;
 };
 
-[[noreturn]] inline void refuse(const std::string& file, Place place, std::string reason) {
-    throw LayoutError(SourcePosition{file, place.line, place.column}, std::move(reason));
+[[noreturn]] inline void refuse(const std::string& file, Place place, const std::string& reason) {
+    throw LayoutError(SourcePosition{file, place.line, place.column}, reason);
 }
 
 inline Place place_of(const Item& item) { return Place{item.where.line, item.where.column}; }
