@@ -9,6 +9,18 @@
 #include "utf8_check.h"
 
 namespace zuldt::cli {
+namespace {
+
+// The cell of `row` that holds byte `at` of its text.
+std::size_t cell_holding(const CsvRow& row, std::size_t at) {
+    std::size_t cell = 0;
+    while (cell + 1 < row.cells.size() && row.cells[cell + 1].begin <= at) {
+        ++cell;
+    }
+    return cell;
+}
+
+}  // namespace
 
 CsvRecordsInput::CsvRecordsInput(ByteSource& source, const Layout& layout, const ColumnNames& names)
     : layout_(layout), source_(source), reader_(source, longest_csv_line(layout)) {
@@ -19,8 +31,17 @@ CsvRecordsInput::CsvRecordsInput(ByteSource& source, const Layout& layout, const
                                "columns, as zuldt decode writes it");
     }
     const std::string place = line_place(source_.name(), row_.line);
+    // The row's text holds its cells without their quotes and commas: a
+    // byte is counted in its cell, after the byte order mark.
     if (const std::size_t bad = find_invalid_utf8(row_.text); bad != std::string_view::npos) {
-        refuse_not_utf8(place, row_.text, bad, "the header row");
+        const std::size_t cell = cell_holding(row_, bad);
+        std::string_view text = row_.cell(cell);
+        std::size_t at = bad - row_.cells[cell].begin;
+        if (cell == 0 && text.substr(0, byte_order_mark.size()) == byte_order_mark) {
+            text.remove_prefix(byte_order_mark.size());
+            at -= byte_order_mark.size();
+        }
+        refuse_not_utf8(place, text, at, fmt::format("header cell {}", cell + 1));
     }
     std::vector<bool> named(layout_.columns.size(), false);
     for (std::size_t i = 0; i < row_.cells.size(); ++i) {
@@ -57,10 +78,7 @@ bool CsvRecordsInput::next(TextRecord& record) {
                         line_place(source_.name(), row_.line), row_.cells.size(), header_.size()));
     }
     if (const std::size_t bad = find_invalid_utf8(row_.text); bad != std::string_view::npos) {
-        std::size_t cell = 0;
-        while (cell + 1 < row_.cells.size() && row_.cells[cell + 1].begin <= bad) {
-            ++cell;
-        }
+        const std::size_t cell = cell_holding(row_, bad);
         refuse_not_utf8(line_place(source_.name(), row_.line), row_.cell(cell),
                         bad - row_.cells[cell].begin,
                         "field " + layout_.columns[header_[cell]].name);
