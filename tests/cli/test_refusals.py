@@ -232,9 +232,20 @@ def with_value(column, value):
     ("csv", "CUST-ID,BALANCEE\n1,2\n", 2,
      r'in\.txt:1: header "BALANCEE" is not a column of .*did you mean BALANCE'),
     ("csv", "", 1, r"in\.txt: is empty"),
+    ("csv", "CUST-ID,NAME,CUST-ID\n1,A,1\n", 2, r'in\.txt:1: header "CUST-ID" appears twice$'),
+    # A header byte is counted in its cell (quotes and the byte order mark
+    # left out), as a value's is.
+    ("csv", b'CUST-ID,"NA\xc3"\n', 1,
+     r"in\.txt:1: header cell 2 is not UTF-8 at byte 3 \(X'C3'\)"),
+    ("csv", b"\xef\xbb\xbfCUST-\xffID\n", 1,
+     r"in\.txt:1: header cell 1 is not UTF-8 at byte 6 \(X'FF'\)"),
+    ("csv", csv_of([GOOD, ["12x"] + with_value("SMALL-BIN", "40000")[1:]]), 1,
+     r"in\.txt:3: field CUST-ID: .*\(and 1 more in this record\)$"),
     ("jsonl", GOOD_JSON + "\n\n" + GOOD_JSON[:-1] + ",\n", 1, r"in\.txt:3: not a JSON object"),
     ("jsonl", '{"CUST-ID": 1, "NAMES": "x"}\n', 2, r'in\.txt:1: key "NAMES" is not a column'),
     ("jsonl", '{"CUST-ID": true}\n', 1, r'in\.txt:1: key "CUST-ID" holds a JSON boolean'),
+    ("jsonl", '{"CUST-ID": 1, "NAME": "A", "CUST-ID": 2}\n', 1,
+     r'in\.txt:1: key "CUST-ID" appears twice$'),
     ("jsonl", GOOD_JSON + " " + GOOD_JSON + "\n", 1, r"in\.txt:1: text after the JSON object"),
     ("jsonl", GOOD_JSON + " xyz\n", 1,
      rf'in\.txt:1: text after the JSON object at byte {len(GOOD_JSON) + 2} \("xyz"\); write one '
