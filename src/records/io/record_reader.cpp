@@ -244,6 +244,35 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
     std::size_t p = 0;
     while (true) {
         const std::size_t available = bytes.size() - p;
+        if (s.fixed_length != 0 && available >= s.fixed_length) {
+            // Fixed records need no framing each: the whole ones at hand are
+            // taken in one run. The one thread that reads is what decoding
+            // on every core waits for.
+            const std::uint32_t length = s.fixed_length;
+            bool batch_done = false;
+            while (bytes.size() - p >= length) {
+                if (s.next_number >= s.first_wanted) {
+                    batch.records.push_back(RecordSpan{p, length, s.next_number, s.next_offset});
+                    ++s.delivered;
+                }
+                p += length;
+                s.next_offset += length;
+                ++s.next_number;
+                if (s.delivered == s.options.record_count) {
+                    s.finished = true;
+                    batch_done = true;
+                    break;
+                }
+                if (!batch.records.empty() && p >= target_bytes) {
+                    batch_done = true;
+                    break;
+                }
+            }
+            if (batch_done) {
+                break;
+            }
+            continue;
+        }
         const Frame f = frame_record(s, bytes.data() + p, available);
         if (f.kind == Frame::Kind::Fault) {
             s.error = *f.fault;
