@@ -10,7 +10,7 @@ import threading
 import pytest
 
 import hostdata as h
-from conftest import LOCPATH, ZULDT
+from conftest import ZULDT, command_environment
 
 COPYBOOK = """\
        01  R.
@@ -42,8 +42,7 @@ def feed(open_stream, head, repeated):
 def run_fed(arguments, head, repeated, stdin_name=None):
     """Runs zuldt with standard input (or the FIFO `stdin_name`) fed by a
     thread; returns the exit status, standard error and peak memory in KiB."""
-    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "LC_ALL": "C", "LOCPATH": LOCPATH}
-    process = subprocess.Popen([ZULDT, *map(str, arguments)], env=env,
+    process = subprocess.Popen([ZULDT, *map(str, arguments)], env=command_environment(),
                                stdin=subprocess.PIPE if stdin_name is None else subprocess.DEVNULL,
                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     def open_stream():
