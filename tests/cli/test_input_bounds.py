@@ -19,8 +19,10 @@ COPYBOOK = """\
 """
 # More than the copybook's cap, should the command read on without one.
 FLOOD = 256 << 20
-# Far below what the flood would take if it were held.
-SMALL_MEMORY_KB = 64 << 10
+# Far below what the flood would take if it were held; the sanitizer
+# builds' runtimes take some tens of MiB of their own.
+SANITIZED = any(name in os.environ for name in ("ASAN_OPTIONS", "TSAN_OPTIONS"))
+SMALL_MEMORY_KB = (160 if SANITIZED else 64) << 10
 
 
 def feed(open_stream, head, repeated):
