@@ -535,6 +535,37 @@ private:
 // limit is a FileError ("File too large") instead.
 ZULDT_RECORDS_API void remove_pending_temporaries() noexcept;
 
+// ---- Files of refusals -----------------------------------------------------
+
+// Every refusal of a decoding run, one a line, into an OutputFile: CSV with
+// a header row, or JSON lines, as text_format_for_path(path) says. The
+// columns, in this order: record, field (its path; empty or null for the
+// record as a whole), offset (in the file), status, position (empty or null
+// when none), bytes (hex of the field's kept bytes, "..." after them when the
+// field is longer than kRefusalBytes; empty or null when none) and message
+// (RecordCodec::describe). Like the OutputFile, complete at commit() or
+// absent.
+class ZULDT_RECORDS_API RefusalFile {
+public:
+    // Refused as OutputFile refuses `path`; the codec must outlive the file.
+    RefusalFile(const std::string& path, const RunInputs& inputs, const RecordCodec& codec);
+    ~RefusalFile();
+    RefusalFile(const RefusalFile&) = delete;
+    RefusalFile& operator=(const RefusalFile&) = delete;
+
+    void add(const Refusal& refusal);
+    void commit();
+    void abandon() noexcept;
+
+    const std::string& name() const noexcept;
+    // The refusals added so far.
+    std::uint64_t rows() const noexcept;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 // ---- Writing records -------------------------------------------------------
 
 // Encoded records into an OutputFile or a file descriptor, in a record

@@ -95,4 +95,15 @@ void raise_code_page_error(const zuldt::CodecError& error) {
     raise_instance(instance);
 }
 
+void raise_file_error(const zuldt::FileError& error) {
+    const py::object path = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefaultAndSize(
+        error.path().data(), static_cast<Py_ssize_t>(error.path().size())));
+    if (!path) {
+        throw py::error_already_set();
+    }
+    const py::object instance =
+        py::handle(PyExc_OSError)(error.error_number(), error.reason(), path);
+    raise_instance(instance);
+}
+
 }  // namespace zuldt::python

@@ -36,6 +36,10 @@ struct RefusalPlace {
 // The message raise_refusal gives, for the refusals a frame lists.
 std::string refusal_message(const zuldt::Refusal& refusal, const zuldt::RecordCodec& codec);
 
+// OSError(errno, reason, path): FileNotFoundError, IsADirectoryError and
+// the rest follow from the errno.
+[[noreturn]] void raise_file_error(const zuldt::FileError& error);
+
 [[noreturn]] void raise_layout_error(const zuldt::LayoutError& error);
 [[noreturn]] void raise_code_page_error(const zuldt::CodecError& error);
 

@@ -261,6 +261,47 @@ struct ReadArguments {
     std::uint64_t start_offset = 0;
     std::uint64_t start_number = 1;
     std::uint32_t record_length = 0;
+    std::string errors_file;  // "" for none
+};
+
+// Every refusal of the read into a file, kept however the read ends: a
+// refusal raised is the last one in it.
+class ErrorsFile {
+public:
+    ErrorsFile(const std::string& path, const zuldt::RunInputs& inputs,
+               const zuldt::RecordCodec& codec) {
+        if (path.empty()) {
+            return;
+        }
+        try {
+            const py::gil_scoped_release unlocked;  // a FIFO waits for its reader
+            file_.emplace(path, inputs, codec);
+        } catch (const zuldt::FileError& error) {
+            raise_file_error(error);
+        }
+    }
+    void add(const zuldt::Refusal& refusal) {
+        if (file_) {
+            guarded([&] { file_->add(refusal); });
+        }
+    }
+    void commit() {
+        if (file_) {
+            guarded([&] { file_->commit(); });
+            file_.reset();
+        }
+    }
+
+private:
+    template <typename Write>
+    static void guarded(const Write& write) {
+        try {
+            write();
+        } catch (const zuldt::FileError& error) {
+            raise_file_error(error);
+        }
+    }
+    std::optional<zuldt::RefusalFile> file_;
 };
 
 std::size_t expected_rows(std::uint64_t file_size, const zuldt::Layout& layout,
@@ -319,6 +360,16 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     decoder_options.input_size = file_size;
     decoder_options.max_errors = errors == ErrorMode::Raise ? 1 : refusal_limit;
 
+    zuldt::RunInputs inputs{{{file.fd(), path}}, {}};
+    if (object.file_name != "<copybook>") {
+        inputs.paths.push_back(object.file_name);
+    }
+    ErrorsFile errors_file(arguments.errors_file, inputs, *codec);
+    const auto raise = [&](const zuldt::Refusal& refusal, const py::object& input) {
+        errors_file.commit();
+        raise_refusal(refusal, *codec, input);
+    };
+
     py::list refusals;
     std::uint64_t first_number = reader_options.first_record;
     std::uint64_t rows = 0;
@@ -347,14 +398,15 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
             for (std::size_t r = 0; r < count; ++r) {
                 const zuldt::Refusal& refusal = batch->refusals[r];
                 const bool whole_record = refusal.column < 0;
+                errors_file.add(refusal);
                 if (cut_at_limit && r + 1 == count) {
-                    raise_refusal(refusal, *codec, refused_bytes(*batch, refusal));
+                    raise(refusal, refused_bytes(*batch, refusal));
                 }
                 if (errors == ErrorMode::Collect) {
                     refusals.append(refusal_row(refusal, *codec));
                 } else if (errors == ErrorMode::Raise || whole_record) {
                     // A record-level fault has no value to make missing.
-                    raise_refusal(refusal, *codec, refused_bytes(*batch, refusal));
+                    raise(refusal, refused_bytes(*batch, refusal));
                 }
             }
             if (rows == 0 && !batch->records.records.empty()) {
@@ -369,12 +421,15 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
         }
         // A framing fault counts as one refusal against the limit.
         if (const std::optional<zuldt::Refusal> error = decoder.framing_fault()) {
+            errors_file.add(*error);
             if (errors != ErrorMode::Collect || decoder.limit_reached()) {
-                raise_refusal(*error, *codec, py::none());
+                raise(*error, py::none());
             }
             refusals.append(refusal_row(*error, *codec));
         }
     }
+
+    errors_file.commit();
 
     py::list columns;
     for (std::size_t i = 0; i < plan.size(); ++i) {
@@ -395,7 +450,8 @@ void bind_read_frame(py::module_& module) {
            unsigned threads, const std::string& errors, std::uint64_t first_record,
            std::optional<std::uint64_t> record_count, std::uint64_t start_offset,
            std::uint64_t start_number, std::uint32_t record_length, bool strict, bool keep_blanks,
-           const std::string& positive_sign, std::optional<std::uint64_t> max_errors) {
+           const std::string& positive_sign, std::optional<std::uint64_t> max_errors,
+           const std::string& errors_file) {
             ReadArguments arguments;
             arguments.columns = columns;
             arguments.decimals = decimals;
@@ -412,13 +468,14 @@ void bind_read_frame(py::module_& module) {
             arguments.start_offset = start_offset;
             arguments.start_number = start_number;
             arguments.record_length = record_length;
+            arguments.errors_file = errors_file;
             return read_frame(layout, path, arguments);
         },
         "layout"_a, "path"_a, "columns"_a, "decimals"_a, "record_format"_a, "codepage"_a,
         "threads"_a, "errors"_a, "first_record"_a, "record_count"_a, "start_offset"_a,
         "start_number"_a, "record_length"_a, "strict"_a = false, "keep_blanks"_a = false,
-        "positive_sign"_a = zuldt::positive_sign_words().words[0].word,
-        "max_errors"_a = py::none());
+        "positive_sign"_a = zuldt::positive_sign_words().words[0].word, "max_errors"_a = py::none(),
+        "errors_file"_a = "");
     module.def(
         "column_types",
         [](LayoutObject& layout, const std::vector<std::string>& columns,

@@ -95,20 +95,6 @@ void add_strings(const py::list& strings, ColumnTexts& texts) {
     }
 }
 
-// OSError(errno, reason, path): FileNotFoundError, IsADirectoryError and
-// the rest follow from the errno.
-[[noreturn]] void raise_file_error(const zuldt::FileError& error) {
-    const py::object path = py::reinterpret_steal<py::object>(PyUnicode_DecodeFSDefaultAndSize(
-        error.path().data(), static_cast<Py_ssize_t>(error.path().size())));
-    if (!path) {
-        throw py::error_already_set();
-    }
-    const py::object instance =
-        py::handle(PyExc_OSError)(error.error_number(), error.reason(), path);
-    PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(instance.ptr())), instance.ptr());
-    throw py::error_already_set();
-}
-
 class RecordWriter {
 public:
     RecordWriter(std::shared_ptr<LayoutObject> layout, const std::vector<std::string>& names,

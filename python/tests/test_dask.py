@@ -71,3 +71,10 @@ def test_a_refusal_on_a_worker_reaches_the_client_whole(client, customer_layout,
     nulled = zuldt.dask.read_records(customer_layout, str(path), blocksize="64KiB",
                                      errors="null").compute()
     assert nulled["BALANCE"].isna().sum() == 1 and pandas.isna(nulled["BALANCE"][15000])
+
+
+def test_errors_file_is_refused_for_dask_frames(customer_layout, data_folder, tmp_path):
+    with pytest.raises(ValueError, match="errors_file is not taken"):
+        zuldt.dask.read_records(customer_layout, str(data_folder / "a.dat"),
+                                errors_file=tmp_path / "refusals.csv")
+    assert not (tmp_path / "refusals.csv").exists()

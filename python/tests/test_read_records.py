@@ -1,6 +1,9 @@
 # SPDX-License-Identifier: MIT
 """Files of records to pandas frames and back."""
 
+import csv
+import io
+import json
 import os
 import struct
 from decimal import Decimal
@@ -146,6 +149,53 @@ def test_errors_null_and_collect(customer_layout, file_with_refusals):
         [4, "VISITS", 3 * CUSTOMER_LENGTH + 19, "BAD_SIGN"],
     ]
     assert refusals["position"].tolist() == [2, 5]
+
+
+def read_errors_file(path):
+    """An errors file's rows as dicts, None for an empty CSV cell."""
+    if str(path).endswith(".jsonl"):
+        return [json.loads(line) for line in path.read_text("utf-8").splitlines()]
+    return [{key: value or None for key, value in row.items()}
+            for row in csv.DictReader(io.StringIO(path.read_text("utf-8")))]
+
+
+@pytest.mark.parametrize("name", ["refusals.csv", "refusals.jsonl"])
+@pytest.mark.parametrize("errors, listed", [("raise", 1), ("null", 2), ("collect", 2)])
+def test_errors_file_lists_the_refusals_whatever_errors_says(customer_layout, file_with_refusals,
+                                                             tmp_path, name, errors, listed):
+    target = tmp_path / name
+    _, refusals = zuldt.read_records(customer_layout, file_with_refusals, errors="collect")
+    if errors == "raise":
+        with pytest.raises(zuldt.FieldError):
+            zuldt.read_records(customer_layout, file_with_refusals, errors=errors, threads=2,
+                               errors_file=target)
+    else:
+        zuldt.read_records(customer_layout, file_with_refusals, errors=errors, threads=2,
+                           errors_file=target)
+    rows = read_errors_file(target)
+    columns = ["record", "field", "offset", "status", "position", "bytes", "message"]
+    assert [list(row) for row in rows] == [columns] * listed
+    data = file_with_refusals.read_bytes()
+    for row, (_, refusal) in zip(rows, refusals.head(listed).iterrows(), strict=True):
+        offset = int(row["offset"])
+        assert (int(row["record"]), row["field"], offset, row["status"], int(row["position"]),
+                row["message"]) == (refusal.record, "CUSTOMER." + refusal.field, refusal.offset,
+                                    refusal.status, refusal.position, refusal.message)
+        length = {"BALANCE": 5, "VISITS": 5}[refusal.field]
+        assert row["bytes"] == data[offset:offset + length].hex().upper()
+
+
+@pytest.mark.parametrize("names", ["data", "copybook"])
+def test_errors_file_is_refused_when_it_is_an_input(tmp_path, file_with_refusals, names):
+    copybook = tmp_path / "customer.cpy"
+    copybook.write_text(CUSTOMER_COPYBOOK)
+    layout = zuldt.Layout.from_copybook(copybook)
+    target = {"data": file_with_refusals, "copybook": copybook}[names]
+    before = target.read_bytes()
+    with pytest.raises(OSError, match="same file as"):
+        zuldt.read_records(layout, file_with_refusals, errors="null", errors_file=target)
+    assert target.read_bytes() == before
+    assert sorted(p.name for p in tmp_path.iterdir()) == ["customer.cpy", "refused.dat"]
 
 
 def test_a_truncated_last_record(customer_layout, tmp_path):

@@ -23,7 +23,8 @@ def read_records(layout, path, columns=None, decimals="decimal",
                  codepage=_options.DEFAULT_CODE_PAGE, threads=None, errors="raise", *,
                  record_length=None, strict=False, keep_blanks=False,
                  positive_sign=_options.DEFAULT_POSITIVE_SIGN, max_errors=None,
-                 first_record=1, record_count=None, start_offset=0, start_number=1):
+                 first_record=1, record_count=None, start_offset=0, start_number=1,
+                 errors_file=None):
     """Reads a file of host records into a pandas DataFrame, one column per
     field of `layout` (or those named in `columns`, in that order).
 
@@ -57,6 +58,15 @@ def read_records(layout, path, columns=None, decimals="decimal",
     after the records before it were read, except with "collect", where it
     is one more row (field None).
 
+    `errors_file`: a path that gets every refusal of the read, one a line,
+    whatever `errors` says: JSON lines for a name ending in .jsonl or
+    .ndjson, else CSV with a header row; the columns of the zuldt command's
+    --errors (record, field path, offset, status, position, the field's
+    bytes in hex, message). Written under a temporary name and renamed once
+    the read ends, however it ends (a refusal raised is its last row); a
+    path that is the file read or the layout's copybook is refused with
+    OSError.
+
     The index is the record's number in the file less one (0 for the first
     record). `first_record` (from 1) and `record_count` read a slice;
     `start_offset` and `start_number` begin at a record boundary already
@@ -79,7 +89,8 @@ def read_records(layout, path, columns=None, decimals="decimal",
             options["codepage"], _thread_count(options["threads"]), errors, first_record,
             record_count, start_offset, start_number, options["record_length"] or 0,
             strict=options["strict"], keep_blanks=options["keep_blanks"],
-            positive_sign=options["positive_sign"], max_errors=options["max_errors"])
+            positive_sign=options["positive_sign"], max_errors=options["max_errors"],
+            errors_file="" if errors_file is None else os.fspath(errors_file))
     except KeyError as error:
         raise KeyError(error.args[0]) from None
     frame = _frame(arrays, first_index, rows)

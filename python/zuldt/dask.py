@@ -27,7 +27,8 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
                  decimals="decimal", record_format=_options.DEFAULT_RECORD_FORMAT,
                  codepage=_options.DEFAULT_CODE_PAGE, threads=1, errors="raise",
                  record_length=None, strict=False, keep_blanks=False,
-                 positive_sign=_options.DEFAULT_POSITIVE_SIGN, max_errors=None):
+                 positive_sign=_options.DEFAULT_POSITIVE_SIGN, max_errors=None,
+                 errors_file=None):
     """Reads host record files into a dask.dataframe.DataFrame, each file cut
     into partitions of about `blocksize` bytes on record boundaries: fixed
     length files by arithmetic, RDW files (and tables with OCCURS DEPENDING
@@ -39,8 +40,14 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     index is the record's number in its file less one, as read_records
     gives it, so that a row can be traced back to its record. errors is
     "raise" or "null" (a refusals frame does not fit a Dask frame);
-    max_errors counts the refusals of one partition.
+    max_errors counts the refusals of one partition. errors_file is not
+    taken: the partitions are read apart, on any worker, and no one of them
+    can write the whole run's refusals; read the file with read_records for
+    that.
     """
+    if errors_file is not None:
+        raise ValueError("errors_file is not taken by zuldt.dask.read_records: its partitions "
+                         "are read apart; zuldt.read_records writes the refusals of a file")
     options = _options.read_options(record_format, codepage, threads, record_length, strict,
                                     keep_blanks, positive_sign, max_errors)
     if errors not in ("raise", "null"):

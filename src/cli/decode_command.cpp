@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // zuldt decode: host records to CSV or JSON lines.
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -8,6 +11,7 @@
 
 #include "command.h"
 #include "command_error.h"
+#include "completion.h"
 #include "csv_jsonl_writer.h"
 #include "input_file.h"
 #include "progress_bar.h"
@@ -28,6 +32,7 @@ struct DecodeArguments {
     std::string records;
     unsigned threads = 0;
     std::uint64_t max_errors = 0;
+    std::string errors;  // --errors FILE, "" for none
 };
 
 // "FIRST:COUNT" or "FIRST:" (to the end), FIRST from 1.
@@ -58,6 +63,39 @@ void parse_slice(const std::string& text, ReaderOptions& options) {
     }
 }
 
+// The file a path will name once written: symbolic links followed, as
+// OutputFile follows them, even to a file that does not exist yet.
+std::filesystem::path written_path(const std::string& given) {
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    fs::path path = given;
+    // As many links as the system itself follows.
+    for (int links = 0; links < 40 && fs::is_symlink(path, failed); ++links) {
+        const fs::path target = fs::read_symlink(path, failed);
+        if (failed) {
+            break;
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    const fs::path canonical = fs::weakly_canonical(path, failed);
+    return failed ? path.lexically_normal() : canonical;
+}
+
+// Both files are written under temporary names and renamed at the end, so
+// OutputFile's check, which looks at files that exist, misses an output that
+// is new: where the names lead is compared as well.
+bool same_output(const std::string& a, const std::string& b) {
+    if (a == "-" || b == "-") {
+        return a == b;
+    }
+    struct stat first {};
+    struct stat second {};
+    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    }
+    return written_path(a) == written_path(b);
+}
+
 int run_decode(const DecodeArguments& arguments) {
     CodecArguments codec_arguments = arguments.codec;
     const Layout layout = load_layout(arguments.layout);
@@ -72,7 +110,18 @@ int run_decode(const DecodeArguments& arguments) {
     const RecordTextFormat format =
         make_record_text_format(layout, arguments.format.for_file(arguments.output),
                                 arguments.json_numbers == JsonNumbers::String);
+    if (!arguments.errors.empty() && same_output(arguments.errors, arguments.output)) {
+        throw CommandError(exit_usage, "--errors " + arguments.errors +
+                                           " is where the output goes too; give the refusals a "
+                                           "file of their own");
+    }
     OutputFile output(arguments.output, {{{data.fd(), data.name()}}, {arguments.layout.copybook}});
+    // Kept whatever ends the run: the refusals are what a stopped run is for.
+    std::optional<RefusalFile> errors;
+    if (!arguments.errors.empty()) {
+        errors.emplace(arguments.errors,
+                       RunInputs{{{data.fd(), data.name()}}, {arguments.layout.copybook}}, codec);
+    }
     std::string header;
     append_header(layout, format, header);
     output.write(header);
@@ -97,6 +146,9 @@ int run_decode(const DecodeArguments& arguments) {
         }
         for (const Refusal& refusal : batch->refusals) {
             report.add(refusal);
+            if (errors) {
+                errors->add(refusal);
+            }
         }
         if (!batch->records.records.empty()) {
             const RecordSpan& last = batch->records.records.back();
@@ -109,6 +161,18 @@ int run_decode(const DecodeArguments& arguments) {
     const std::optional<Refusal> framing = decoder.framing_fault();
     if (framing) {
         fmt::print(stderr, "zuldt: {}: {}\n", printable(data.name()), codec.describe(*framing));
+        if (errors) {
+            errors->add(*framing);
+        }
+    }
+    std::string listed;
+    if (errors) {
+        errors->commit();
+        if (errors->rows() > 0) {
+            listed = errors->rows() == 1 ? fmt::format("; it is in {}", printable(errors->name()))
+                                         : fmt::format("; all {} are in {}", errors->rows(),
+                                                       printable(errors->name()));
+        }
     }
     // A framing fault counts as one refusal: under --strict no output is kept.
     if (decoder.limit_reached()) {
@@ -117,18 +181,22 @@ int run_decode(const DecodeArguments& arguments) {
                                      ? "--strict stops at the first refusal"
                                      : fmt::format("--max-errors {} reached", refusal_limit);
         const std::string found = report.refusals() > 0 ? report.summary() : "a framing fault";
-        fmt::print(stderr, "zuldt: {}: {}: {}; {}\n", printable(data.name()), what, found,
-                   output.is_file() ? output.name() + " is not written"
-                                    : "the output above is incomplete");
+        fmt::print(
+            stderr, "zuldt: {}: {}: {}; {}{}\n", printable(data.name()), what, found,
+            output.is_file() ? output.name() + " is not written" : "the output above is incomplete",
+            listed);
         return exit_refused;
     }
     if (report.refusals() > 0) {
         fmt::print(stderr,
                    "zuldt: {}: {}; they are empty in the output. 'zuldt inspect {} {} --record "
-                   "{}{}' shows the first\n",
+                   "{}{}' shows the first{}\n",
                    printable(data.name()), report.summary(), printable(arguments.layout.copybook),
                    printable(arguments.data), report.first_record(),
-                   repeated_options(arguments.layout, arguments.codec));
+                   repeated_options(arguments.layout, arguments.codec), listed);
+    } else if (!listed.empty()) {
+        // A framing fault alone: its line is above.
+        fmt::print(stderr, "zuldt: {}: {}\n", printable(data.name()), listed.substr(2));
     }
     output.commit();
     return framing || report.refusals() > 0 ? exit_refused : exit_ok;
@@ -165,6 +233,13 @@ Command add_decode_command(CLI::App& zuldt) {
                      "Stop after N refused fields; the output is then not kept")
         ->type_name("N")
         ->check(option_range("max_errors", 1, UINT64_MAX));
+    complete_with(command
+                      ->add_option("--errors", arguments->errors,
+                                   "Every refusal of the run, one a line, into FILE: JSON lines "
+                                   "for .jsonl or .ndjson, else CSV with a header row; written "
+                                   "even when --max-errors or --strict stops the run")
+                      ->type_name("FILE"),
+                  Completion::Files);
     command->footer(
         "A refused field is written empty (null in JSON), the run goes on and ends with exit "
         "status 1.\nCSV rows end with LF; cells holding a comma, quote, CR or LF are "
@@ -172,7 +247,8 @@ Command add_decode_command(CLI::App& zuldt) {
         "  zuldt decode customer.cpy customer.dat -o customer.csv\n"
         "  zuldt decode customer.cpy customer.dat -o customer.jsonl --codepage cp1047 "
         "--record-format rdw\n"
-        "  zuldt decode customer.cpy - --records 1:10 < customer.dat\n\n"
+        "  zuldt decode customer.cpy - --records 1:10 < customer.dat\n"
+        "  zuldt decode customer.cpy customer.dat -o customer.csv --errors refused.csv\n\n"
         "Exit status: 0 all decoded, 1 data refused or a short last record, 2 usage, "
         "copybook or file errors.");
     return {command, [arguments] { return run_decode(*arguments); }};
