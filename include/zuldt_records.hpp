@@ -703,6 +703,18 @@ ZULDT_RECORDS_API TextFormat text_format_for_path(std::string_view path);
 ZULDT_RECORDS_API void check_option_range(const char* option, std::uint64_t value,
                                           std::uint64_t low, std::uint64_t high);
 
+// ---- Text cells --------------------------------------------------------------
+//
+// How the record layer's text outputs write one value: the command's CSV and
+// JSON lines, inspect, and the refusals file all go through these.
+
+// One CSV cell as RFC 4180 writes it: quoted when it holds a comma, a quote,
+// CR or LF, its quotes doubled.
+ZULDT_RECORDS_API void append_csv_cell(std::string& out, std::string_view cell);
+// A JSON string literal for UTF-8 text: the quote, the backslash and the
+// control characters escaped, the rest written as it is.
+ZULDT_RECORDS_API void append_json_string(std::string& out, std::string_view text);
+
 // ---- Ordered decoding ------------------------------------------------------
 //
 // One reader thread reads batches, worker threads decode them, and the

@@ -5,9 +5,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "csv_cell.h"
-#include "json_string.h"
-
 namespace zuldt::cli {
 namespace {
 

@@ -13,7 +13,6 @@
 #include "hex_text.h"
 #include "input_file.h"
 #include "item_facts.h"
-#include "json_string.h"
 #include "shared_options.h"
 #include "standard_output.h"
 

@@ -7,7 +7,6 @@
 #include "command.h"
 #include "command_error.h"
 #include "item_facts.h"
-#include "json_string.h"
 #include "shared_options.h"
 #include "standard_output.h"
 #include "text_table.h"

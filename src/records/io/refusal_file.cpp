@@ -11,43 +11,6 @@ namespace zuldt {
 
 namespace {
 
-// Quoted when the cell holds a comma, a quote, CR or LF, its quotes doubled.
-void append_csv_cell(std::string& out, std::string_view cell) {
-    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out.append(cell);
-        return;
-    }
-    out.push_back('"');
-    for (const char c : cell) {
-        if (c == '"') {
-            out.push_back('"');
-        }
-        out.push_back(c);
-    }
-    out.push_back('"');
-}
-
-// Messages are printable already; the quote, the backslash and any control
-// character are escaped all the same, so that every line stays one object.
-void append_json_string(std::string& out, std::string_view text) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    out.push_back('"');
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(c);
-        } else if (byte < 0x20) {
-            out.append("\\u00");
-            out.push_back(kDigits[byte >> 4U]);
-            out.push_back(kDigits[byte & 0x0FU]);
-        } else {
-            out.push_back(c);
-        }
-    }
-    out.push_back('"');
-}
-
 std::string bytes_hex(const Refusal& refusal) {
     std::string hex(2 * refusal.bytes.size(), '0');
     if (!refusal.bytes.empty()) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "json_string.h"
+#include "zuldt_records.hpp"
 
-namespace zuldt::cli {
+namespace zuldt {
 
 void append_json_string(std::string& out, std::string_view text) {
     static constexpr char hex_digits[] = "0123456789abcdef";
@@ -48,4 +48,4 @@ void append_json_string(std::string& out, std::string_view text) {
     out.push_back('"');
 }
 
-}  // namespace zuldt::cli
+}  // namespace zuldt

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "csv_cell.h"
+#include "zuldt_records.hpp"
 
-namespace zuldt::cli {
+namespace zuldt {
 
 namespace {
 
@@ -34,4 +34,4 @@ void append_csv_cell(std::string& out, std::string_view cell) {
     out.push_back('"');
 }
 
-}  // namespace zuldt::cli
+}  // namespace zuldt
