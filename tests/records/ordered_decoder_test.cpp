@@ -19,6 +19,7 @@
 
 namespace {
 
+using codec_test::DataFile;
 using codec_test::host;
 using codec_test::layout_of;
 using zuldt::BatchOutput;
@@ -33,31 +34,6 @@ using zuldt::RecordCodec;
 using zuldt::RecordFormat;
 using zuldt::RecordReader;
 using zuldt::RecordSpan;
-
-// A file holding `bytes`, opened for reading; removed at the end.
-class DataFile {
-public:
-    explicit DataFile(const std::string& bytes) {
-        char name[] = "/tmp/zuldt-decoder-XXXXXX";
-        const int fd = mkstemp(name);
-        EXPECT_GE(fd, 0);
-        path_ = name;
-        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        close(fd);
-        fd_ = open(path_.c_str(), O_RDONLY);
-    }
-    ~DataFile() {
-        close(fd_);
-        unlink(path_.c_str());
-    }
-    DataFile(const DataFile&) = delete;
-    DataFile& operator=(const DataFile&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
 
 // Each record's number (from its span) and its first column's text, or
 // "?" when that value was refused; add() throws at `throw_at`.

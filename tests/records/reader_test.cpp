@@ -13,6 +13,7 @@
 
 namespace {
 
+using codec_test::DataFile;
 using codec_test::host;
 using codec_test::layout_of;
 using zuldt::CodecOptions;
@@ -22,31 +23,6 @@ using zuldt::RecordCodec;
 using zuldt::RecordFormat;
 using zuldt::RecordReader;
 using zuldt::Status;
-
-// A file holding `bytes`, opened for reading; removed at the end.
-class DataFile {
-public:
-    explicit DataFile(const std::string& bytes) {
-        char name[] = "/tmp/zuldt-reader-XXXXXX";
-        const int fd = mkstemp(name);
-        EXPECT_GE(fd, 0);
-        path_ = name;
-        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        close(fd);
-        fd_ = open(path_.c_str(), O_RDONLY);
-    }
-    ~DataFile() {
-        close(fd_);
-        unlink(path_.c_str());
-    }
-    DataFile(const DataFile&) = delete;
-    DataFile& operator=(const DataFile&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
 
 // A pipe with `bytes` written into it from another thread: a descriptor
 // that cannot seek.
