@@ -11,31 +11,16 @@
 #include "byte_source.h"
 #include "command_error.h"
 #include "csv_reader.h"
+#include "support/temporary_file.h"
 
 namespace {
+
+using InputFile = test_support::TemporaryFile;
 
 using zuldt::cli::ByteSource;
 using zuldt::cli::CommandError;
 using zuldt::cli::CsvReader;
 using zuldt::cli::CsvRow;
-
-// A file holding `text`, open for reading; closed and gone at the end.
-class InputFile {
-public:
-    explicit InputFile(const std::string& text) : stream_(std::tmpfile()) {
-        EXPECT_NE(stream_, nullptr);
-        EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), stream_), text.size());
-        std::fflush(stream_);
-        std::rewind(stream_);
-    }
-    ~InputFile() { std::fclose(stream_); }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    int fd() const { return fileno(stream_); }
-
-private:
-    std::FILE* stream_;
-};
 
 const std::string kHeader = "A,B\n";
 

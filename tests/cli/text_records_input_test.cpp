@@ -14,10 +14,13 @@
 #include "column_names.h"
 #include "csv_records_input.h"
 #include "json_lines_input.h"
+#include "support/temporary_file.h"
 #include "text_records_input.h"
 #include "zuldt_records.hpp"
 
 namespace {
+
+using InputFile = test_support::TemporaryFile;
 
 using zuldt::cli::ByteSource;
 using zuldt::cli::ColumnNames;
@@ -25,24 +28,6 @@ using zuldt::cli::CsvRecordsInput;
 using zuldt::cli::JsonLinesInput;
 using zuldt::cli::TextRecord;
 using zuldt::cli::TextRecordsInput;
-
-// A file holding `text`, open for reading; closed and gone at the end.
-class InputFile {
-public:
-    explicit InputFile(const std::string& text) : stream_(std::tmpfile()) {
-        EXPECT_NE(stream_, nullptr);
-        EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), stream_), text.size());
-        std::fflush(stream_);
-        std::rewind(stream_);
-    }
-    ~InputFile() { std::fclose(stream_); }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-    int fd() const { return fileno(stream_); }
-
-private:
-    std::FILE* stream_;
-};
 
 const char* const kCopybook =
     "       01  REC.\n"

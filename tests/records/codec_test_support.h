@@ -3,13 +3,12 @@
 // host bytes written as hex, a one-field record, and a file of given bytes.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 #include <zuldt_records.hpp>
 
+#include "support/temporary_file.h"
+
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,30 +16,7 @@
 
 namespace codec_test {
 
-// A file holding `bytes`, opened for reading; removed at the end.
-class DataFile {
-public:
-    explicit DataFile(const std::string& bytes) {
-        char name[] = "/tmp/zuldt-records-XXXXXX";
-        const int fd = mkstemp(name);
-        EXPECT_GE(fd, 0);
-        path_ = name;
-        EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        close(fd);
-        fd_ = open(path_.c_str(), O_RDONLY);
-    }
-    ~DataFile() {
-        close(fd_);
-        unlink(path_.c_str());
-    }
-    DataFile(const DataFile&) = delete;
-    DataFile& operator=(const DataFile&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-};
+using DataFile = test_support::TemporaryFile;
 
 // "C1 C2 40" to its bytes; blanks are for the reader's eye.
 inline std::string host(std::string_view hex) {
