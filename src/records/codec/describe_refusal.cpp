@@ -369,10 +369,10 @@ std::string cause_of(const CodecCore& s, const Refusal& r) {
             if (!hint.empty()) {
                 return "the descriptor " + hex_bytes(r.bytes) + " has" + hint.substr(1);
             }
-            return "the descriptor " + hex_bytes(r.bytes) + " has reserved bytes " +
-                   (d.little ? "0-1" : "2-3") +
-                   " that are not zero (a spanned or block descriptor?), which records of one "
-                   "piece never have (--rdw-reserved any does not examine them)";
+            return "the descriptor " + hex_bytes(r.bytes) + " has " +
+                   (d.little ? "first and second" : "third and fourth") +
+                   " bytes that are not zero (a spanned or block descriptor?), which records of "
+                   "one piece never have (--rdw-reserved any does not examine them)";
         }
         case RefusalReason::DescriptorTooSmall: {
             const DescriptorPairs d = descriptor_pairs(r);
