@@ -153,10 +153,10 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
 
     `record_format`: {record_format_words}. `codepage`, `record_length`:
     as read_records takes them. `positive_sign`: the sign nibble positive
-    numbers are written with: {positive_sign_words}. `rdw_endian`,
-    `rdw_length`: the form of the descriptors, as read_records takes them
-    (the reserved bytes are written zero; `rdw_reserved` is checked only).
-    A record longer than a descriptor counts (65,531 bytes, 65,535 with
+    numbers are written with: {positive_sign_words}. RDW descriptors:
+    `rdw_endian`: {rdw_endian_words}. `rdw_length`: {rdw_length_words}.
+    `rdw_reserved`, as read_records takes it: {rdw_reserved_words}; the
+    reserved bytes are written zero either way. A record longer than a descriptor counts (65,531 bytes, 65,535 with
     "excludes-header") is refused and leaves no file.
     """
     record_format = _options.word("record_format", record_format)
