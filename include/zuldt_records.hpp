@@ -242,7 +242,7 @@ enum class RefusalReason : std::uint8_t {
     DescriptorNotZero,   // an RDW's two reserved bytes are not zero
     DescriptorTooSmall,  // an RDW's length below 5 (1 where it excludes the descriptor)
     DescriptorTooLong,   // a record too long for an RDW (writing)
-    ReadFailed,             // the file could not be read
+    ReadFailed,          // the file could not be read
 };
 
 // At most this many bytes of a refused field or value are kept in a Refusal.

@@ -67,9 +67,8 @@ void bind_option_words(py::module_& module) {
     module.def("option_words", [] {
         py::dict words;
         for (const zuldt::OptionWords* list :
-             {&zuldt::record_format_words(), &zuldt::rdw_endian_words(),
-              &zuldt::rdw_length_words(), &zuldt::rdw_reserved_words(),
-              &zuldt::positive_sign_words(),
+             {&zuldt::record_format_words(), &zuldt::rdw_endian_words(), &zuldt::rdw_length_words(),
+              &zuldt::rdw_reserved_words(), &zuldt::positive_sign_words(),
               &zuldt::text_format_words(), &zuldt::json_numbers_words(),
               &zuldt::code_page_words()}) {
             words[list->option] = words_of(*list);

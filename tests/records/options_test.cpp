@@ -112,8 +112,7 @@ TEST(Options, TheDefaultsAreTheFirstWords) {
     const zuldt::RdwForm form = zuldt::rdw_form(zuldt::FileFormat{});
     EXPECT_EQ(zuldt::parse_rdw_endian(zuldt::rdw_endian_words().words[0].word), form.endian);
     EXPECT_EQ(zuldt::parse_rdw_length(zuldt::rdw_length_words().words[0].word), form.length);
-    EXPECT_EQ(zuldt::parse_rdw_reserved(zuldt::rdw_reserved_words().words[0].word),
-              form.reserved);
+    EXPECT_EQ(zuldt::parse_rdw_reserved(zuldt::rdw_reserved_words().words[0].word), form.reserved);
     EXPECT_EQ(form.endian, zuldt::ReaderOptions{}.rdw.endian);
     EXPECT_EQ(form.length, zuldt::ReaderOptions{}.rdw.length);
     EXPECT_EQ(form.reserved, zuldt::ReaderOptions{}.rdw.reserved);

@@ -82,12 +82,23 @@ TEST(RecordWriter, EachRdwFormPlacesItsLengthAndCountsWhatItSays) {
         const char* descriptors;  // of the two records
         std::size_t longest;
     } cases[] = {
-        {{RdwEndian::Big, RdwLength::IncludesHeader, {}}, "00050000" "01300000", 65531},
-        {{RdwEndian::Little, RdwLength::IncludesHeader, {}}, "00000500" "00003001", 65531},
-        {{RdwEndian::Big, RdwLength::ExcludesHeader, {}}, "00010000" "012C0000", 65535},
+        {{RdwEndian::Big, RdwLength::IncludesHeader, {}},
+         "00050000"
+         "01300000",
+         65531},
+        {{RdwEndian::Little, RdwLength::IncludesHeader, {}},
+         "00000500"
+         "00003001",
+         65531},
+        {{RdwEndian::Big, RdwLength::ExcludesHeader, {}},
+         "00010000"
+         "012C0000",
+         65535},
         // Reading's reserved bytes "any" writes them zero all the same.
         {{RdwEndian::Little, RdwLength::ExcludesHeader, zuldt::RdwReserved::Any},
-         "00000100" "00002C01", 65535},
+         "00000100"
+         "00002C01",
+         65535},
     };
     for (const auto& c : cases) {
         ScratchFile file;

@@ -377,8 +377,7 @@ std::string cause_of(const CodecCore& s, const Refusal& r) {
         case RefusalReason::DescriptorTooSmall: {
             const DescriptorPairs d = descriptor_pairs(r);
             std::string text = "the descriptor " + hex_bytes(r.bytes) + " gives a length of " +
-                               number(r.length) + ", which must be at least " +
-                               number(r.expected);
+                               number(r.length) + ", which must be at least " + number(r.expected);
             const std::string hint = other_endian_hint(d);
             if (!hint.empty()) {
                 return text + hint;

@@ -21,8 +21,9 @@ constexpr std::array<OptionWord, 2> record_formats = {{
 
 constexpr std::array<OptionWord, 2> rdw_endians = {{
     {"big", "the length in bytes 0-1, high byte first; bytes 2-3 zero (as the host writes it)"},
-    {"little", "bytes 0-1 zero; the length in bytes 2-3, low byte first (as PC transfer "
-               "tools write it)"},
+    {"little",
+     "bytes 0-1 zero; the length in bytes 2-3, low byte first (as PC transfer "
+     "tools write it)"},
 }};
 
 constexpr std::array<OptionWord, 2> rdw_lengths = {{
@@ -179,9 +180,7 @@ JsonNumbers parse_json_numbers(std::string_view word) {
 const char* record_format_word(RecordFormat format) { return word_of(record_format_list, format); }
 const char* rdw_endian_word(RdwEndian endian) { return word_of(rdw_endian_list, endian); }
 const char* rdw_length_word(RdwLength length) { return word_of(rdw_length_list, length); }
-const char* rdw_reserved_word(RdwReserved reserved) {
-    return word_of(rdw_reserved_list, reserved);
-}
+const char* rdw_reserved_word(RdwReserved reserved) { return word_of(rdw_reserved_list, reserved); }
 const char* positive_sign_word(PositiveSign sign) { return word_of(positive_sign_list, sign); }
 const char* text_format_word(TextFormat format) { return word_of(text_format_list, format); }
 const char* json_numbers_word(JsonNumbers numbers) { return word_of(json_numbers_list, numbers); }
