@@ -236,10 +236,13 @@ enum class RefusalReason : std::uint8_t {
     DataEndsInDescriptor,   // the data ends inside a record descriptor
     DataEndsInRecord,       // the data ends inside a record
     DataEndsBeforeCounter,  // the data ends before a record's counters
-    DescriptorNotZero,      // an RDW's third and fourth bytes are not zero
-    DescriptorTooSmall,     // an RDW's length below 5
-    DescriptorTooLong,      // a record too long for an RDW (writing)
-    ReadFailed,             // the file could not be read
+    // The three below: `bytes` holds the descriptor; `position` is 1 when the
+    // length was expected in its first two bytes (big-endian), 3 when in its
+    // last two (little-endian).
+    DescriptorNotZero,   // an RDW's two reserved bytes are not zero
+    DescriptorTooSmall,  // an RDW's length below 5 (1 where it excludes the descriptor)
+    DescriptorTooLong,   // a record too long for an RDW (writing)
+    ReadFailed,          // the file could not be read
 };
 
 // At most this many bytes of a refused field or value are kept in a Refusal.
@@ -402,7 +405,33 @@ private:
 
 enum class RecordFormat : std::uint8_t {
     Fixed,  // records back to back; each the layout's length (or its counters')
-    Rdw,    // each after a 4-byte descriptor: big-endian length including itself, then 2 zero bytes
+    Rdw,    // each after a 4-byte descriptor (RdwForm: by default its big-endian length
+            // including itself, then 2 zero bytes)
+};
+
+// Where a record descriptor keeps its length.
+enum class RdwEndian : std::uint8_t {
+    Big,     // in bytes 0-1, high byte first; bytes 2-3 reserved
+    Little,  // in bytes 2-3, low byte first; bytes 0-1 reserved
+};
+
+// What a record descriptor's length counts.
+enum class RdwLength : std::uint8_t {
+    IncludesHeader,  // the descriptor's 4 bytes and the data
+    ExcludesHeader,  // the data alone
+};
+
+// What reading makes of a record descriptor's two reserved bytes.
+enum class RdwReserved : std::uint8_t {
+    Zero,  // they must be zero
+    Any,   // not examined (always written zero)
+};
+
+// How the record descriptors of an RDW file are written.
+struct RdwForm {
+    RdwEndian endian = RdwEndian::Big;
+    RdwLength length = RdwLength::IncludesHeader;
+    RdwReserved reserved = RdwReserved::Zero;
 };
 
 struct RecordSpan {
@@ -419,6 +448,7 @@ struct RecordBatch {
 
 struct ReaderOptions {
     RecordFormat format = RecordFormat::Fixed;
+    RdwForm rdw;                      // RDW format: how its descriptors are written
     std::uint32_t record_length = 0;  // fixed format: 0 takes the layout's
     std::uint64_t first_record = 1;   // the slice to read, from 1
     std::uint64_t record_count = UINT64_MAX;
@@ -569,13 +599,15 @@ private:
 // ---- Writing records -------------------------------------------------------
 
 // Encoded records into an OutputFile or a file descriptor, in a record
-// format: fixed records as they are, RDW records each after its descriptor.
+// format: fixed records as they are, RDW records each after its descriptor,
+// written in the form `rdw` gives (its reserved bytes zero).
 // Buffered: flush() (or the OutputFile's commit() after it) ends a run.
 class ZULDT_RECORDS_API RecordWriter {
 public:
-    RecordWriter(OutputFile& output, RecordFormat format);
+    RecordWriter(OutputFile& output, RecordFormat format, const RdwForm& rdw = {});
     // `name`: what a write error names.
-    RecordWriter(int fd, RecordFormat format, std::string name = "the output");
+    RecordWriter(int fd, RecordFormat format, std::string name = "the output",
+                 const RdwForm& rdw = {});
     ~RecordWriter();
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
@@ -583,9 +615,12 @@ public:
     // The longest record a descriptor can count: its 2-byte length counts
     // the descriptor too.
     static constexpr std::size_t longest_rdw_record = 65535 - 4;
+    // The same where the length excludes the descriptor.
+    static constexpr std::size_t longest_rdw_record_excluding_header = 65535;
 
     // Appends the next record. A record the format cannot frame (RDW: more
-    // than longest_rdw_record bytes) is not written: `refusal` tells its
+    // than longest_rdw_record bytes, or
+    // longest_rdw_record_excluding_header) is not written: `refusal` tells its
     // number and offset, Status::BadDescriptor, and false is returned. A
     // write error is a FileError.
     bool write(std::string_view record, Refusal& refusal);
@@ -615,7 +650,16 @@ struct FileFormat {
     // Fixed records of this length (0: the layout's); see
     // CodecOptions::record_length.
     std::uint32_t record_length = 0;
+    // RDW format: how its descriptors are written (see RdwForm).
+    RdwEndian rdw_endian = RdwEndian::Big;
+    RdwLength rdw_length = RdwLength::IncludesHeader;
+    RdwReserved rdw_reserved = RdwReserved::Zero;
 };
+
+// The descriptors' form a FileFormat gives.
+inline RdwForm rdw_form(const FileFormat& file) noexcept {
+    return RdwForm{file.rdw_endian, file.rdw_length, file.rdw_reserved};
+}
 
 // The text records are decoded to and encoded from.
 enum class TextFormat : std::uint8_t {
@@ -648,6 +692,12 @@ struct OptionWords {
 
 // fixed, rdw
 ZULDT_RECORDS_API const OptionWords& record_format_words();
+// big, little
+ZULDT_RECORDS_API const OptionWords& rdw_endian_words();
+// includes-header, excludes-header
+ZULDT_RECORDS_API const OptionWords& rdw_length_words();
+// zero, any
+ZULDT_RECORDS_API const OptionWords& rdw_reserved_words();
 // preferred, c, f
 ZULDT_RECORDS_API const OptionWords& positive_sign_words();
 // csv, jsonl
@@ -679,12 +729,18 @@ private:
 
 // Each takes one of its option's words, in any case; throws OptionError.
 ZULDT_RECORDS_API RecordFormat parse_record_format(std::string_view word);
+ZULDT_RECORDS_API RdwEndian parse_rdw_endian(std::string_view word);
+ZULDT_RECORDS_API RdwLength parse_rdw_length(std::string_view word);
+ZULDT_RECORDS_API RdwReserved parse_rdw_reserved(std::string_view word);
 ZULDT_RECORDS_API PositiveSign parse_positive_sign(std::string_view word);
 ZULDT_RECORDS_API TextFormat parse_text_format(std::string_view word);
 ZULDT_RECORDS_API JsonNumbers parse_json_numbers(std::string_view word);
 
 // The word of a value: "rdw", "preferred", "jsonl", "string".
 ZULDT_RECORDS_API const char* record_format_word(RecordFormat format);
+ZULDT_RECORDS_API const char* rdw_endian_word(RdwEndian endian);
+ZULDT_RECORDS_API const char* rdw_length_word(RdwLength length);
+ZULDT_RECORDS_API const char* rdw_reserved_word(RdwReserved reserved);
 ZULDT_RECORDS_API const char* positive_sign_word(PositiveSign sign);
 ZULDT_RECORDS_API const char* text_format_word(TextFormat format);
 ZULDT_RECORDS_API const char* json_numbers_word(JsonNumbers numbers);

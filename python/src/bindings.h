@@ -4,6 +4,10 @@
 
 #include <pybind11/pybind11.h>
 
+#include <string>
+
+#include "zuldt_records.hpp"
+
 namespace zuldt::python {
 
 void bind_field_conversions(pybind11::module_& module);
@@ -12,5 +16,9 @@ void bind_read_frame(pybind11::module_& module);
 void bind_write_frame(pybind11::module_& module);
 void bind_record_boundaries(pybind11::module_& module);
 void bind_option_words(pybind11::module_& module);
+
+// The RDW form from its three options' words; a refused word is a ValueError.
+zuldt::RdwForm rdw_form_of(const std::string& endian, const std::string& length,
+                           const std::string& reserved);
 
 }  // namespace zuldt::python

@@ -30,6 +30,15 @@ std::string parse_option(const std::string& option, const std::string& given) {
     if (option == zuldt::record_format_words().option) {
         return zuldt::record_format_word(zuldt::parse_record_format(given));
     }
+    if (option == zuldt::rdw_endian_words().option) {
+        return zuldt::rdw_endian_word(zuldt::parse_rdw_endian(given));
+    }
+    if (option == zuldt::rdw_length_words().option) {
+        return zuldt::rdw_length_word(zuldt::parse_rdw_length(given));
+    }
+    if (option == zuldt::rdw_reserved_words().option) {
+        return zuldt::rdw_reserved_word(zuldt::parse_rdw_reserved(given));
+    }
     if (option == zuldt::positive_sign_words().option) {
         return zuldt::positive_sign_word(zuldt::parse_positive_sign(given));
     }
@@ -44,6 +53,12 @@ std::string parse_option(const std::string& option, const std::string& given) {
 
 }  // namespace
 
+zuldt::RdwForm rdw_form_of(const std::string& endian, const std::string& length,
+                           const std::string& reserved) {
+    return zuldt::RdwForm{zuldt::parse_rdw_endian(endian), zuldt::parse_rdw_length(length),
+                          zuldt::parse_rdw_reserved(reserved)};
+}
+
 void bind_option_words(py::module_& module) {
     using namespace pybind11::literals;
     module.attr("default_code_page") = std::string(zuldt::default_code_page);
@@ -52,7 +67,8 @@ void bind_option_words(py::module_& module) {
     module.def("option_words", [] {
         py::dict words;
         for (const zuldt::OptionWords* list :
-             {&zuldt::record_format_words(), &zuldt::positive_sign_words(),
+             {&zuldt::record_format_words(), &zuldt::rdw_endian_words(), &zuldt::rdw_length_words(),
+              &zuldt::rdw_reserved_words(), &zuldt::positive_sign_words(),
               &zuldt::text_format_words(), &zuldt::json_numbers_words(),
               &zuldt::code_page_words()}) {
             words[list->option] = words_of(*list);

@@ -249,6 +249,7 @@ struct ReadArguments {
     std::vector<std::string> columns;
     std::string decimals = "decimal";
     zuldt::RecordFormat record_format = zuldt::RecordFormat::Fixed;
+    zuldt::RdwForm rdw;
     std::string codepage = std::string(zuldt::default_code_page);
     bool strict = false;
     bool keep_blanks = false;
@@ -339,6 +340,7 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
 
     zuldt::ReaderOptions reader_options;
     reader_options.format = arguments.record_format;
+    reader_options.rdw = arguments.rdw;
     reader_options.record_length = arguments.record_length;
     reader_options.first_record = std::max(arguments.first_record, arguments.start_number);
     reader_options.record_count = arguments.record_count.value_or(UINT64_MAX);
@@ -451,8 +453,10 @@ void bind_read_frame(py::module_& module) {
            std::optional<std::uint64_t> record_count, std::uint64_t start_offset,
            std::uint64_t start_number, std::uint32_t record_length, bool strict, bool keep_blanks,
            const std::string& positive_sign, std::optional<std::uint64_t> max_errors,
-           const std::string& errors_file) {
+           const std::string& errors_file, const std::string& rdw_endian,
+           const std::string& rdw_length, const std::string& rdw_reserved) {
             ReadArguments arguments;
+            arguments.rdw = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
             arguments.columns = columns;
             arguments.decimals = decimals;
             arguments.record_format = zuldt::parse_record_format(format);
@@ -475,7 +479,9 @@ void bind_read_frame(py::module_& module) {
         "threads"_a, "errors"_a, "first_record"_a, "record_count"_a, "start_offset"_a,
         "start_number"_a, "record_length"_a, "strict"_a = false, "keep_blanks"_a = false,
         "positive_sign"_a = zuldt::positive_sign_words().words[0].word, "max_errors"_a = py::none(),
-        "errors_file"_a = "");
+        "errors_file"_a = "", "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
+        "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
+        "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word);
     module.def(
         "column_types",
         [](LayoutObject& layout, const std::vector<std::string>& columns,

@@ -35,13 +35,15 @@ struct Slice {
 // as the reading of the whole file would.
 py::list record_boundaries(LayoutObject& object, const std::string& path, const std::string& format,
                            const std::string& codepage, std::uint32_t record_length,
-                           std::uint64_t target_bytes) {
+                           std::uint64_t target_bytes, const std::string& rdw_endian,
+                           const std::string& rdw_length, const std::string& rdw_reserved) {
     zuldt::CodecOptions codec_options;
     codec_options.codepage = codepage;
     codec_options.record_length = record_length;
     const auto codec = make_codec(*object.layout, codec_options);
     zuldt::ReaderOptions options;
     options.format = zuldt::parse_record_format(format);
+    options.rdw = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
     options.record_length = record_length;
     const std::uint64_t descriptor = options.format == zuldt::RecordFormat::Rdw ? 4 : 0;
     if (target_bytes == 0) {
@@ -95,7 +97,10 @@ py::list record_boundaries(LayoutObject& object, const std::string& path, const 
 void bind_record_boundaries(py::module_& module) {
     using namespace pybind11::literals;
     module.def("record_boundaries", &record_boundaries, "layout"_a, "path"_a, "record_format"_a,
-               "codepage"_a, "record_length"_a, "target_bytes"_a);
+               "codepage"_a, "record_length"_a, "target_bytes"_a,
+               "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
+               "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
+               "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word);
 }
 
 }  // namespace zuldt::python

@@ -100,9 +100,11 @@ public:
     RecordWriter(std::shared_ptr<LayoutObject> layout, const std::vector<std::string>& names,
                  const std::string& format, const std::string& codepage,
                  std::uint32_t record_length, const std::string& path,
-                 const std::string& positive_sign)
+                 const std::string& positive_sign, const std::string& rdw_endian,
+                 const std::string& rdw_length, const std::string& rdw_reserved)
         : layout_(std::move(layout)) {
         rdw_ = zuldt::parse_record_format(format) == zuldt::RecordFormat::Rdw;
+        const zuldt::RdwForm rdw_form = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
         zuldt::CodecOptions options;
         options.codepage = codepage;
         options.record_length = record_length;
@@ -133,7 +135,7 @@ public:
             raise_file_error(error);
         }
         writer_ = std::make_unique<zuldt::RecordWriter>(
-            *output_, rdw_ ? zuldt::RecordFormat::Rdw : zuldt::RecordFormat::Fixed);
+            *output_, rdw_ ? zuldt::RecordFormat::Rdw : zuldt::RecordFormat::Fixed, rdw_form);
     }
 
     // `inputs` holds one entry per name given to the constructor: an int64,
@@ -250,9 +252,13 @@ void bind_write_frame(py::module_& module) {
     py::class_<RecordWriter>(module, "RecordWriter")
         .def(py::init<std::shared_ptr<LayoutObject>, const std::vector<std::string>&,
                       const std::string&, const std::string&, std::uint32_t, const std::string&,
+                      const std::string&, const std::string&, const std::string&,
                       const std::string&>(),
              "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a, "path"_a,
-             "positive_sign"_a = zuldt::positive_sign_words().words[0].word)
+             "positive_sign"_a = zuldt::positive_sign_words().words[0].word,
+             "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
+             "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
+             "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word)
         .def("write", &RecordWriter::write, "inputs"_a, "first_row"_a)
         .def("commit", &RecordWriter::commit)
         .def("abandon", &RecordWriter::abandon)

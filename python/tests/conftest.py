@@ -87,13 +87,15 @@ def customer_layout(zuldt_module):
     return zuldt_module.Layout.from_copybook(CUSTOMER_COPYBOOK)
 
 
-def write_customers(path, count, rdw=False, start=0):
-    """A file of `count` customers; returns their bytes."""
+def write_customers(path, count, rdw=False, start=0, little=False):
+    """A file of `count` customers; returns their bytes. `little`: each
+    descriptor in bytes 2-3, low byte first, after 2 zero bytes."""
     with open(path, "wb") as file:
         for number in range(start, start + count):
             record = customer_bytes(*customer(number))
             if rdw:
-                file.write(struct.pack(">HH", len(record) + 4, 0))
+                file.write(struct.pack("<HH", 0, len(record) + 4) if little else
+                           struct.pack(">HH", len(record) + 4, 0))
             file.write(record)
     return path
 

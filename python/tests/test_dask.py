@@ -27,18 +27,23 @@ def data_folder(tmp_path_factory):
     folder = tmp_path_factory.mktemp("dask")
     write_customers(folder / "a.dat", COUNT)
     write_customers(folder / "a.rdw", COUNT, rdw=True)
+    write_customers(folder / "a-little.rdw", COUNT, rdw=True, little=True)
     write_customers(folder / "b.dat", 1000, start=COUNT)
     return folder
 
 
-@pytest.mark.parametrize("record_format, name", [("fixed", "a.dat"), ("rdw", "a.rdw")])
+@pytest.mark.parametrize("record_format, name, form", [
+    ("fixed", "a.dat", {}), ("rdw", "a.rdw", {}),
+    # The first pass over the descriptors reads them in the form given.
+    ("rdw", "a-little.rdw", {"rdw_endian": "little"})])
 def test_partitions_match_read_records(client, customer_layout, data_folder, record_format,
-                                       name):
+                                       name, form):
     path = data_folder / name
     frame = zuldt.dask.read_records(customer_layout, str(path), blocksize="256KiB",
-                                    record_format=record_format)
+                                    record_format=record_format, **form)
     assert frame.npartitions >= 8 and frame.known_divisions
-    whole = zuldt.read_records(customer_layout, path, record_format=record_format)
+    whole = zuldt.read_records(customer_layout, path, record_format=record_format, **form)
+    assert len(whole) == COUNT
     assert_frame_equal(frame.compute(), whole)
     # Each partition begins where a record begins: partition 3 is the
     # records its divisions name.

@@ -52,6 +52,10 @@ BAD_READ_ARGUMENTS = [
     ({"record_format": "variable"}, ValueError,
      "record_format is 'fixed' or 'rdw', not 'variable'"),
     ({"record_format": None}, TypeError, "record_format is a str, not NoneType"),
+    ({"rdw_endian": "middle"}, ValueError, "rdw_endian is 'big' or 'little', not 'middle'"),
+    ({"rdw_length": "includes"}, ValueError,
+     "rdw_length is 'includes-header' or 'excludes-header', not 'includes'"),
+    ({"rdw_reserved": 0}, TypeError, "rdw_reserved is a str, not int"),
     ({"positive_sign": "d"}, ValueError,
      "positive_sign is 'preferred', 'c' or 'f', not 'd'"),
     ({"strict": 1}, TypeError, "strict is True or False, not 1"),
@@ -92,6 +96,8 @@ def test_an_unknown_code_page_is_a_code_page_error(layout, data):
 
 @pytest.mark.parametrize("arguments, error, message", [
     ({"record_format": "vb"}, ValueError, "record_format is 'fixed' or 'rdw', not 'vb'"),
+    ({"rdw_endian": "le"}, ValueError, "rdw_endian is 'big' or 'little', not 'le'"),
+    ({"rdw_reserved": "ones"}, ValueError, "rdw_reserved is 'zero' or 'any', not 'ones'"),
     ({"positive_sign": "+"}, ValueError, "positive_sign is 'preferred', 'c' or 'f', not '+'"),
     ({"record_length": 0}, ValueError, "record_length must be 1 to 1073741824, not 0"),
     ({"record_length": 5}, ValueError,
@@ -116,6 +122,9 @@ def test_the_defaults_are_the_commands():
         assert parameters["codepage"].default == words["codepage"][0] == "cp037"
         assert parameters["positive_sign"].default == words["positive_sign"][0] == "preferred"
         assert parameters["record_length"].default is None
+        for option, default in (("rdw_endian", "big"), ("rdw_length", "includes-header"),
+                                ("rdw_reserved", "zero")):
+            assert parameters[option].default == words[option][0] == default
     for function in (zuldt.read_records, zuldt.dask.read_records):
         parameters = inspect.signature(function).parameters
         assert parameters["strict"].default is False
@@ -128,7 +137,8 @@ def test_the_docstrings_list_every_word_with_its_help():
     for function in (zuldt.read_records, zuldt.write_records):
         doc = " ".join(function.__doc__.split())
         assert "_words}" not in doc
-        for option in ("record_format", "positive_sign"):
+        for option in ("record_format", "positive_sign", "rdw_endian", "rdw_length",
+                       "rdw_reserved"):
             for word, help in listed[option]:
                 assert f'"{word}"' in doc and help in doc, (function.__name__, word)
     read_doc = " ".join(zuldt.read_records.__doc__.split())

@@ -24,7 +24,9 @@ def read_records(layout, path, columns=None, decimals="decimal",
                  record_length=None, strict=False, keep_blanks=False,
                  positive_sign=_options.DEFAULT_POSITIVE_SIGN, max_errors=None,
                  first_record=1, record_count=None, start_offset=0, start_number=1,
-                 errors_file=None):
+                 errors_file=None, rdw_endian=_options.DEFAULT_RDW_ENDIAN,
+                 rdw_length=_options.DEFAULT_RDW_LENGTH,
+                 rdw_reserved=_options.DEFAULT_RDW_RESERVED):
     """Reads a file of host records into a pandas DataFrame, one column per
     field of `layout` (or those named in `columns`, in that order).
 
@@ -38,6 +40,8 @@ def read_records(layout, path, columns=None, decimals="decimal",
 
     The options are the zuldt command's, by the same names and defaults.
     `record_format`: {record_format_words}.
+    RDW descriptors: `rdw_endian`: {rdw_endian_words}. `rdw_length`:
+    {rdw_length_words}. `rdw_reserved`: {rdw_reserved_words}.
     `record_length`: fixed records of this length when it is not the
     layout's (bytes past the layout are ignored); the layout's smallest
     record to 1 GiB. `codepage`: the code page of text, any single-byte page
@@ -73,7 +77,8 @@ def read_records(layout, path, columns=None, decimals="decimal",
     known (for RDW files cut into parts).
     """
     options = _options.read_options(record_format, codepage, threads, record_length, strict,
-                                    keep_blanks, positive_sign, max_errors)
+                                    keep_blanks, positive_sign, max_errors, rdw_endian,
+                                    rdw_length, rdw_reserved)
     first_record = _options.integer("first_record", first_record, 1)
     record_count = _options.integer("record_count", record_count, 0, none=True)
     start_offset = _options.integer("start_offset", start_offset, 0)
@@ -90,7 +95,9 @@ def read_records(layout, path, columns=None, decimals="decimal",
             record_count, start_offset, start_number, options["record_length"] or 0,
             strict=options["strict"], keep_blanks=options["keep_blanks"],
             positive_sign=options["positive_sign"], max_errors=options["max_errors"],
-            errors_file="" if errors_file is None else os.fspath(errors_file))
+            errors_file="" if errors_file is None else os.fspath(errors_file),
+            rdw_endian=options["rdw_endian"], rdw_length=options["rdw_length"],
+            rdw_reserved=options["rdw_reserved"])
     except KeyError as error:
         raise KeyError(error.args[0]) from None
     frame = _frame(arrays, first_index, rows)
@@ -127,7 +134,9 @@ def error_frame(rows):
 @_options.document
 def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FORMAT,
                   codepage=_options.DEFAULT_CODE_PAGE, *, record_length=None,
-                  positive_sign=_options.DEFAULT_POSITIVE_SIGN):
+                  positive_sign=_options.DEFAULT_POSITIVE_SIGN,
+                  rdw_endian=_options.DEFAULT_RDW_ENDIAN, rdw_length=_options.DEFAULT_RDW_LENGTH,
+                  rdw_reserved=_options.DEFAULT_RDW_RESERVED):
     """Writes the rows of `frame` as host records to `path`: one record a
     row, each column into the layout's column of its name. Columns the
     frame lacks are missing values (blanks for text; an error for a number
@@ -144,13 +153,18 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
 
     `record_format`: {record_format_words}. `codepage`, `record_length`:
     as read_records takes them. `positive_sign`: the sign nibble positive
-    numbers are written with: {positive_sign_words}.
+    numbers are written with: {positive_sign_words}. RDW descriptors:
+    `rdw_endian`: {rdw_endian_words}. `rdw_length`: {rdw_length_words}.
+    `rdw_reserved`, as read_records takes it: {rdw_reserved_words}; the
+    reserved bytes are written zero either way. A record longer than a descriptor counts (65,531 bytes, 65,535 with
+    "excludes-header") is refused and leaves no file.
     """
     record_format = _options.word("record_format", record_format)
     codepage = _options.code_page(codepage)
     record_length = _options.integer("record_length", record_length, 1,
                                      _options.MAX_RECORD_LENGTH, none=True)
     positive_sign = _options.word("positive_sign", positive_sign)
+    rdw = _options.rdw_options(rdw_endian, rdw_length, rdw_reserved)
     names = [str(name) for name in frame.columns]
     known = set(layout.columns)
     seen = set()
@@ -167,7 +181,7 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     if path == b"-":
         path = b"./-"
     writer = _zuldt.RecordWriter(layout._native, names, record_format, codepage,
-                                 record_length or 0, path, positive_sign=positive_sign)
+                                 record_length or 0, path, positive_sign=positive_sign, **rdw)
     try:
         for start in range(0, len(frame), _WRITE_CHUNK_ROWS):
             part = frame.iloc[start:start + _WRITE_CHUNK_ROWS]

@@ -11,6 +11,9 @@ WORDS = _zuldt.option_words()
 DEFAULT_CODE_PAGE = _zuldt.default_code_page
 DEFAULT_RECORD_FORMAT = WORDS["record_format"][0][0]
 DEFAULT_POSITIVE_SIGN = WORDS["positive_sign"][0][0]
+DEFAULT_RDW_ENDIAN = WORDS["rdw_endian"][0][0]
+DEFAULT_RDW_LENGTH = WORDS["rdw_length"][0][0]
+DEFAULT_RDW_RESERVED = WORDS["rdw_reserved"][0][0]
 MAX_RECORD_LENGTH = _zuldt.max_record_length
 MAX_THREADS = _zuldt.max_threads
 _UINT64_MAX = 2**64 - 1
@@ -50,11 +53,23 @@ def integer(name, value, low, high=_UINT64_MAX, *, none=False):
     return value
 
 
+def rdw_options(rdw_endian, rdw_length, rdw_reserved):
+    """The form of RDW descriptors, checked: read_records', zuldt.dask's and
+    write_records' keywords of those names."""
+    return {
+        "rdw_endian": word("rdw_endian", rdw_endian),
+        "rdw_length": word("rdw_length", rdw_length),
+        "rdw_reserved": word("rdw_reserved", rdw_reserved),
+    }
+
+
 def read_options(record_format, codepage, threads, record_length, strict, keep_blanks,
-                 positive_sign, max_errors):
+                 positive_sign, max_errors, rdw_endian=DEFAULT_RDW_ENDIAN,
+                 rdw_length=DEFAULT_RDW_LENGTH, rdw_reserved=DEFAULT_RDW_RESERVED):
     """The decoding options of read_records (and zuldt.dask's), checked."""
     return {
         "record_format": word("record_format", record_format),
+        **rdw_options(rdw_endian, rdw_length, rdw_reserved),
         "codepage": code_page(codepage),
         "threads": integer("threads", threads, 1, MAX_THREADS, none=True),
         "record_length": integer("record_length", record_length, 1, MAX_RECORD_LENGTH,
@@ -72,10 +87,12 @@ def _word_list(option):
 
 
 def document(function):
-    """Fills a docstring's {record_format_words}, {positive_sign_words} and
+    """Fills a docstring's {record_format_words}, {positive_sign_words},
+    {rdw_endian_words}, {rdw_length_words}, {rdw_reserved_words} and
     {codepage_words} with the record layer's lists."""
     text = function.__doc__
-    for option in ("record_format", "positive_sign", "codepage"):
+    for option in ("record_format", "rdw_endian", "rdw_length", "rdw_reserved",
+                   "positive_sign", "codepage"):
         text = text.replace("{" + option + "_words}", _word_list(option))
     function.__doc__ = text
     return function

@@ -28,7 +28,9 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
                  codepage=_options.DEFAULT_CODE_PAGE, threads=1, errors="raise",
                  record_length=None, strict=False, keep_blanks=False,
                  positive_sign=_options.DEFAULT_POSITIVE_SIGN, max_errors=None,
-                 errors_file=None):
+                 errors_file=None, rdw_endian=_options.DEFAULT_RDW_ENDIAN,
+                 rdw_length=_options.DEFAULT_RDW_LENGTH,
+                 rdw_reserved=_options.DEFAULT_RDW_RESERVED):
     """Reads host record files into a dask.dataframe.DataFrame, each file cut
     into partitions of about `blocksize` bytes on record boundaries: fixed
     length files by arithmetic, RDW files (and tables with OCCURS DEPENDING
@@ -49,7 +51,8 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
         raise ValueError("errors_file is not taken by zuldt.dask.read_records: its partitions "
                          "are read apart; zuldt.read_records writes the refusals of a file")
     options = _options.read_options(record_format, codepage, threads, record_length, strict,
-                                    keep_blanks, positive_sign, max_errors)
+                                    keep_blanks, positive_sign, max_errors, rdw_endian,
+                                    rdw_length, rdw_reserved)
     if errors not in ("raise", "null"):
         raise ValueError("errors is 'raise' or 'null' for Dask frames")
     if columns is not None:
@@ -61,11 +64,12 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     paths = _expand(paths_or_glob)
     read_options = dict(options, columns=columns, decimals=decimals, errors=errors)
     record_format = options["record_format"]
+    rdw = {name: options[name] for name in ("rdw_endian", "rdw_length", "rdw_reserved")}
     meta = _meta(layout, columns, decimals, errors)
 
     plans = dask.compute(*[
         dask.delayed(_plan_file, pure=True)(layout, path, record_format, codepage,
-                                            record_length, blocksize)
+                                            record_length, blocksize, rdw)
         for path in paths])
     parts = [(path,) + part for path, plan in zip(paths, plans) for part in plan]
     divisions = None
@@ -107,7 +111,7 @@ def _meta(layout, columns, decimals, errors):
     return pandas.DataFrame(data, index=pandas.RangeIndex(0))
 
 
-def _plan_file(layout, path, record_format, codepage, record_length, blocksize):
+def _plan_file(layout, path, record_format, codepage, record_length, blocksize, rdw):
     """[(first_record, record_count, start_offset, start_number, records)]
     for one file; the last part reads to the end of the file."""
     length = record_length or layout.record_length
@@ -120,7 +124,7 @@ def _plan_file(layout, path, record_format, codepage, record_length, blocksize):
         return [(first, per_part if first != firsts[-1] else None, 0, 1,
                  min(per_part, records - first + 1)) for first in firsts]
     slices = _zuldt.record_boundaries(layout._native, path, record_format, codepage,
-                                      record_length or 0, blocksize)
+                                      record_length or 0, blocksize, **rdw)
     return [(number, count if i + 1 < len(slices) else None, offset, number, count)
             for i, (offset, number, count) in enumerate(slices)]
 

@@ -247,6 +247,7 @@ Command add_decode_command(CLI::App& zuldt) {
         "  zuldt decode customer.cpy customer.dat -o customer.csv\n"
         "  zuldt decode customer.cpy customer.dat -o customer.jsonl --codepage cp1047 "
         "--record-format rdw\n"
+        "  zuldt decode customer.cpy transfer.dat --record-format rdw --rdw-endian little\n"
         "  zuldt decode customer.cpy - --records 1:10 < customer.dat\n"
         "  zuldt decode customer.cpy customer.dat -o customer.csv --errors refused.csv\n\n"
         "Exit status: 0 all decoded, 1 data refused or a short last record, 2 usage, "

@@ -34,7 +34,8 @@ int run_encode(const EncodeArguments& arguments) {
     ByteSource source(input.fd(), input.name());
     OutputFile output(arguments.output,
                       {{{input.fd(), input.name()}}, {arguments.layout.copybook}});
-    RecordWriter writer(output, make_reader_options(arguments.codec).format);
+    const ReaderOptions framing = make_reader_options(arguments.codec);
+    RecordWriter writer(output, framing.format, framing.rdw);
 
     // A CSV header row is read here, after the output is judged safe to
     // write, so that a refused output is reported before the input's faults.

@@ -127,6 +127,12 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
     complete_with_words(codepage, code_page_words());
     add_word_option(command, "--record-format", arguments.file.record_format, record_format_words(),
                     parse_record_format, "How the records lie in the file");
+    add_word_option(command, "--rdw-endian", arguments.file.rdw_endian, rdw_endian_words(),
+                    parse_rdw_endian, "Where an RDW keeps its length");
+    add_word_option(command, "--rdw-length", arguments.file.rdw_length, rdw_length_words(),
+                    parse_rdw_length, "What an RDW's length counts");
+    add_word_option(command, "--rdw-reserved", arguments.file.rdw_reserved, rdw_reserved_words(),
+                    parse_rdw_reserved, "What reading makes of an RDW's two reserved bytes");
     command
         .add_option("--record-length", arguments.file.record_length,
                     "Fixed records of N bytes when they are longer than the layout (the bytes "
@@ -177,6 +183,7 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
 ReaderOptions make_reader_options(const CodecArguments& arguments) {
     ReaderOptions options;
     options.format = arguments.file.record_format;
+    options.rdw = rdw_form(arguments.file);
     options.record_length = arguments.file.record_length;
     return options;
 }
@@ -192,6 +199,15 @@ std::string repeated_options(const LayoutArguments& layout, const CodecArguments
     }
     if (codec.file.record_format != defaults.file.record_format) {
         options += std::string(" --record-format ") + record_format_word(codec.file.record_format);
+    }
+    if (codec.file.rdw_endian != defaults.file.rdw_endian) {
+        options += std::string(" --rdw-endian ") + rdw_endian_word(codec.file.rdw_endian);
+    }
+    if (codec.file.rdw_length != defaults.file.rdw_length) {
+        options += std::string(" --rdw-length ") + rdw_length_word(codec.file.rdw_length);
+    }
+    if (codec.file.rdw_reserved != defaults.file.rdw_reserved) {
+        options += std::string(" --rdw-reserved ") + rdw_reserved_word(codec.file.rdw_reserved);
     }
     if (codec.file.record_length != defaults.file.record_length) {
         options += " --record-length " + std::to_string(codec.file.record_length);

@@ -39,6 +39,27 @@ std::vector<WordOption> word_options() {
           {"rdw", static_cast<int>(zuldt::RecordFormat::Rdw)},
           {"RDW", static_cast<int>(zuldt::RecordFormat::Rdw)}},
          "record_format is 'fixed' or 'rdw', not 'x'"},
+        {"rdw_endian",
+         zuldt::rdw_endian_words,
+         [](std::string_view w) { return static_cast<int>(zuldt::parse_rdw_endian(w)); },
+         [](int v) { return zuldt::rdw_endian_word(static_cast<zuldt::RdwEndian>(v)); },
+         {{"big", static_cast<int>(zuldt::RdwEndian::Big)},
+          {"Little", static_cast<int>(zuldt::RdwEndian::Little)}},
+         "rdw_endian is 'big' or 'little', not 'x'"},
+        {"rdw_length",
+         zuldt::rdw_length_words,
+         [](std::string_view w) { return static_cast<int>(zuldt::parse_rdw_length(w)); },
+         [](int v) { return zuldt::rdw_length_word(static_cast<zuldt::RdwLength>(v)); },
+         {{"includes-header", static_cast<int>(zuldt::RdwLength::IncludesHeader)},
+          {"EXCLUDES-HEADER", static_cast<int>(zuldt::RdwLength::ExcludesHeader)}},
+         "rdw_length is 'includes-header' or 'excludes-header', not 'x'"},
+        {"rdw_reserved",
+         zuldt::rdw_reserved_words,
+         [](std::string_view w) { return static_cast<int>(zuldt::parse_rdw_reserved(w)); },
+         [](int v) { return zuldt::rdw_reserved_word(static_cast<zuldt::RdwReserved>(v)); },
+         {{"zero", static_cast<int>(zuldt::RdwReserved::Zero)},
+          {"any", static_cast<int>(zuldt::RdwReserved::Any)}},
+         "rdw_reserved is 'zero' or 'any', not 'x'"},
         {"positive_sign",
          zuldt::positive_sign_words,
          [](std::string_view w) { return static_cast<int>(zuldt::parse_positive_sign(w)); },
@@ -88,6 +109,13 @@ TEST(Options, EveryListedWordParsesAndIsTheWordOfItsValue) {
 TEST(Options, TheDefaultsAreTheFirstWords) {
     EXPECT_EQ(zuldt::parse_record_format(zuldt::record_format_words().words[0].word),
               zuldt::FileFormat{}.record_format);
+    const zuldt::RdwForm form = zuldt::rdw_form(zuldt::FileFormat{});
+    EXPECT_EQ(zuldt::parse_rdw_endian(zuldt::rdw_endian_words().words[0].word), form.endian);
+    EXPECT_EQ(zuldt::parse_rdw_length(zuldt::rdw_length_words().words[0].word), form.length);
+    EXPECT_EQ(zuldt::parse_rdw_reserved(zuldt::rdw_reserved_words().words[0].word), form.reserved);
+    EXPECT_EQ(form.endian, zuldt::ReaderOptions{}.rdw.endian);
+    EXPECT_EQ(form.length, zuldt::ReaderOptions{}.rdw.length);
+    EXPECT_EQ(form.reserved, zuldt::ReaderOptions{}.rdw.reserved);
     EXPECT_EQ(zuldt::parse_positive_sign(zuldt::positive_sign_words().words[0].word),
               zuldt::CodecOptions{}.positive_sign);
     EXPECT_EQ(zuldt::code_page_words().words[0].word, zuldt::default_code_page);

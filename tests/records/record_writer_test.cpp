@@ -73,6 +73,54 @@ TEST(RecordWriter, RdwDescriptorsCountThemselvesUpToTheLongestRecord) {
     EXPECT_EQ(bytes.substr(13), longest);
 }
 
+TEST(RecordWriter, EachRdwFormPlacesItsLengthAndCountsWhatItSays) {
+    using zuldt::RdwEndian;
+    using zuldt::RdwLength;
+    // One byte and 300 (X'012C'; X'0130' with the descriptor) of data.
+    const struct {
+        zuldt::RdwForm form;
+        const char* descriptors;  // of the two records
+        std::size_t longest;
+    } cases[] = {
+        {{RdwEndian::Big, RdwLength::IncludesHeader, {}},
+         "00050000"
+         "01300000",
+         65531},
+        {{RdwEndian::Little, RdwLength::IncludesHeader, {}},
+         "00000500"
+         "00003001",
+         65531},
+        {{RdwEndian::Big, RdwLength::ExcludesHeader, {}},
+         "00010000"
+         "012C0000",
+         65535},
+        // Reading's reserved bytes "any" writes them zero all the same.
+        {{RdwEndian::Little, RdwLength::ExcludesHeader, zuldt::RdwReserved::Any},
+         "00000100"
+         "00002C01",
+         65535},
+    };
+    for (const auto& c : cases) {
+        ScratchFile file;
+        RecordWriter writer(file.fd(), RecordFormat::Rdw, "the output", c.form);
+        Refusal refusal;
+        ASSERT_TRUE(writer.write("\xC1", refusal));
+        ASSERT_TRUE(writer.write(std::string(300, 'B'), refusal));
+        ASSERT_FALSE(writer.write(std::string(c.longest + 1, 'C'), refusal)) << c.descriptors;
+        EXPECT_EQ(refusal.expected, c.longest);
+        EXPECT_EQ(refusal.offset, 4U + 1U + 4U + 300U);
+        ASSERT_TRUE(writer.write(std::string(c.longest, 'D'), refusal)) << c.descriptors;
+        writer.flush();
+        const std::string bytes = file.bytes();
+        ASSERT_EQ(bytes.size(), 4U + 1U + 4U + 300U + 4U + c.longest);
+        EXPECT_EQ(hex(bytes.substr(0, 4)) + hex(bytes.substr(5, 4)), c.descriptors);
+        const std::string last = hex(bytes.substr(309, 4));
+        EXPECT_EQ(last, c.form.endian == RdwEndian::Big ? std::string("FFFF0000")
+                                                        : std::string("0000FFFF"))
+            << c.descriptors;
+    }
+}
+
 TEST(RecordWriter, ARecordTooLongForADescriptorIsRefusedAsItComes) {
     // Any codec words a writer's refusal.
     const zuldt::RecordCodec codec(zuldt::read_copybook("01 R.\n 05 F PIC X.\n", "r.cpy"),

@@ -39,6 +39,40 @@ std::string hex_bytes(std::string_view bytes) {
     return text;
 }
 
+// An RDW's two byte pairs: `position` tells which one was read as its
+// length (1: bytes 0-1, big-endian; 3: bytes 2-3, little-endian).
+struct DescriptorPairs {
+    bool little = false;
+    std::uint64_t read_as = 0;      // the length as read
+    std::uint64_t other_order = 0;  // the other pair read in the other byte order
+};
+
+DescriptorPairs descriptor_pairs(const Refusal& r) {
+    DescriptorPairs d;
+    if (r.bytes.size() < 4) {
+        return d;
+    }
+    const auto byte = [&r](std::size_t i) {
+        return static_cast<std::uint64_t>(static_cast<unsigned char>(r.bytes[i]));
+    };
+    d.little = r.position == 3;
+    d.read_as = d.little ? byte(3) << 8U | byte(2) : byte(0) << 8U | byte(1);
+    d.other_order = d.little ? byte(0) << 8U | byte(1) : byte(3) << 8U | byte(2);
+    return d;
+}
+
+// ": written little-endian? try --rdw-endian little" where the length sits in
+// the pair not read, or "" where nothing points to the other order.
+std::string other_endian_hint(const DescriptorPairs& d) {
+    if (d.read_as != 0 || d.other_order == 0) {
+        return "";
+    }
+    const char* other = d.little ? "big" : "little";
+    return std::string(": a length of 0 in bytes ") + (d.little ? "2-3" : "0-1") + " and " +
+           number(d.other_order) + " in bytes " + (d.little ? "0-1" : "2-3") + ": written " +
+           other + "-endian? try --rdw-endian " + other;
+}
+
 std::string hex_nibble(unsigned nibble) {
     static const char kDigits[] = "0123456789ABCDEF";
     return std::string(1, kDigits[nibble & 0x0FU]);
@@ -329,14 +363,34 @@ std::string cause_of(const CodecCore& s, const Refusal& r) {
         case RefusalReason::DataEndsBeforeCounter:
             return "the data ends after " + number(r.length) +
                    " bytes, before its OCCURS DEPENDING ON counters";
-        case RefusalReason::DescriptorNotZero:
-            return "the descriptor " + hex_bytes(r.bytes) +
-                   " has third and fourth bytes that are not zero (a spanned or block "
-                   "descriptor?), which records of one piece never have";
-        case RefusalReason::DescriptorTooSmall:
-            return "the descriptor " + hex_bytes(r.bytes) + " gives a length of " +
-                   number(r.length) + ", which must be at least " + number(r.expected) +
-                   " (it counts its own 4 bytes)";
+        case RefusalReason::DescriptorNotZero: {
+            const DescriptorPairs d = descriptor_pairs(r);
+            const std::string hint = other_endian_hint(d);
+            if (!hint.empty()) {
+                return "the descriptor " + hex_bytes(r.bytes) + " has" + hint.substr(1);
+            }
+            return "the descriptor " + hex_bytes(r.bytes) + " has " +
+                   (d.little ? "first and second" : "third and fourth") +
+                   " bytes that are not zero (a spanned or block descriptor?), which records of "
+                   "one piece never have (--rdw-reserved any does not examine them)";
+        }
+        case RefusalReason::DescriptorTooSmall: {
+            const DescriptorPairs d = descriptor_pairs(r);
+            std::string text = "the descriptor " + hex_bytes(r.bytes) + " gives a length of " +
+                               number(r.length) + ", which must be at least " + number(r.expected);
+            const std::string hint = other_endian_hint(d);
+            if (!hint.empty()) {
+                return text + hint;
+            }
+            if (r.expected > 1) {
+                text += " (it counts its own 4 bytes";
+                if (r.length != 0) {
+                    text += "; lengths of the data alone: try --rdw-length excludes-header";
+                }
+                text += ")";
+            }
+            return text;
+        }
         case RefusalReason::DescriptorTooLong:
             return "the record has " + number(r.length) +
                    " bytes of data, more than a record descriptor counts (" + number(r.expected) +

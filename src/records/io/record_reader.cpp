@@ -168,23 +168,36 @@ Frame frame_record(const ReaderCore& s, const unsigned char* bytes, std::size_t 
             f.total = kRdwSize;
             return f;
         }
-        const std::size_t length = static_cast<std::size_t>(bytes[0]) << 8U | bytes[1];
-        if (bytes[2] != 0 || bytes[3] != 0) {
+        const RdwForm& form = s.options.rdw;
+        const bool little = form.endian == RdwEndian::Little;
+        const unsigned char* counted = little ? bytes + 2 : bytes;
+        const unsigned char* reserved = little ? bytes : bytes + 2;
+        const std::size_t counted_length =
+            little ? static_cast<std::size_t>(counted[1]) << 8U | counted[0]
+                   : static_cast<std::size_t>(counted[0]) << 8U | counted[1];
+        const bool excludes = form.length == RdwLength::ExcludesHeader;
+        const std::uint32_t length_position = little ? 3 : 1;
+        if (form.reserved == RdwReserved::Zero && (reserved[0] != 0 || reserved[1] != 0)) {
             f.kind = Frame::Kind::Fault;
             f.fault = framing_refusal(s.next_number, s.next_offset, Status::BadDescriptor,
-                                      RefusalReason::DescriptorNotZero);
+                                      RefusalReason::DescriptorNotZero, counted_length);
             f.fault->bytes.assign(reinterpret_cast<const char*>(bytes), kRdwSize);
             f.fault->size = kRdwSize;
+            f.fault->position = length_position;
             return f;
         }
-        if (length <= kRdwSize) {
+        // Every record holds at least one byte of data.
+        const std::size_t least = excludes ? 1 : kRdwSize + 1;
+        if (counted_length < least) {
             f.kind = Frame::Kind::Fault;
             f.fault = framing_refusal(s.next_number, s.next_offset, Status::BadDescriptor,
-                                      RefusalReason::DescriptorTooSmall, length, kRdwSize + 1);
+                                      RefusalReason::DescriptorTooSmall, counted_length, least);
             f.fault->bytes.assign(reinterpret_cast<const char*>(bytes), kRdwSize);
             f.fault->size = kRdwSize;
+            f.fault->position = length_position;
             return f;
         }
+        const std::size_t length = excludes ? counted_length + kRdwSize : counted_length;
         f.total = length;
         f.length_known = true;
     } else if (s.fixed_length != 0) {

@@ -20,6 +20,7 @@ struct RecordWriter::State {
     int fd = -1;
     std::string name;
     RecordFormat format = RecordFormat::Fixed;
+    RdwForm rdw;
     std::string buffer;
     std::uint64_t records = 0;
     std::uint64_t bytes = 0;
@@ -47,15 +48,17 @@ struct RecordWriter::State {
     }
 };
 
-RecordWriter::RecordWriter(OutputFile& output, RecordFormat format)
+RecordWriter::RecordWriter(OutputFile& output, RecordFormat format, const RdwForm& rdw)
     : state_(std::make_unique<State>()) {
+    state_->rdw = rdw;
     state_->output = &output;
     state_->name = output.name();
     state_->format = format;
 }
 
-RecordWriter::RecordWriter(int fd, RecordFormat format, std::string name)
+RecordWriter::RecordWriter(int fd, RecordFormat format, std::string name, const RdwForm& rdw)
     : state_(std::make_unique<State>()) {
+    state_->rdw = rdw;
     state_->fd = fd;
     state_->name = std::move(name);
     state_->format = format;
@@ -67,20 +70,26 @@ bool RecordWriter::write(std::string_view record, Refusal& refusal) {
     State& s = *state_;
     const std::uint64_t number = s.records + 1;
     if (s.format == RecordFormat::Rdw) {
-        if (record.size() > longest_rdw_record) {
+        const bool excludes = s.rdw.length == RdwLength::ExcludesHeader;
+        const std::size_t longest =
+            excludes ? longest_rdw_record_excluding_header : longest_rdw_record;
+        if (record.size() > longest) {
             refusal = Refusal{};
             refusal.record = number;
             refusal.offset = s.bytes;
             refusal.status = Status::BadDescriptor;
             refusal.reason = RefusalReason::DescriptorTooLong;
             refusal.length = record.size();
-            refusal.expected = longest_rdw_record;
+            refusal.expected = longest;
             return false;
         }
-        // The descriptor counts itself; its last two bytes are zero.
-        const std::size_t length = record.size() + descriptor_size;
-        const char descriptor[descriptor_size] = {static_cast<char>((length >> 8U) & 0xFFU),
-                                                  static_cast<char>(length & 0xFFU), 0, 0};
+        // The two reserved bytes are written zero, whatever reading accepts.
+        const std::size_t length = record.size() + (excludes ? 0 : descriptor_size);
+        const char high = static_cast<char>((length >> 8U) & 0xFFU);
+        const char low = static_cast<char>(length & 0xFFU);
+        const bool little = s.rdw.endian == RdwEndian::Little;
+        const char descriptor[descriptor_size] = {little ? '\0' : high, little ? '\0' : low,
+                                                  little ? low : '\0', little ? high : '\0'};
         s.buffer.append(descriptor, descriptor_size);
         s.bytes += descriptor_size;
     }

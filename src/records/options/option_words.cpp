@@ -19,6 +19,23 @@ constexpr std::array<OptionWord, 2> record_formats = {{
     {"rdw", "each record after a 4-byte record descriptor word"},
 }};
 
+constexpr std::array<OptionWord, 2> rdw_endians = {{
+    {"big", "the length in bytes 0-1, high byte first; bytes 2-3 zero (as the host writes it)"},
+    {"little",
+     "bytes 0-1 zero; the length in bytes 2-3, low byte first (as PC transfer "
+     "tools write it)"},
+}};
+
+constexpr std::array<OptionWord, 2> rdw_lengths = {{
+    {"includes-header", "the length counts the descriptor's 4 bytes (as the host writes it)"},
+    {"excludes-header", "the length counts the record's data alone"},
+}};
+
+constexpr std::array<OptionWord, 2> rdw_reserveds = {{
+    {"zero", "the descriptor's two reserved bytes must be zero"},
+    {"any", "the reserved bytes are not examined (written zero)"},
+}};
+
 constexpr std::array<OptionWord, 3> positive_signs = {{
     {"preferred", "C for signed fields, F for unsigned, as host compilers write them"},
     {"c", "C for every positive number"},
@@ -51,6 +68,9 @@ constexpr OptionWords words_of(const char* option,
 }
 
 constexpr OptionWords record_format_list = words_of("record_format", record_formats);
+constexpr OptionWords rdw_endian_list = words_of("rdw_endian", rdw_endians);
+constexpr OptionWords rdw_length_list = words_of("rdw_length", rdw_lengths);
+constexpr OptionWords rdw_reserved_list = words_of("rdw_reserved", rdw_reserveds);
 constexpr OptionWords positive_sign_list = words_of("positive_sign", positive_signs);
 constexpr OptionWords text_format_list = words_of("format", text_formats);
 constexpr OptionWords json_numbers_list = words_of("json_numbers", json_numbers);
@@ -107,6 +127,9 @@ bool ends_with_ignoring_case(std::string_view text, std::string_view suffix) {
 }  // namespace
 
 const OptionWords& record_format_words() { return record_format_list; }
+const OptionWords& rdw_endian_words() { return rdw_endian_list; }
+const OptionWords& rdw_length_words() { return rdw_length_list; }
+const OptionWords& rdw_reserved_words() { return rdw_reserved_list; }
 const OptionWords& positive_sign_words() { return positive_sign_list; }
 const OptionWords& text_format_words() { return text_format_list; }
 const OptionWords& json_numbers_words() { return json_numbers_list; }
@@ -125,12 +148,24 @@ std::string OptionError::message(std::string_view option_as_written) const {
 
 // The enums' order is their lists' order: parse_word and word_of rely on it.
 static_assert(static_cast<std::size_t>(RecordFormat::Rdw) == 1);
+static_assert(static_cast<std::size_t>(RdwEndian::Little) == 1);
+static_assert(static_cast<std::size_t>(RdwLength::ExcludesHeader) == 1);
+static_assert(static_cast<std::size_t>(RdwReserved::Any) == 1);
 static_assert(static_cast<std::size_t>(PositiveSign::F) == 2);
 static_assert(static_cast<std::size_t>(TextFormat::JsonLines) == 1);
 static_assert(static_cast<std::size_t>(JsonNumbers::String) == 1);
 
 RecordFormat parse_record_format(std::string_view word) {
     return parse_word<RecordFormat>(record_format_list, word);
+}
+RdwEndian parse_rdw_endian(std::string_view word) {
+    return parse_word<RdwEndian>(rdw_endian_list, word);
+}
+RdwLength parse_rdw_length(std::string_view word) {
+    return parse_word<RdwLength>(rdw_length_list, word);
+}
+RdwReserved parse_rdw_reserved(std::string_view word) {
+    return parse_word<RdwReserved>(rdw_reserved_list, word);
 }
 PositiveSign parse_positive_sign(std::string_view word) {
     return parse_word<PositiveSign>(positive_sign_list, word);
@@ -143,6 +178,9 @@ JsonNumbers parse_json_numbers(std::string_view word) {
 }
 
 const char* record_format_word(RecordFormat format) { return word_of(record_format_list, format); }
+const char* rdw_endian_word(RdwEndian endian) { return word_of(rdw_endian_list, endian); }
+const char* rdw_length_word(RdwLength length) { return word_of(rdw_length_list, length); }
+const char* rdw_reserved_word(RdwReserved reserved) { return word_of(rdw_reserved_list, reserved); }
 const char* positive_sign_word(PositiveSign sign) { return word_of(positive_sign_list, sign); }
 const char* text_format_word(TextFormat format) { return word_of(text_format_list, format); }
 const char* json_numbers_word(JsonNumbers numbers) { return word_of(json_numbers_list, numbers); }
