@@ -508,6 +508,11 @@ struct OpenInput {
     std::string name;
 };
 
+// Whether two outputs of one run would write the same file: the same file
+// where both exist, else the same name once symbolic links are followed
+// ("-" only to itself). OutputFile's own check sees only files that exist.
+ZULDT_RECORDS_API bool same_output(const std::string& a, const std::string& b);
+
 // The files a run reads, which its output must not be: open ones, and
 // paths (a copybook read already).
 struct RunInputs {

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 // zuldt decode: host records to CSV or JSON lines.
-#include <sys/stat.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -61,39 +59,6 @@ void parse_slice(const std::string& text, ReaderOptions& options) {
     if (colon + 1 < text.size()) {
         number(text.substr(colon + 1), options.record_count);
     }
-}
-
-// The file a path will name once written: symbolic links followed, as
-// OutputFile follows them, even to a file that does not exist yet.
-std::filesystem::path written_path(const std::string& given) {
-    namespace fs = std::filesystem;
-    std::error_code failed;
-    fs::path path = given;
-    // As many links as the system itself follows.
-    for (int links = 0; links < 40 && fs::is_symlink(path, failed); ++links) {
-        const fs::path target = fs::read_symlink(path, failed);
-        if (failed) {
-            break;
-        }
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    const fs::path canonical = fs::weakly_canonical(path, failed);
-    return failed ? path.lexically_normal() : canonical;
-}
-
-// Both files are written under temporary names and renamed at the end, so
-// OutputFile's check, which looks at files that exist, misses an output that
-// is new: where the names lead is compared as well.
-bool same_output(const std::string& a, const std::string& b) {
-    if (a == "-" || b == "-") {
-        return a == b;
-    }
-    struct stat first {};
-    struct stat second {};
-    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    }
-    return written_path(a) == written_path(b);
 }
 
 int run_decode(const DecodeArguments& arguments) {

@@ -122,6 +122,23 @@ bool same_file(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The name an output will have once written: links followed, its folder's
+// real path; the path as given where that cannot be told.
+std::string landing_name(const std::string& path) {
+    try {
+        const std::string name = final_name(path);
+        char* folder = ::realpath(folder_of(name).c_str(), nullptr);
+        if (folder == nullptr) {
+            return name;
+        }
+        std::string landing = std::string(folder) + "/" + base_of(name);
+        std::free(folder);
+        return landing;
+    } catch (const FileError&) {
+        return path;
+    }
+}
+
 // An output that is a regular file one of the inputs also is.
 void refuse_an_input(const struct stat& output, const std::string& name, const RunInputs& inputs) {
     const auto refuse = [&](const std::string& input) {
@@ -166,6 +183,18 @@ int open_retrying(const char* path, int flags, mode_t mode = 0) {
 constexpr std::size_t buffer_size = std::size_t{1} << 20;
 
 }  // namespace
+
+bool same_output(const std::string& a, const std::string& b) {
+    if (a == "-" || b == "-") {
+        return a == b;
+    }
+    struct stat first {};
+    struct stat second {};
+    if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0) {
+        return same_file(first, second);
+    }
+    return landing_name(a) == landing_name(b);
+}
 
 FileError::FileError(int error_number, std::string path, const std::string& reason)
     : std::runtime_error(path + ": " + reason),
