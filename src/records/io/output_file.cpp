@@ -126,7 +126,7 @@ bool same_file(const struct stat& a, const struct stat& b) {
 // real path; the path as given where that cannot be told.
 std::string landing_name(const std::string& path) {
     try {
-        const std::string name = final_name(path);
+        std::string name = final_name(path);
         char* folder = ::realpath(folder_of(name).c_str(), nullptr);
         if (folder == nullptr) {
             return name;
