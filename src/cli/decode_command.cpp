@@ -131,8 +131,10 @@ int run_decode(const DecodeArguments& arguments) {
     const std::string hint =
         wrong_length ? record_length_hint(layout, arguments.codec.file) : std::string();
     if (framing) {
-        fmt::print(stderr, "zuldt: {}: {}{}\n", printable(data.name()), codec.describe(*framing),
-                   report.refusals() == 0 ? hint : std::string());
+        fmt::print(stderr, "zuldt: {}: {}\n", printable(data.name()), codec.describe(*framing));
+        if (report.refusals() == 0 && !hint.empty()) {
+            fmt::print(stderr, "zuldt: {}: {}\n", printable(data.name()), hint.substr(2));
+        }
         if (errors) {
             errors->add(*framing);
         }

@@ -350,9 +350,9 @@ std::string cause_of(const CodecCore& s, const Refusal& r) {
                    number(r.expected) +
                    ": the bytes past it would be lost (give the record length to ignore them)";
         case RefusalReason::LineEndsInNumber:
-            return "the line ends after " + number(r.length) +
-                   " bytes, before the end of this number (byte " + number(r.expected) +
-                   "): only text fields are read as blanks past a line's end";
+            return "the line ends after " + number(r.length) + " bytes, before this number's " +
+                   "last byte (byte " + number(r.expected) +
+                   " of the record): past a line's end only text fields read as blanks";
         case RefusalReason::LineTooLong:
             return "the line is longer than its record's " + number(r.expected) +
                    " bytes (give the record length to ignore the bytes past the layout)";
