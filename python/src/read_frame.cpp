@@ -404,7 +404,9 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
             const std::size_t count = batch->refusals.size();
             for (std::size_t r = 0; r < count; ++r) {
                 const zuldt::Refusal& refusal = batch->refusals[r];
-                const bool whole_record = refusal.column < 0;
+                // A line too long leaves every value of its record missing.
+                const bool whole_record = refusal.column < 0 &&
+                                          refusal.reason != zuldt::RefusalReason::LineTooLong;
                 errors_file.add(refusal);
                 if (cut_at_limit && r + 1 == count) {
                     raise(refusal, refused_bytes(*batch, refusal));
