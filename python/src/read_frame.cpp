@@ -405,8 +405,8 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
             for (std::size_t r = 0; r < count; ++r) {
                 const zuldt::Refusal& refusal = batch->refusals[r];
                 // A line too long leaves every value of its record missing.
-                const bool whole_record = refusal.column < 0 &&
-                                          refusal.reason != zuldt::RefusalReason::LineTooLong;
+                const bool whole_record =
+                    refusal.column < 0 && refusal.reason != zuldt::RefusalReason::LineTooLong;
                 errors_file.add(refusal);
                 if (cut_at_limit && r + 1 == count) {
                     raise(refusal, refused_bytes(*batch, refusal));
@@ -461,8 +461,7 @@ void bind_read_frame(py::module_& module) {
            std::uint64_t start_number, std::uint32_t record_length, bool strict, bool keep_blanks,
            const std::string& positive_sign, std::optional<std::uint64_t> max_errors,
            const std::string& errors_file, const std::string& rdw_endian,
-           const std::string& rdw_length, const std::string& rdw_reserved,
-           bool variable_occurs) {
+           const std::string& rdw_length, const std::string& rdw_reserved, bool variable_occurs) {
             ReadArguments arguments;
             arguments.variable_occurs = variable_occurs;
             arguments.rdw = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
@@ -490,8 +489,7 @@ void bind_read_frame(py::module_& module) {
         "positive_sign"_a = zuldt::positive_sign_words().words[0].word, "max_errors"_a = py::none(),
         "errors_file"_a = "", "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
         "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
-        "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word,
-        "variable_occurs"_a = false);
+        "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word, "variable_occurs"_a = false);
     module.def(
         "column_types",
         [](LayoutObject& layout, const std::vector<std::string>& columns,

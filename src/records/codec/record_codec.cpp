@@ -366,7 +366,8 @@ void decode_line(const CodecCore& s, const unsigned char* line, std::size_t leng
         // missing number, whatever those blanks made of it.
         for (std::size_t t = 0; t < plan.tables.size() && t <= shape.bad_table; ++t) {
             const records::VariableTable& table = plan.tables[t];
-            const std::uint64_t at = table.counter.offset - shape.removed[table.counter_tables_before];
+            const std::uint64_t at =
+                table.counter.offset - shape.removed[table.counter_tables_before];
             if (at + table.counter.length > length) {
                 missing_number(table.counter_column, static_cast<std::int32_t>(t), at,
                                at + table.counter.length);
