@@ -129,3 +129,28 @@ def test_a_file_without_lf_is_refused_as_it_comes(zuldt, write):
     assert "record 1, byte 12: " + LONG in completed.stderr
     # One record refused, the input never held: far below what was fed.
     assert peak_kib < megabytes * 1024 // 8, peak_kib
+
+
+def test_lines_across_many_batches_and_reads(zuldt, write):
+    # Lines of every kind over several megabytes, some far longer than a
+    # read, so that lines and the rest of long ones cross every boundary.
+    lines, rows, refused = [], [], 0
+    for i in range(120000):
+        if i % 997 == 5:
+            lines.append(b"L" * (70000 + i % 3))
+            rows.append(["", "", ""])
+            refused += 1
+        elif i % 11 == 3:
+            lines.append(b"S%04d" % (i % 10000) + b"%03d" % (i % 1000))
+            rows.append(["S%04d" % (i % 10000), str(i % 1000), ""])
+        else:
+            lines.append(b"N%04d%03dXY%02d" % (i % 10000, i % 1000, i % 100))
+            rows.append(["N%04d" % (i % 10000), str(i % 1000), "XY%02d" % (i % 100)])
+    data = b"\r\n".join(lines) + b"\r\n"
+    for threads in ("1", "4"):
+        result = zuldt("decode", write("r.cpy", COPYBOOK), write("r.txt", data), *ASCII,
+                       "--threads", threads)
+        assert result.status == 1, result
+        assert rows_of(result) == rows
+        assert f"{refused} fields refused in {refused} records ({refused} LONG_RECORD)" in \
+            result.stderr.splitlines()[-1], result.stderr
