@@ -230,6 +230,13 @@ enum class RefusalReason : std::uint8_t {
     // a record's length
     RecordShort,              // shorter than its layout
     RecordLong,               // longer than its layout, without a record length
+    LineEndsInNumber,         // a line (RecordFormat::Lines) ends before the last byte of
+                              // a number: `length` the line's bytes, `expected` the
+                              // number's end in the record
+    LineTooLong,              // a line longer than its record (`expected`); `length` the
+                              // bytes read of it, which stop one past `expected`
+    LineEndInRecord,          // encode: a record holding a LF byte, at `position` from 1,
+                              // cannot be written as a line
     RecordEndsBeforeCounter,  // the record ends before a counter
     RecordPastLength,         // encode: the counters give more than the record length
     // the framing of a file
@@ -315,6 +322,14 @@ struct CodecOptions {
     // layout are then ignored on decode and written as blanks on encode;
     // without it they are refused (Status::LongRecord).
     std::uint32_t record_length = 0;
+    // Records are lines of an ASCII text file (RecordFormat::Lines), which
+    // editors and transfers cut short of their trailing blanks: decode reads
+    // the text fields a short line does not reach as blanks. A number the
+    // line does not wholly hold, or a line longer than its record, refuses
+    // the record as a whole (every value Refused, one refusal). The code
+    // page must be ASCII-based (its blank X'20'); an EBCDIC one is an
+    // OptionError.
+    bool lines = false;
 };
 
 // The unknown code page, or iconv's failure to build its table.
@@ -407,6 +422,8 @@ enum class RecordFormat : std::uint8_t {
     Fixed,  // records back to back; each the layout's length (or its counters')
     Rdw,    // each after a 4-byte descriptor (RdwForm: by default its big-endian length
             // including itself, then 2 zero bytes)
+    Lines,  // one record a line of an ASCII file, ended by LF or CRLF (the last one by the
+            // end of the file too); see CodecOptions::lines
 };
 
 // Where a record descriptor keeps its length.
@@ -605,7 +622,8 @@ private:
 
 // Encoded records into an OutputFile or a file descriptor, in a record
 // format: fixed records as they are, RDW records each after its descriptor,
-// written in the form `rdw` gives (its reserved bytes zero).
+// written in the form `rdw` gives (its reserved bytes zero), lines each
+// followed by LF.
 // Buffered: flush() (or the OutputFile's commit() after it) ends a run.
 class ZULDT_RECORDS_API RecordWriter {
 public:
@@ -625,8 +643,9 @@ public:
 
     // Appends the next record. A record the format cannot frame (RDW: more
     // than longest_rdw_record bytes, or
-    // longest_rdw_record_excluding_header) is not written: `refusal` tells its
-    // number and offset, Status::BadDescriptor, and false is returned. A
+    // longest_rdw_record_excluding_header; lines: a record holding a LF byte)
+    // is not written: `refusal` tells its number and offset,
+    // Status::BadDescriptor, and false is returned. A
     // write error is a FileError.
     bool write(std::string_view record, Refusal& refusal);
     void flush();
@@ -659,7 +678,18 @@ struct FileFormat {
     RdwEndian rdw_endian = RdwEndian::Big;
     RdwLength rdw_length = RdwLength::IncludesHeader;
     RdwReserved rdw_reserved = RdwReserved::Zero;
+    // Fixed records and lines of a layout with OCCURS DEPENDING ON: each
+    // record as long as its counters give, not the layout's largest length
+    // (which every record of a fixed file takes on the host).
+    bool variable_occurs = false;
 };
+
+// Sets what `file`'s format tells the codec: CodecOptions::record_length
+// (FileFormat::record_length, or for fixed records and lines of a layout
+// with OCCURS DEPENDING ON the layout's largest, unless variable_occurs) and
+// CodecOptions::lines. The reader takes the record length from the codec.
+ZULDT_RECORDS_API void apply_file_format(const FileFormat& file, const Layout& layout,
+                                         CodecOptions& codec);
 
 // The descriptors' form a FileFormat gives.
 inline RdwForm rdw_form(const FileFormat& file) noexcept {
@@ -695,7 +725,7 @@ struct OptionWords {
     const OptionWord* end() const noexcept { return words + count; }
 };
 
-// fixed, rdw
+// fixed, rdw, lines
 ZULDT_RECORDS_API const OptionWords& record_format_words();
 // big, little
 ZULDT_RECORDS_API const OptionWords& rdw_endian_words();

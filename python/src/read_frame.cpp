@@ -262,6 +262,7 @@ struct ReadArguments {
     std::uint64_t start_offset = 0;
     std::uint64_t start_number = 1;
     std::uint32_t record_length = 0;
+    bool variable_occurs = false;
     std::string errors_file;  // "" for none
 };
 
@@ -330,7 +331,11 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
 
     zuldt::CodecOptions codec_options;
     codec_options.codepage = arguments.codepage;
-    codec_options.record_length = arguments.record_length;
+    zuldt::FileFormat file_format;
+    file_format.record_format = arguments.record_format;
+    file_format.record_length = arguments.record_length;
+    file_format.variable_occurs = arguments.variable_occurs;
+    zuldt::apply_file_format(file_format, layout, codec_options);
     codec_options.strict = arguments.strict;
     codec_options.keep_trailing_blanks = arguments.keep_blanks;
     codec_options.positive_sign = arguments.positive_sign;
@@ -399,7 +404,9 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
             const std::size_t count = batch->refusals.size();
             for (std::size_t r = 0; r < count; ++r) {
                 const zuldt::Refusal& refusal = batch->refusals[r];
-                const bool whole_record = refusal.column < 0;
+                // A line too long leaves every value of its record missing.
+                const bool whole_record =
+                    refusal.column < 0 && refusal.reason != zuldt::RefusalReason::LineTooLong;
                 errors_file.add(refusal);
                 if (cut_at_limit && r + 1 == count) {
                     raise(refusal, refused_bytes(*batch, refusal));
@@ -454,8 +461,9 @@ void bind_read_frame(py::module_& module) {
            std::uint64_t start_number, std::uint32_t record_length, bool strict, bool keep_blanks,
            const std::string& positive_sign, std::optional<std::uint64_t> max_errors,
            const std::string& errors_file, const std::string& rdw_endian,
-           const std::string& rdw_length, const std::string& rdw_reserved) {
+           const std::string& rdw_length, const std::string& rdw_reserved, bool variable_occurs) {
             ReadArguments arguments;
+            arguments.variable_occurs = variable_occurs;
             arguments.rdw = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
             arguments.columns = columns;
             arguments.decimals = decimals;
@@ -481,7 +489,7 @@ void bind_read_frame(py::module_& module) {
         "positive_sign"_a = zuldt::positive_sign_words().words[0].word, "max_errors"_a = py::none(),
         "errors_file"_a = "", "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
         "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
-        "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word);
+        "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word, "variable_occurs"_a = false);
     module.def(
         "column_types",
         [](LayoutObject& layout, const std::vector<std::string>& columns,

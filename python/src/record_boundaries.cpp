@@ -36,13 +36,18 @@ struct Slice {
 py::list record_boundaries(LayoutObject& object, const std::string& path, const std::string& format,
                            const std::string& codepage, std::uint32_t record_length,
                            std::uint64_t target_bytes, const std::string& rdw_endian,
-                           const std::string& rdw_length, const std::string& rdw_reserved) {
+                           const std::string& rdw_length, const std::string& rdw_reserved,
+                           bool variable_occurs) {
+    zuldt::FileFormat file;
+    file.record_format = zuldt::parse_record_format(format);
+    file.record_length = record_length;
+    file.variable_occurs = variable_occurs;
     zuldt::CodecOptions codec_options;
     codec_options.codepage = codepage;
-    codec_options.record_length = record_length;
+    zuldt::apply_file_format(file, *object.layout, codec_options);
     const auto codec = make_codec(*object.layout, codec_options);
     zuldt::ReaderOptions options;
-    options.format = zuldt::parse_record_format(format);
+    options.format = file.record_format;
     options.rdw = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
     options.record_length = record_length;
     const std::uint64_t descriptor = options.format == zuldt::RecordFormat::Rdw ? 4 : 0;
@@ -100,7 +105,8 @@ void bind_record_boundaries(py::module_& module) {
                "codepage"_a, "record_length"_a, "target_bytes"_a,
                "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
                "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
-               "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word);
+               "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word,
+               "variable_occurs"_a = false);
 }
 
 }  // namespace zuldt::python

@@ -101,13 +101,18 @@ public:
                  const std::string& format, const std::string& codepage,
                  std::uint32_t record_length, const std::string& path,
                  const std::string& positive_sign, const std::string& rdw_endian,
-                 const std::string& rdw_length, const std::string& rdw_reserved)
+                 const std::string& rdw_length, const std::string& rdw_reserved,
+                 bool variable_occurs)
         : layout_(std::move(layout)) {
-        rdw_ = zuldt::parse_record_format(format) == zuldt::RecordFormat::Rdw;
+        zuldt::FileFormat file;
+        file.record_format = zuldt::parse_record_format(format);
+        rdw_ = file.record_format == zuldt::RecordFormat::Rdw;
+        file.record_length = record_length;
+        file.variable_occurs = variable_occurs;
         const zuldt::RdwForm rdw_form = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
         zuldt::CodecOptions options;
         options.codepage = codepage;
-        options.record_length = record_length;
+        zuldt::apply_file_format(file, *layout_->layout, options);
         options.positive_sign = zuldt::parse_positive_sign(positive_sign);
         codec_ = make_codec(*layout_->layout, options);
         const std::vector<zuldt::Column>& columns = layout_->layout->columns;
@@ -134,8 +139,7 @@ public:
         } catch (const zuldt::FileError& error) {
             raise_file_error(error);
         }
-        writer_ = std::make_unique<zuldt::RecordWriter>(
-            *output_, rdw_ ? zuldt::RecordFormat::Rdw : zuldt::RecordFormat::Fixed, rdw_form);
+        writer_ = std::make_unique<zuldt::RecordWriter>(*output_, file.record_format, rdw_form);
     }
 
     // `inputs` holds one entry per name given to the constructor: an int64,
@@ -253,12 +257,13 @@ void bind_write_frame(py::module_& module) {
         .def(py::init<std::shared_ptr<LayoutObject>, const std::vector<std::string>&,
                       const std::string&, const std::string&, std::uint32_t, const std::string&,
                       const std::string&, const std::string&, const std::string&,
-                      const std::string&>(),
+                      const std::string&, bool>(),
              "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a, "path"_a,
              "positive_sign"_a = zuldt::positive_sign_words().words[0].word,
              "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
              "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
-             "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word)
+             "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word,
+             "variable_occurs"_a = false)
         .def("write", &RecordWriter::write, "inputs"_a, "first_row"_a)
         .def("commit", &RecordWriter::commit)
         .def("abandon", &RecordWriter::abandon)

@@ -311,7 +311,10 @@ def test_write_records_refuses_unknown_columns(customer_layout, tmp_path):
     assert os.listdir(tmp_path) == []
 
 
-def test_tables_depending_on_a_counter(tmp_path):
+# Fixed records of OCCURS DEPENDING ON: each 8 bytes, as on the host (the
+# bytes past the counters blanks), or back to back at their counters' lengths.
+@pytest.mark.parametrize("variable_occurs", [False, True], ids=["full-length", "variable"])
+def test_tables_depending_on_a_counter(tmp_path, variable_occurs):
     layout = zuldt.Layout.from_copybook("""\
        01  ORDER.
            05  ITEM-COUNT       PIC S9(4) COMP.
@@ -321,15 +324,20 @@ def test_tables_depending_on_a_counter(tmp_path):
     records = [struct.pack(">h", 1) + struct.pack(">h", 7),
                struct.pack(">h", 3) + struct.pack(">hhh", 1, 2, 3),
                struct.pack(">h", 0)]
+    if not variable_occurs:
+        records = [record.ljust(8, b"\x40") for record in records]
     path = tmp_path / "orders.dat"
     path.write_bytes(b"".join(records))
-    frame = zuldt.read_records(layout, path)
+    frame = zuldt.read_records(layout, path, variable_occurs=variable_occurs)
     assert frame.dtypes["QUANTITY(1)"] == "Int64" and frame.dtypes["ITEM-COUNT"] == "int64"
+    assert frame["QUANTITY(1)"].tolist() == [7, 1, pandas.NA]
     assert frame["QUANTITY(2)"].tolist() == [pandas.NA, 2, pandas.NA]
     out = tmp_path / "again.dat"
-    zuldt.write_records(layout, frame, out)
+    zuldt.write_records(layout, frame, out, variable_occurs=variable_occurs)
     assert out.read_bytes() == path.read_bytes()
-
+    # Read the other way, the file is misread, never silently right.
+    with pytest.raises(zuldt.RecordError):
+        zuldt.read_records(layout, path, variable_occurs=not variable_occurs)
 
 
 @pytest.mark.parametrize("spoiled, options, raised", [

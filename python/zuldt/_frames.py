@@ -26,7 +26,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
                  first_record=1, record_count=None, start_offset=0, start_number=1,
                  errors_file=None, rdw_endian=_options.DEFAULT_RDW_ENDIAN,
                  rdw_length=_options.DEFAULT_RDW_LENGTH,
-                 rdw_reserved=_options.DEFAULT_RDW_RESERVED):
+                 rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False):
     """Reads a file of host records into a pandas DataFrame, one column per
     field of `layout` (or those named in `columns`, in that order).
 
@@ -44,7 +44,10 @@ def read_records(layout, path, columns=None, decimals="decimal",
     {rdw_length_words}. `rdw_reserved`: {rdw_reserved_words}.
     `record_length`: fixed records of this length when it is not the
     layout's (bytes past the layout are ignored); the layout's smallest
-    record to 1 GiB. `codepage`: the code page of text, any single-byte page
+    record to 1 GiB. `variable_occurs`: fixed records and lines of a layout
+    with OCCURS DEPENDING ON are each as long as their counters give (by
+    default each takes the layout's largest length, as on the host).
+    `codepage`: the code page of text, any single-byte page
     iconv knows: {codepage_words}. `threads`: the decoding threads, 1 to
     1024 (all cores when None). `keep_blanks`: keep the trailing blanks of
     text. `strict`: refuse what would not encode back to the same bytes (a
@@ -78,7 +81,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
     """
     options = _options.read_options(record_format, codepage, threads, record_length, strict,
                                     keep_blanks, positive_sign, max_errors, rdw_endian,
-                                    rdw_length, rdw_reserved)
+                                    rdw_length, rdw_reserved, variable_occurs)
     first_record = _options.integer("first_record", first_record, 1)
     record_count = _options.integer("record_count", record_count, 0, none=True)
     start_offset = _options.integer("start_offset", start_offset, 0)
@@ -97,7 +100,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
             positive_sign=options["positive_sign"], max_errors=options["max_errors"],
             errors_file="" if errors_file is None else os.fspath(errors_file),
             rdw_endian=options["rdw_endian"], rdw_length=options["rdw_length"],
-            rdw_reserved=options["rdw_reserved"])
+            rdw_reserved=options["rdw_reserved"], variable_occurs=options["variable_occurs"])
     except KeyError as error:
         raise KeyError(error.args[0]) from None
     frame = _frame(arrays, first_index, rows)
@@ -136,7 +139,7 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
                   codepage=_options.DEFAULT_CODE_PAGE, *, record_length=None,
                   positive_sign=_options.DEFAULT_POSITIVE_SIGN,
                   rdw_endian=_options.DEFAULT_RDW_ENDIAN, rdw_length=_options.DEFAULT_RDW_LENGTH,
-                  rdw_reserved=_options.DEFAULT_RDW_RESERVED):
+                  rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False):
     """Writes the rows of `frame` as host records to `path`: one record a
     row, each column into the layout's column of its name. Columns the
     frame lacks are missing values (blanks for text; an error for a number
@@ -151,8 +154,10 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     that is the layout's copybook is refused, as file errors are, with
     OSError (FileNotFoundError, IsADirectoryError, ...).
 
-    `record_format`: {record_format_words}. `codepage`, `record_length`:
-    as read_records takes them. `positive_sign`: the sign nibble positive
+    `record_format`: {record_format_words}. `codepage`, `record_length`,
+    `variable_occurs`: as read_records takes them (records of a layout with
+    OCCURS DEPENDING ON are written at its largest length, padded with
+    blanks, unless `variable_occurs`); lines end with LF. `positive_sign`: the sign nibble positive
     numbers are written with: {positive_sign_words}. RDW descriptors:
     `rdw_endian`: {rdw_endian_words}. `rdw_length`: {rdw_length_words}.
     `rdw_reserved`, as read_records takes it: {rdw_reserved_words}; the
@@ -165,6 +170,7 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
                                      _options.MAX_RECORD_LENGTH, none=True)
     positive_sign = _options.word("positive_sign", positive_sign)
     rdw = _options.rdw_options(rdw_endian, rdw_length, rdw_reserved)
+    variable_occurs = _options.flag("variable_occurs", variable_occurs)
     names = [str(name) for name in frame.columns]
     known = set(layout.columns)
     seen = set()
@@ -181,7 +187,8 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     if path == b"-":
         path = b"./-"
     writer = _zuldt.RecordWriter(layout._native, names, record_format, codepage,
-                                 record_length or 0, path, positive_sign=positive_sign, **rdw)
+                                 record_length or 0, path, positive_sign=positive_sign,
+                                 variable_occurs=variable_occurs, **rdw)
     try:
         for start in range(0, len(frame), _WRITE_CHUNK_ROWS):
             part = frame.iloc[start:start + _WRITE_CHUNK_ROWS]

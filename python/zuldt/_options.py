@@ -65,9 +65,11 @@ def rdw_options(rdw_endian, rdw_length, rdw_reserved):
 
 def read_options(record_format, codepage, threads, record_length, strict, keep_blanks,
                  positive_sign, max_errors, rdw_endian=DEFAULT_RDW_ENDIAN,
-                 rdw_length=DEFAULT_RDW_LENGTH, rdw_reserved=DEFAULT_RDW_RESERVED):
+                 rdw_length=DEFAULT_RDW_LENGTH, rdw_reserved=DEFAULT_RDW_RESERVED,
+                 variable_occurs=False):
     """The decoding options of read_records (and zuldt.dask's), checked."""
     return {
+        "variable_occurs": flag("variable_occurs", variable_occurs),
         "record_format": word("record_format", record_format),
         **rdw_options(rdw_endian, rdw_length, rdw_reserved),
         "codepage": code_page(codepage),

@@ -30,12 +30,16 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
                  positive_sign=_options.DEFAULT_POSITIVE_SIGN, max_errors=None,
                  errors_file=None, rdw_endian=_options.DEFAULT_RDW_ENDIAN,
                  rdw_length=_options.DEFAULT_RDW_LENGTH,
-                 rdw_reserved=_options.DEFAULT_RDW_RESERVED):
+                 rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False):
     """Reads host record files into a dask.dataframe.DataFrame, each file cut
     into partitions of about `blocksize` bytes on record boundaries: fixed
-    length files by arithmetic, RDW files (and tables with OCCURS DEPENDING
-    ON) by a first pass over their records, run where the files are (on
-    the workers, under a distributed Client).
+    length files by arithmetic, lines files where a line begins (each
+    partition after the first LF at or after its byte range's start, as
+    text readers cut), RDW files (and fixed ones with variable_occurs) by a
+    first pass over their records, run where the files are (on the workers,
+    under a distributed Client). The partitions of a lines file number
+    their records from the lines the partitions before them hold, which
+    each counts in its own range.
 
     The keywords are those of zuldt.read_records; each partition is one
     read_records call on a worker (`threads` decoding threads each). The
@@ -52,7 +56,7 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
                          "are read apart; zuldt.read_records writes the refusals of a file")
     options = _options.read_options(record_format, codepage, threads, record_length, strict,
                                     keep_blanks, positive_sign, max_errors, rdw_endian,
-                                    rdw_length, rdw_reserved)
+                                    rdw_length, rdw_reserved, variable_occurs)
     if errors not in ("raise", "null"):
         raise ValueError("errors is 'raise' or 'null' for Dask frames")
     if columns is not None:
@@ -66,10 +70,12 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     record_format = options["record_format"]
     rdw = {name: options[name] for name in ("rdw_endian", "rdw_length", "rdw_reserved")}
     meta = _meta(layout, columns, decimals, errors)
+    if record_format == "lines":
+        return _read_lines(layout, paths, blocksize, read_options, meta)
 
     plans = dask.compute(*[
         dask.delayed(_plan_file, pure=True)(layout, path, record_format, codepage,
-                                            record_length, blocksize, rdw)
+                                            record_length, variable_occurs, blocksize, rdw)
         for path in paths])
     parts = [(path,) + part for path, plan in zip(paths, plans) for part in plan]
     divisions = None
@@ -111,11 +117,12 @@ def _meta(layout, columns, decimals, errors):
     return pandas.DataFrame(data, index=pandas.RangeIndex(0))
 
 
-def _plan_file(layout, path, record_format, codepage, record_length, blocksize, rdw):
+def _plan_file(layout, path, record_format, codepage, record_length, variable_occurs, blocksize,
+               rdw):
     """[(first_record, record_count, start_offset, start_number, records)]
     for one file; the last part reads to the end of the file."""
     length = record_length or layout.record_length
-    if record_format == "fixed" and not layout.variable_length:
+    if record_format == "fixed" and not (layout.variable_length and variable_occurs):
         size = os.path.getsize(path)
         # A short last record counts: its part reports it.
         records = -(-size // length)
@@ -124,7 +131,8 @@ def _plan_file(layout, path, record_format, codepage, record_length, blocksize, 
         return [(first, per_part if first != firsts[-1] else None, 0, 1,
                  min(per_part, records - first + 1)) for first in firsts]
     slices = _zuldt.record_boundaries(layout._native, path, record_format, codepage,
-                                      record_length or 0, blocksize, **rdw)
+                                      record_length or 0, blocksize,
+                                      variable_occurs=variable_occurs, **rdw)
     return [(number, count if i + 1 < len(slices) else None, offset, number, count)
             for i, (offset, number, count) in enumerate(slices)]
 
@@ -134,3 +142,68 @@ def _read_part(part, layout, options):
     return _frames.read_records(layout, path, first_record=first_record,
                                 record_count=record_count, start_offset=start_offset,
                                 start_number=start_number, **options)
+
+
+_SCAN_BYTES = 1 << 20
+
+
+def _read_lines(layout, paths, blocksize, options, meta):
+    parts = []
+    for path in paths:
+        size = os.path.getsize(path)
+        begins = list(range(0, size, blocksize)) or [0]
+        ranges = list(zip(begins, begins[1:] + [size]))
+        counts = [dask.delayed(_line_part, pure=True)(path, begin, end) for begin, end in ranges]
+        parts.extend(dask.delayed(_read_line_part, pure=True)(path, counts[:i + 1], layout,
+                                                              options)
+                     for i in range(len(ranges)))
+    return dask.dataframe.from_delayed(parts, meta=meta, verify_meta=False)
+
+
+def _line_start(file, offset):
+    """Where the first line after the first LF at or after `offset` begins
+    (the end of the file when there is none); 0 for 0."""
+    if offset == 0:
+        return 0
+    file.seek(offset)
+    while True:
+        chunk = file.read(_SCAN_BYTES)
+        if not chunk:
+            return offset
+        found = chunk.find(b"\n")
+        if found >= 0:
+            return offset + found + 1
+        offset += len(chunk)
+
+
+def _line_part(path, begin, end):
+    """(start, lines) of the partition of bytes [begin, end): where its
+    first line begins, and how many lines begin from there up to where the
+    next partition's first line does. Only the partition's own bytes are
+    read, and those up to the next line end after it."""
+    with open(path, "rb") as file:
+        size = os.fstat(file.fileno()).st_size
+        start = _line_start(file, begin)
+        stop = _line_start(file, end) if end < size else size
+        lines = 0
+        last = b""
+        file.seek(start)
+        left = max(stop - start, 0)
+        while left > 0:
+            chunk = file.read(min(left, _SCAN_BYTES))
+            if not chunk:
+                break
+            lines += chunk.count(b"\n")
+            last = chunk[-1:]
+            left -= len(chunk)
+        # The file's last line may end without LF.
+        if stop == size and stop > start and last != b"\n":
+            lines += 1
+    return start, lines
+
+
+def _read_line_part(path, counts, layout, options):
+    start, lines = counts[-1]
+    number = 1 + sum(count for _, count in counts[:-1])
+    return _frames.read_records(layout, path, first_record=number, record_count=lines,
+                                start_offset=start, start_number=number, **options)

@@ -13,6 +13,7 @@
 #include "csv_jsonl_writer.h"
 #include "input_file.h"
 #include "progress_bar.h"
+#include "record_length_hint.h"
 #include "refusal_report.h"
 #include "shared_options.h"
 #include "text_batch_output.h"
@@ -96,6 +97,7 @@ int run_decode(const DecodeArguments& arguments) {
     RefusalReport report(codec, data.name());
     ProgressBar progress(data.size());
     std::uint64_t records = 0;
+    bool wrong_length = false;
     DecoderOptions decoder_options;
     decoder_options.workers = arguments.threads;
     decoder_options.max_errors = refusal_limit;
@@ -110,6 +112,7 @@ int run_decode(const DecodeArguments& arguments) {
             progress.clear();
         }
         for (const Refusal& refusal : batch->refusals) {
+            wrong_length = wrong_length || wrong_length_sign(refusal);
             report.add(refusal);
             if (errors) {
                 errors->add(refusal);
@@ -124,8 +127,14 @@ int run_decode(const DecodeArguments& arguments) {
     progress.clear();
 
     const std::optional<Refusal> framing = decoder.framing_fault();
+    wrong_length = wrong_length || (framing && wrong_length_sign(*framing));
+    const std::string hint =
+        wrong_length ? record_length_hint(layout, arguments.codec.file) : std::string();
     if (framing) {
         fmt::print(stderr, "zuldt: {}: {}\n", printable(data.name()), codec.describe(*framing));
+        if (report.refusals() == 0 && !hint.empty()) {
+            fmt::print(stderr, "zuldt: {}: {}\n", printable(data.name()), hint.substr(2));
+        }
         if (errors) {
             errors->add(*framing);
         }
@@ -147,18 +156,18 @@ int run_decode(const DecodeArguments& arguments) {
                                      : fmt::format("--max-errors {} reached", refusal_limit);
         const std::string found = report.refusals() > 0 ? report.summary() : "a framing fault";
         fmt::print(
-            stderr, "zuldt: {}: {}: {}; {}{}\n", printable(data.name()), what, found,
+            stderr, "zuldt: {}: {}: {}; {}{}{}\n", printable(data.name()), what, found,
             output.is_file() ? output.name() + " is not written" : "the output above is incomplete",
-            listed);
+            listed, report.refusals() > 0 ? hint : std::string());
         return exit_refused;
     }
     if (report.refusals() > 0) {
         fmt::print(stderr,
                    "zuldt: {}: {}; they are empty in the output. 'zuldt inspect {} {} --record "
-                   "{}{}' shows the first{}\n",
+                   "{}{}' shows the first{}{}\n",
                    printable(data.name()), report.summary(), printable(arguments.layout.copybook),
                    printable(arguments.data), report.first_record(),
-                   repeated_options(arguments.layout, arguments.codec), listed);
+                   repeated_options(arguments.layout, arguments.codec), listed, hint);
     } else if (!listed.empty()) {
         // A framing fault alone: its line is above.
         fmt::print(stderr, "zuldt: {}: {}\n", printable(data.name()), listed.substr(2));
@@ -213,6 +222,8 @@ Command add_decode_command(CLI::App& zuldt) {
         "  zuldt decode customer.cpy customer.dat -o customer.jsonl --codepage cp1047 "
         "--record-format rdw\n"
         "  zuldt decode customer.cpy transfer.dat --record-format rdw --rdw-endian little\n"
+        "  zuldt decode customer.cpy customer.txt --record-format lines --codepage ascii\n"
+        "  zuldt decode orders.cpy orders.dat --variable-occurs\n"
         "  zuldt decode customer.cpy - --records 1:10 < customer.dat\n"
         "  zuldt decode customer.cpy customer.dat -o customer.csv --errors refused.csv\n\n"
         "Exit status: 0 all decoded, 1 data refused or a short last record, 2 usage, "

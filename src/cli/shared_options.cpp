@@ -139,6 +139,10 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
                     "past it are ignored when decoding, blanks when encoding)")
         ->type_name("N")
         ->check(option_range("record_length", 1, max_record_length));
+    command.add_flag("--variable-occurs", arguments.file.variable_occurs,
+                     "Fixed records and lines of a layout with OCCURS DEPENDING ON are each as "
+                     "long as their counters give (by default every one takes the layout's "
+                     "largest length, as on the host)");
     add_word_option(command, "--positive-sign", arguments.positive_sign, positive_sign_words(),
                     parse_positive_sign, "Sign nibble written for positive numbers");
     if (use == CodecUse::Decoding) {
@@ -168,7 +172,7 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
     options.codepage = arguments.codepage;
     options.keep_trailing_blanks = arguments.keep_blanks;
     options.strict = arguments.strict;
-    options.record_length = arguments.file.record_length;
+    apply_file_format(arguments.file, layout, options);
     options.positive_sign = arguments.positive_sign;
     try {
         return RecordCodec(layout, options);
@@ -211,6 +215,9 @@ std::string repeated_options(const LayoutArguments& layout, const CodecArguments
     }
     if (codec.file.record_length != defaults.file.record_length) {
         options += " --record-length " + std::to_string(codec.file.record_length);
+    }
+    if (codec.file.variable_occurs) {
+        options += " --variable-occurs";
     }
     // Under --strict the preferred sign decides what is refused.
     if (codec.positive_sign != defaults.positive_sign) {

@@ -44,8 +44,10 @@ FAULTS = {
 def decode(zuldt, write, tmp_path, fault, *options):
     copybook, record_format, data, _ = FAULTS[fault]
     out = tmp_path / "out.csv"
+    # The records of OCCURS DEPENDING ON lie back to back at their counters' lengths.
+    variable = ["--variable-occurs"] if copybook == h.ODO_COPYBOOK else []
     result = zuldt("decode", write("c.cpy", copybook), write("in.dat", data()), "-o", out,
-                   "--record-format", record_format, *options)
+                   "--record-format", record_format, *variable, *options)
     return result, out
 
 

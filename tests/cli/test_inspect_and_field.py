@@ -39,7 +39,8 @@ def test_inspect_shows_offsets_hex_and_a_caret(zuldt, write):
 def test_inspect_follows_occurs_depending_on(zuldt, write):
     copybook = write("order.cpy", h.ODO_COPYBOOK)
     data = h.odo_record(1, [], "AA") + h.odo_record(2, [("AB1", 5), ("CD2", -3)], "BB")
-    result = zuldt("inspect", copybook, write("order.dat", data), "--record", "2")
+    result = zuldt("inspect", copybook, write("order.dat", data), "--record", "2",
+                   "--variable-occurs")
     assert result.status == 0, result
     lines = result.text.splitlines()
     trailer = next(line for line in lines if "ORDER-REC.TRAILER" in line)

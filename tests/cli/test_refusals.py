@@ -304,7 +304,8 @@ READ_WITH_PYTHON = """
 import sys, zuldt
 layout = zuldt.Layout.from_copybook(sys.argv[1])
 try:
-    zuldt.read_records(layout, sys.argv[2], record_format=sys.argv[3], threads=1)
+    zuldt.read_records(layout, sys.argv[2], record_format=sys.argv[3], threads=1,
+                       variable_occurs=sys.argv[4] == "variable")
 except zuldt.RecordError as error:
     sys.stdout.write(type(error).__name__ + "\\n" + str(error))
 """
@@ -344,11 +345,13 @@ def spoiled_customer(record_index, offset, byte):
 def test_a_refusal_reads_the_same_in_decode_inspect_and_python(zuldt, write, make, record,
                                                               error_class, line):
     copybook, data_path = make(write)
-    decoded = zuldt("decode", copybook, data_path, "-o", data_path.with_suffix(".csv"))
+    # The records of the OCCURS DEPENDING ON file are as long as their counters give.
+    variable = ["--variable-occurs"] if make is odo_records else []
+    decoded = zuldt("decode", copybook, data_path, "-o", data_path.with_suffix(".csv"), *variable)
     assert decoded.status == 1, decoded
     assert f"zuldt: {data_path}: {line}" in decoded.stderr.splitlines(), decoded.stderr
 
-    inspected = zuldt("inspect", copybook, data_path, "--record", str(record))
+    inspected = zuldt("inspect", copybook, data_path, "--record", str(record), *variable)
     assert inspected.status == 1, inspected
     shown = inspected.text.splitlines() + [
         text.removeprefix(f"zuldt: {data_path}: ") for text in inspected.stderr.splitlines()]
@@ -359,7 +362,8 @@ def test_a_refusal_reads_the_same_in_decode_inspect_and_python(zuldt, write, mak
         pytest.skip("this build installs no Python package")
     environment = dict(os.environ, PYTHONPATH=str(package), PYTHONDONTWRITEBYTECODE="1")
     completed = subprocess.run(
-        [sys.executable, "-c", READ_WITH_PYTHON, str(copybook), str(data_path), "fixed"],
+        [sys.executable, "-c", READ_WITH_PYTHON, str(copybook), str(data_path), "fixed",
+         "variable" if variable else "full"],
         capture_output=True, text=True, env=environment, timeout=120)
     assert completed.returncode == 0, completed.stderr
     assert completed.stdout == f"{error_class}\n{line}"

@@ -98,7 +98,8 @@ def test_occurs_depending_on(zuldt, write, tmp_path):
         h.odo_record(3, [("X", 1), ("Y", 2), ("Z", -999)], "CC"),
     ]
     data = b"".join(records)
-    result = zuldt("decode", copybook, write("order.dat", data))
+    # Records as long as their counters give, back to back.
+    result = zuldt("decode", copybook, write("order.dat", data), "--variable-occurs")
     assert result.status == 0, result
     assert result.text.splitlines() == [
         "ORDER-ID,LINE-COUNT,ITEM-CODE(1),QTY(1),ITEM-CODE(2),QTY(2),ITEM-CODE(3),QTY(3),TRAILER",
@@ -106,10 +107,12 @@ def test_occurs_depending_on(zuldt, write, tmp_path):
         "2,2,AB1,5,CD2,-3,,,BB",
         "3,3,X,1,Y,2,Z,-999,CC",
     ]
-    jsonl = zuldt("decode", copybook, write("order.dat", data), "--format", "jsonl")
+    jsonl = zuldt("decode", copybook, write("order.dat", data), "--format", "jsonl",
+                  "--variable-occurs")
     assert json.loads(jsonl.text.splitlines()[1])["ITEM-CODE(3)"] is None
     for text_format, decoded in [("csv", result.stdout), ("jsonl", jsonl.stdout)]:
-        encoded = zuldt("encode", copybook, write("order.txt", decoded), "--format", text_format)
+        encoded = zuldt("encode", copybook, write("order.txt", decoded), "--format", text_format,
+                        "--variable-occurs")
         assert encoded.status == 0, encoded
         assert encoded.stdout == data
 

@@ -349,6 +349,17 @@ std::string cause_of(const CodecCore& s, const Refusal& r) {
             return "the record has " + number(r.length) + " bytes where its layout has " +
                    number(r.expected) +
                    ": the bytes past it would be lost (give the record length to ignore them)";
+        case RefusalReason::LineEndsInNumber:
+            return "the line ends after " + number(r.length) + " bytes, before this number's " +
+                   "last byte (byte " + number(r.expected) +
+                   " of the record): past a line's end only text fields read as blanks";
+        case RefusalReason::LineTooLong:
+            return "the line is longer than its record's " + number(r.expected) +
+                   " bytes (give the record length to ignore the bytes past the layout)";
+        case RefusalReason::LineEndInRecord:
+            return "byte " + number(r.position) +
+                   " of the record is a LF (X'0A'), which would end its line there: a record "
+                   "holding binary or packed bytes cannot be written as a line";
         case RefusalReason::RecordEndsBeforeCounter:
             return "the record ends before an OCCURS DEPENDING ON counter (" + number(r.length) +
                    " bytes)";

@@ -132,6 +132,12 @@ RecordCodec::RecordCodec(const Layout& layout, const CodecOptions& options)
     state_->layout = layout;
     state_->options = options;
     state_->page = records::load_code_page(options.codepage);
+    if (options.lines && state_->page.blank != 0x20) {
+        throw OptionError("record_format",
+                          "'lines' is for ASCII files: give an ASCII code page (ascii or a PC "
+                          "page), or take the records as fixed",
+                          "'" + options.codepage + "', an EBCDIC page");
+    }
     state_->plan = records::build_record_plan(state_->layout, state_->options);
 }
 
@@ -319,6 +325,86 @@ void decode_variable(const CodecCore& s, const unsigned char* record, std::size_
     }
 }
 
+// Every value of a record refused by one refusal of the record as a whole.
+void refuse_record(Refusal refusal, DecodedRecord& out) {
+    for (DecodedValue& value : out.values) {
+        refuse_value(value, 0, 0, 0);
+    }
+    out.refusals.clear();
+    out.refusals.push_back(std::move(refusal));
+}
+
+// A line of a text file: see CodecOptions::lines. The fields are decoded as
+// in any record, from the line padded with blanks to the layout's length.
+void decode_line(const CodecCore& s, const unsigned char* line, std::size_t length,
+                 std::uint64_t record_number, std::uint64_t file_offset, TextWriter& text,
+                 DecodedRecord& out) {
+    const records::RecordPlan& plan = s.plan;
+    const unsigned char* record = line;
+    // Per thread: codecs are shared by the decoding threads.
+    thread_local std::vector<unsigned char> padded;
+    if (length < plan.largest_length) {
+        padded.assign(line, line + length);
+        padded.resize(plan.largest_length, s.page.blank);
+        record = padded.data();
+    }
+    const std::size_t held = std::max<std::size_t>(length, plan.largest_length);
+    const auto missing_number = [&](std::int32_t column, std::int32_t table, std::uint64_t offset,
+                                    std::uint64_t end) {
+        Refusal r = record_refusal(record_number, file_offset + offset, Status::ShortRecord,
+                                   RefusalReason::LineEndsInNumber, length, end);
+        r.column = column;
+        r.table = table;
+        refuse_record(std::move(r), out);
+    };
+    RecordShape shape;
+    shape.bad_table = plan.tables.size();
+    std::size_t expected = record_length_of(s, plan.largest_length);
+    if (!plan.tables.empty()) {
+        const Status status = records::resolve_shape(plan, s.page, record, held, shape);
+        // A counter that the line cuts short was read from blanks: it is a
+        // missing number, whatever those blanks made of it.
+        for (std::size_t t = 0; t < plan.tables.size() && t <= shape.bad_table; ++t) {
+            const records::VariableTable& table = plan.tables[t];
+            const std::uint64_t at =
+                table.counter.offset - shape.removed[table.counter_tables_before];
+            if (at + table.counter.length > length) {
+                missing_number(table.counter_column, static_cast<std::int32_t>(t), at,
+                               at + table.counter.length);
+                return;
+            }
+        }
+        if (status == Status::Ok) {
+            expected = record_length_of(s, shape.length);
+        }
+    }
+    if (length > expected) {
+        refuse_record(record_refusal(record_number, file_offset + expected, Status::LongRecord,
+                                     RefusalReason::LineTooLong, length, expected),
+                      out);
+        return;
+    }
+    for (std::size_t i = 0; i < plan.columns.size(); ++i) {
+        const ColumnPlan& c = plan.columns[i];
+        if (c.field.converter == records::FieldConverter::Text ||
+            place(c, shape) != Placement::Present) {
+            continue;
+        }
+        const std::uint64_t offset = records::column_offset(c, shape);
+        if (offset + c.field.length > length) {
+            missing_number(static_cast<std::int32_t>(i), -1, offset, offset + c.field.length);
+            return;
+        }
+    }
+    // The record is `expected` bytes long; the fields read lie in the
+    // `held` bytes at `record`.
+    if (plan.tables.empty()) {
+        decode_fixed(s, record, expected, record_number, file_offset, text, out);
+    } else {
+        decode_variable(s, record, expected, record_number, file_offset, text, out);
+    }
+}
+
 }  // namespace
 
 bool RecordCodec::decode(const unsigned char* record, std::size_t length,
@@ -330,7 +416,9 @@ bool RecordCodec::decode(const unsigned char* record, std::size_t length,
     }
     out.refusals.clear();
     TextWriter text(out.text, s.plan.text_reserve);
-    if (s.plan.tables.empty()) {
+    if (s.options.lines) {
+        decode_line(s, record, length, record_number, file_offset, text, out);
+    } else if (s.plan.tables.empty()) {
         decode_fixed(s, record, length, record_number, file_offset, text, out);
     } else {
         decode_variable(s, record, length, record_number, file_offset, text, out);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "io/line_frame.h"
 #include "zuldt_records.hpp"
 
 namespace zuldt {
@@ -19,6 +20,8 @@ struct ReaderCore {
     const RecordCodec* codec = nullptr;
     ReaderOptions options;
     std::uint32_t fixed_length = 0;    // 0: each record's own (RDW, or the counters')
+    std::uint32_t longest_line = 0;    // lines: the longest record a line may hold
+    bool in_long_line = false;         // lines: passing over the rest of one too long
     std::vector<unsigned char> carry;  // read but not yet framed: part of one record
     std::uint64_t next_offset = 0;     // in the file, of carry's first byte
     std::uint64_t next_number = 1;     // of the record that begins there
@@ -94,9 +97,11 @@ bool read_through(int fd, std::uint64_t count, std::uint64_t& bytes_read) {
 
 // What is known of the record at the front of some bytes.
 struct Frame {
-    enum class Kind : std::uint8_t { Whole, NeedMore, Fault } kind = Kind::NeedMore;
-    std::size_t header = 0;  // the descriptor's bytes before the data
-    std::size_t total = 0;   // header and data; for NeedMore what is known to be needed
+    // Skip: bytes taken that hold no record.
+    enum class Kind : std::uint8_t { Whole, NeedMore, Fault, Skip } kind = Kind::NeedMore;
+    std::size_t header = 0;   // the descriptor's bytes before the data
+    std::size_t trailer = 0;  // the bytes after the data (a line's end)
+    std::size_t total = 0;    // header, data and trailer; for NeedMore what is known to be needed
     bool length_known = false;
     std::optional<Refusal> fault;  // only for Fault: a Refusal is too big to build per record
 };
@@ -115,6 +120,11 @@ RecordReader::RecordReader(int fd, const RecordCodec& codec, const ReaderOptions
         s.fixed_length = options.record_length != 0           ? options.record_length
                          : codec.options().record_length != 0 ? codec.options().record_length
                          : codec.layout().variable_length     ? 0
+                                                              : codec.layout().record_length;
+    }
+    if (options.format == RecordFormat::Lines) {
+        s.longest_line = options.record_length != 0           ? options.record_length
+                         : codec.options().record_length != 0 ? codec.options().record_length
                                                               : codec.layout().record_length;
     }
     s.next_offset = options.start_offset;
@@ -160,8 +170,35 @@ bool position(ReaderCore& s) {
     return true;
 }
 
-Frame frame_record(const ReaderCore& s, const unsigned char* bytes, std::size_t available) {
+// A line, or the rest of one too long, at the front of the bytes.
+Frame frame_line(ReaderCore& s, const unsigned char* bytes, std::size_t available) {
     Frame f;
+    if (s.in_long_line) {
+        bool ended = false;
+        f.total = records::pass_line_rest(bytes, available, ended);
+        s.in_long_line = !ended;
+        f.kind = f.total != 0 ? Frame::Kind::Skip : Frame::Kind::NeedMore;
+        f.total = std::max<std::size_t>(f.total, 1);
+        return f;
+    }
+    const records::LineFrame line =
+        records::frame_line(bytes, available, s.longest_line, s.end_of_data);
+    f.total = line.total;
+    f.trailer = line.total - line.data;
+    f.length_known = line.kind != records::LineFrame::Kind::NeedMore;
+    if (line.kind == records::LineFrame::Kind::NeedMore) {
+        return f;
+    }
+    s.in_long_line = line.kind == records::LineFrame::Kind::TooLong;
+    f.kind = Frame::Kind::Whole;
+    return f;
+}
+
+Frame frame_record(ReaderCore& s, const unsigned char* bytes, std::size_t available) {
+    Frame f;
+    if (s.options.format == RecordFormat::Lines) {
+        return frame_line(s, bytes, available);
+    }
     if (s.options.format == RecordFormat::Rdw) {
         f.header = kRdwSize;
         if (available < kRdwSize) {
@@ -292,12 +329,20 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
             s.finished = true;
             break;
         }
+        if (f.kind == Frame::Kind::Skip) {
+            p += f.total;
+            s.next_offset += f.total;
+            if (!batch.records.empty() && p >= target_bytes) {
+                break;
+            }
+            continue;
+        }
         if (f.kind == Frame::Kind::Whole) {
             const std::uint64_t data_offset = s.next_offset + f.header;
             if (s.next_number >= s.first_wanted) {
                 RecordSpan span;
                 span.begin = p + f.header;
-                span.length = static_cast<std::uint32_t>(f.total - f.header);
+                span.length = static_cast<std::uint32_t>(f.total - f.header - f.trailer);
                 span.number = s.next_number;
                 span.offset = data_offset;
                 batch.records.push_back(span);

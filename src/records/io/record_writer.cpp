@@ -93,8 +93,25 @@ bool RecordWriter::write(std::string_view record, Refusal& refusal) {
         s.buffer.append(descriptor, descriptor_size);
         s.bytes += descriptor_size;
     }
+    if (s.format == RecordFormat::Lines) {
+        const std::size_t lf = record.find('\n');
+        if (lf != std::string_view::npos) {
+            refusal = Refusal{};
+            refusal.record = number;
+            refusal.offset = s.bytes;
+            refusal.status = Status::BadDescriptor;
+            refusal.reason = RefusalReason::LineEndInRecord;
+            refusal.position = static_cast<std::uint32_t>(lf + 1);
+            refusal.length = record.size();
+            return false;
+        }
+    }
     s.buffer.append(record);
     s.bytes += record.size();
+    if (s.format == RecordFormat::Lines) {
+        s.buffer.push_back('\n');
+        ++s.bytes;
+    }
     ++s.records;
     if (s.buffer.size() >= flush_size) {
         s.write_out();

@@ -14,9 +14,14 @@ namespace zuldt {
 
 namespace {
 
-constexpr std::array<OptionWord, 2> record_formats = {{
-    {"fixed", "records back to back, each the layout's length (or its counters')"},
+constexpr std::array<OptionWord, 3> record_formats = {{
+    {"fixed",
+     "records back to back, each the layout's largest length (or its counters' with "
+     "--variable-occurs)"},
     {"rdw", "each record after a 4-byte record descriptor word"},
+    {"lines",
+     "one record a line, ended by LF or CRLF, for ASCII files (an ASCII code page); text "
+     "fields a short line does not reach read as blanks"},
 }};
 
 constexpr std::array<OptionWord, 2> rdw_endians = {{
@@ -148,6 +153,7 @@ std::string OptionError::message(std::string_view option_as_written) const {
 
 // The enums' order is their lists' order: parse_word and word_of rely on it.
 static_assert(static_cast<std::size_t>(RecordFormat::Rdw) == 1);
+static_assert(static_cast<std::size_t>(RecordFormat::Lines) == 2);
 static_assert(static_cast<std::size_t>(RdwEndian::Little) == 1);
 static_assert(static_cast<std::size_t>(RdwLength::ExcludesHeader) == 1);
 static_assert(static_cast<std::size_t>(RdwReserved::Any) == 1);
