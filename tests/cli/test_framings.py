@@ -296,8 +296,9 @@ def test_offsets_stay_file_offsets(zuldt, write, copybook):
     bad = b"\xf0\xf0\xf2\xc1\x0a"  # a control byte in V(2)
     data = b"HEAD" + b"<" + AB + b">" + b"<" + bad + b">"
     path = write("r.dat", data)
+    # Records back to back at their counters' length.
     result = zuldt("decode", copybook, path, "--skip-header", "4", "--record-prefix", "1",
-                   "--record-suffix", "1")
+                   "--record-suffix", "1", "--variable-occurs")
     assert result.status == 1
     # Record 2's data begins at 4 + 7 + 1 = 12; V(2) is its fifth byte.
     assert "record 2, field R.ITEM(2).V, byte 16:" in result.stderr, result.stderr
@@ -323,3 +324,12 @@ def test_encode_refuses_the_bytes_it_does_not_write(zuldt, write, tmp_path, copy
     assert result.status == 2, result
     assert result.stderr.count("\n") == 1 and option in result.stderr
     assert not out.exists()
+
+
+def test_lines_take_no_prefix_or_suffix(zuldt, write, copybook):
+    path = write("r.txt", "002AB\n")
+    for option in ("--record-prefix", "--record-suffix"):
+        result = zuldt("decode", copybook, path, "--record-format", "lines", "--codepage",
+                       "ascii", option, "1")
+        assert result.status == 2 and option in result.stderr, result
+        assert result.stderr.count("\n") == 1
