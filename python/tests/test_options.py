@@ -95,7 +95,8 @@ def test_an_unknown_code_page_is_a_code_page_error(layout, data):
 
 
 @pytest.mark.parametrize("arguments, error, message", [
-    ({"record_format": "vbs"}, ValueError, "record_format is 'fixed', 'rdw', 'lines' or 'vb', not 'vbs'"),
+    ({"record_format": "vbs"}, ValueError,
+     "record_format is 'fixed', 'rdw', 'lines' or 'vb', not 'vbs'"),
     ({"rdw_endian": "le"}, ValueError, "rdw_endian is 'big' or 'little', not 'le'"),
     ({"rdw_reserved": "ones"}, ValueError, "rdw_reserved is 'zero' or 'any', not 'ones'"),
     ({"positive_sign": "+"}, ValueError, "positive_sign is 'preferred', 'c' or 'f', not '+'"),

@@ -39,7 +39,8 @@ def files(write):
 
 
 @pytest.mark.parametrize("command, arguments, message", [
-    ("decode", ["--record-format", "x"], "--record-format: it is 'fixed', 'rdw', 'lines' or 'vb', not 'x'"),
+    ("decode", ["--record-format", "x"],
+     "--record-format: it is 'fixed', 'rdw', 'lines' or 'vb', not 'x'"),
     ("encode", ["--record-format", "variable"],
      "--record-format: it is 'fixed', 'rdw', 'lines' or 'vb', not 'variable'"),
     ("inspect", ["--record", "1", "--positive-sign", "d"],
