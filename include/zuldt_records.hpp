@@ -250,6 +250,20 @@ enum class RefusalReason : std::uint8_t {
     DescriptorTooSmall,  // an RDW's length below 5 (1 where it excludes the descriptor)
     DescriptorTooLong,   // a record too long for an RDW (writing)
     ReadFailed,          // the file could not be read
+    // variable blocked files: `block` is the block's offset; for the two
+    // descriptor reasons `bytes` holds its block descriptor
+    BlockDescriptorNotZero,     // a block descriptor's bytes 2-3 are not zero
+    BlockDescriptorTooSmall,    // a block's length below 9 (its descriptor, one record)
+    RecordPastBlock,            // a record that goes past the end of its block
+    DataEndsInBlockDescriptor,  // the data ends inside a block descriptor
+    DataEndsInBlock,            // the data ends before the end of a block
+    RecordTooLongForBlock,      // a record longer than a block holds (writing)
+    // a record's length held in a field of it (see Refusal::column)
+    LengthFieldUnreadable,      // the field's bytes were refused (see Refusal::cause)
+    LengthFieldOutOfRange,      // its value (`counter`, with the adjust) is not a record's length
+    DataEndsBeforeLengthField,  // the data ends before a record's length field
+    // the bytes a file skips
+    FileShorterThanSkipped,  // fewer bytes than the header and trailer skipped
 };
 
 // At most this many bytes of a refused field or value are kept in a Refusal.
@@ -291,6 +305,9 @@ struct Refusal {
     Status cause_status = Status::Ok;
     RefusalReason cause = RefusalReason::None;
     int error = 0;  // ReadFailed: the errno
+    // Variable blocked files: the file offset of the block the fault lies
+    // in (of its descriptor), UINT64_MAX where none.
+    std::uint64_t block = UINT64_MAX;
 };
 
 // Text from input as it may be shown in a message: UTF-8 whose control
@@ -411,6 +428,23 @@ public:
     // The same without the record, field and byte: "POSITION 2: byte 2 of 5 ...".
     std::string describe_cause(const Refusal& refusal) const;
 
+    // The column of a field that holds each record's length: a numeric
+    // field, named as a column or by its path, outside every table and
+    // before any variable table, so that it lies at one place in every
+    // record. Throws OptionError (option "record_length_field") saying why
+    // another is not.
+    std::size_t length_field_column(std::string_view name) const;
+    // The bytes from the record's start to the end of that field.
+    std::uint32_t length_field_end(std::size_t column) const;
+    // Its value in `record` (which holds length_field_end() bytes at least):
+    // Status::Ok, or its bytes' refusal in `refusal`.
+    Status read_length_field(std::size_t column, const unsigned char* record, std::int64_t& value,
+                             Refusal& refusal) const;
+    // Writes `value` into the field of an encoded record; false with a
+    // refusal appended when the field cannot hold it.
+    bool write_length_field(std::size_t column, std::int64_t value, std::uint64_t record_number,
+                            std::string& record, std::vector<Refusal>& refusals) const;
+
 private:
     struct State;
     std::unique_ptr<State> state_;
@@ -424,7 +458,19 @@ enum class RecordFormat : std::uint8_t {
             // including itself, then 2 zero bytes)
     Lines,  // one record a line of an ASCII file, ended by LF or CRLF (the last one by the
             // end of the file too); see CodecOptions::lines
+    Vb,     // variable blocked: blocks of RDW records, each block after a 4-byte block
+            // descriptor (its big-endian length including itself in bytes 0-1, then 2
+            // zero bytes; or, with the high bit set, a 31-bit length in all 4 bytes)
 };
+
+// The largest block written by default, and the largest the 2-byte block
+// descriptor is written for; larger blocks take the 4-byte (extended) form.
+inline constexpr std::uint32_t default_block_size = 32760;
+// The largest block the extended form counts.
+inline constexpr std::uint32_t max_block_size = 0x7FFFFFFFU;
+// The largest header or trailer skipped: a trailer of a pipe is held back
+// in memory until the data ends.
+inline constexpr std::uint64_t max_skip_trailer = max_record_length;
 
 // Where a record descriptor keeps its length.
 enum class RdwEndian : std::uint8_t {
@@ -454,6 +500,10 @@ struct RdwForm {
 struct RecordSpan {
     std::size_t begin = 0;  // in RecordBatch::bytes
     std::uint32_t length = 0;
+    // The file's bytes before the data that belong to this record: its
+    // prefix and descriptor, and on a block's first record the block's
+    // descriptor. offset - lead is where reading may start at this record.
+    std::uint32_t lead = 0;
     std::uint64_t number = 0;  // from 1
     std::uint64_t offset = 0;  // of the record's first data byte in the file
 };
@@ -475,6 +525,18 @@ struct ReaderOptions {
     // `first_record` is then at least `start_number`.
     std::uint64_t start_offset = 0;
     std::uint64_t start_number = 1;
+    // Each record's data length is the value of this column (-1: none; see
+    // RecordCodec::length_field_column) plus length_adjust.
+    std::int32_t length_field = -1;
+    std::int64_t length_adjust = 0;
+    // Bytes at the file's start and end that are not records: record numbers
+    // and offsets do not change for them.
+    std::uint64_t skip_header = 0;
+    std::uint64_t skip_trailer = 0;  // at most max_skip_trailer
+    // Bytes before (the descriptors included) and after each record's data
+    // that are no part of it; in VB files inside the block.
+    std::uint32_t record_prefix = 0;
+    std::uint32_t record_suffix = 0;
 };
 
 // Streams records from a file descriptor in batches, never holding the
@@ -631,6 +693,11 @@ public:
     // `name`: what a write error names.
     RecordWriter(int fd, RecordFormat format, std::string name = "the output",
                  const RdwForm& rdw = {});
+    // VB: blocks of at most `block_size` bytes (9 to max_block_size).
+    RecordWriter(OutputFile& output, RecordFormat format, const RdwForm& rdw,
+                 std::uint32_t block_size);
+    RecordWriter(int fd, RecordFormat format, std::string name, const RdwForm& rdw,
+                 std::uint32_t block_size);
     ~RecordWriter();
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
@@ -652,7 +719,8 @@ public:
 
     std::uint64_t records() const noexcept;  // written so far
     // Bytes taken so far, descriptors included: the file offset the next
-    // record's descriptor (or first byte) goes to.
+    // record's descriptor (or first byte) goes to (VB: of the block
+    // descriptor, for a record that will open a block).
     std::uint64_t bytes() const noexcept;
 
 private:
@@ -682,6 +750,17 @@ struct FileFormat {
     // record as long as its counters give, not the layout's largest length
     // (which every record of a fixed file takes on the host).
     bool variable_occurs = false;
+    // VB format: the largest block written, its descriptor included.
+    std::uint32_t block_size = default_block_size;
+    // Each record's length held in this numeric field of it ("" for none),
+    // plus record_length_adjust; written so by encode.
+    std::string record_length_field;
+    std::int64_t record_length_adjust = 0;
+    // Decoding only: bytes that are not records (see ReaderOptions).
+    std::uint64_t skip_header = 0;
+    std::uint64_t skip_trailer = 0;
+    std::uint32_t record_prefix = 0;
+    std::uint32_t record_suffix = 0;
 };
 
 // Sets what `file`'s format tells the codec: CodecOptions::record_length
@@ -690,6 +769,22 @@ struct FileFormat {
 // CodecOptions::lines. The reader takes the record length from the codec.
 ZULDT_RECORDS_API void apply_file_format(const FileFormat& file, const Layout& layout,
                                          CodecOptions& codec);
+// The reading options a FileFormat gives (its record-length field found in
+// the codec's layout; throws OptionError).
+ZULDT_RECORDS_API ReaderOptions reader_options_for(const FileFormat& file,
+                                                   const RecordCodec& codec);
+// Encodes one record as RecordCodec::encode does, then sets its
+// record-length field (framing.length_field, if any) to the record's length
+// less framing.length_adjust, whatever value was given for it (none may be).
+ZULDT_RECORDS_API bool encode_record(const RecordCodec& codec, const ReaderOptions& framing,
+                                     std::vector<std::optional<std::string_view>>& values,
+                                     std::uint64_t record_number, std::string& out,
+                                     std::vector<Refusal>& refusals);
+// The FileFormat options encode refuses (skip_header, skip_trailer,
+// record_prefix, record_suffix): the first one given, or nullptr.
+ZULDT_RECORDS_API const char* unwritable_option(const FileFormat& file) noexcept;
+// The longest record_length_adjust taken either way.
+inline constexpr std::int64_t max_length_adjust = max_record_length;
 
 // The descriptors' form a FileFormat gives.
 inline RdwForm rdw_form(const FileFormat& file) noexcept {
@@ -725,7 +820,7 @@ struct OptionWords {
     const OptionWord* end() const noexcept { return words + count; }
 };
 
-// fixed, rdw, lines
+// fixed, rdw, lines, vb
 ZULDT_RECORDS_API const OptionWords& record_format_words();
 // big, little
 ZULDT_RECORDS_API const OptionWords& rdw_endian_words();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The record benchmark: `zuldt decode` and `zuldt encode` on a host file of
-# 256 MiB, beside cat (the limit) and a GnuCOBOL program doing the same job
+# 256 MiB (and decode of the same records in RDW and VB files), beside cat (the limit) and a GnuCOBOL program doing the same job
 # (the peer), all in one run:
 #   scripts/bench-records.sh            build, measure, print the table
 #   scripts/bench-records.sh --record   the same, and keep the table and the raw
@@ -127,6 +127,20 @@ if [ "$have_zuldt" -eq 1 ]; then
         "${decode[@]}" --threads "$threads" -o "$build_dir/decode-n.csv"
         fact "same_output_$threads" "$(same "$one_thread" "$build_dir/decode-n.csv")"
         rm -f "$build_dir/decode-n.csv"
+    done
+
+    # The same records after descriptors: RDW, and VB in blocks of the
+    # default size. Reading them costs what finding the records costs.
+    for format in rdw vb; do
+        "$zuldt" encode "$copybook" "$one_thread" --record-format "$format" \
+            -o "$build_dir/transactions.$format"
+        cat "$build_dir/transactions.$format" >/dev/null
+        measure "decode-1-$format" /dev/null "${decode[@]/#$data/$build_dir/transactions.$format}" \
+            --threads 1 --record-format "$format"
+        "${decode[@]/#$data/$build_dir/transactions.$format}" --threads 1 \
+            --record-format "$format" -o "$build_dir/decode-framed.csv"
+        fact "same_output_$format" "$(same "$one_thread" "$build_dir/decode-framed.csv")"
+        rm -f "$build_dir/decode-framed.csv" "$build_dir/transactions.$format"
     done
 
     encode=("$zuldt" encode "$copybook" "$one_thread")

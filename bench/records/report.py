@@ -103,6 +103,19 @@ def table(runs, facts):
             f"({scaling / int(threads):.2f} N); output {verdict}",
             f"at least {0.5 * int(threads):g}x one thread",
             scaling >= 0.5 * int(threads) and facts.get(key) == "same")
+    for format in ("rdw", "vb"):
+        label = f"decode-1-{format}"
+        figure = f"`zuldt decode --threads 1 --record-format {format}` to /dev/null"
+        if label not in runs or one is None:
+            missing(figure, "at most 1.2x the time of fixed records")
+            continue
+        # The same records: the times compare, whatever the file's size.
+        slower = runs[label]["median_seconds"] / runs["decode-1"]["median_seconds"]
+        key = f"same_output_{format}"
+        add(figure, label,
+            f"{speed(label):.1f} MiB/s of records = {slower:.2f}x the time of fixed; output "
+            f"{compared(facts, key, 'the fixed file')}", "at most 1.2x the time of fixed records",
+            slower <= 1.2 and facts.get(key) == "same")
     if "encode-1" in runs and one is not None:
         ratio = speed("encode-1") / one
         add("`zuldt encode` (host bytes written) to /dev/null", "encode-1",

@@ -18,6 +18,9 @@ void bind_record_boundaries(pybind11::module_& module);
 void bind_option_words(pybind11::module_& module);
 
 // The RDW form from its three options' words; a refused word is a ValueError.
+// The framing options past the record format and the RDW form, from
+// _options.framing_options' dict: a FileFormat with those set.
+zuldt::FileFormat file_format_of(const pybind11::dict& framing);
 zuldt::RdwForm rdw_form_of(const std::string& endian, const std::string& length,
                            const std::string& reserved);
 

@@ -7,6 +7,7 @@
 #include <pybind11/stl.h>
 
 #include <string>
+#include <type_traits>
 
 #include "bindings.h"
 #include "zuldt_records.hpp"
@@ -53,6 +54,25 @@ std::string parse_option(const std::string& option, const std::string& given) {
 
 }  // namespace
 
+zuldt::FileFormat file_format_of(const py::dict& framing) {
+    zuldt::FileFormat file;
+    const auto number = [&framing](const char* key, auto& value) {
+        if (framing.contains(key)) {
+            value = framing[key].cast<std::remove_reference_t<decltype(value)>>();
+        }
+    };
+    if (framing.contains("record_length_field") && !framing["record_length_field"].is_none()) {
+        file.record_length_field = framing["record_length_field"].cast<std::string>();
+    }
+    number("record_length_adjust", file.record_length_adjust);
+    number("skip_header", file.skip_header);
+    number("skip_trailer", file.skip_trailer);
+    number("record_prefix", file.record_prefix);
+    number("record_suffix", file.record_suffix);
+    number("block_size", file.block_size);
+    return file;
+}
+
 zuldt::RdwForm rdw_form_of(const std::string& endian, const std::string& length,
                            const std::string& reserved) {
     return zuldt::RdwForm{zuldt::parse_rdw_endian(endian), zuldt::parse_rdw_length(length),
@@ -64,6 +84,9 @@ void bind_option_words(py::module_& module) {
     module.attr("default_code_page") = std::string(zuldt::default_code_page);
     module.attr("max_record_length") = zuldt::max_record_length;
     module.attr("max_threads") = zuldt::max_threads;
+    module.attr("default_block_size") = zuldt::default_block_size;
+    module.attr("max_block_size") = zuldt::max_block_size;
+    module.attr("max_skip_trailer") = zuldt::max_skip_trailer;
     module.def("option_words", [] {
         py::dict words;
         for (const zuldt::OptionWords* list :

@@ -263,7 +263,8 @@ struct ReadArguments {
     std::uint64_t start_number = 1;
     std::uint32_t record_length = 0;
     bool variable_occurs = false;
-    std::string errors_file;  // "" for none
+    std::string errors_file;    // "" for none
+    zuldt::FileFormat framing;  // its record-length field and the bytes skipped
 };
 
 // Every refusal of the read into a file, kept however the read ends: a
@@ -331,8 +332,11 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
 
     zuldt::CodecOptions codec_options;
     codec_options.codepage = arguments.codepage;
-    zuldt::FileFormat file_format;
+    zuldt::FileFormat file_format = arguments.framing;
     file_format.record_format = arguments.record_format;
+    file_format.rdw_endian = arguments.rdw.endian;
+    file_format.rdw_length = arguments.rdw.length;
+    file_format.rdw_reserved = arguments.rdw.reserved;
     file_format.record_length = arguments.record_length;
     file_format.variable_occurs = arguments.variable_occurs;
     zuldt::apply_file_format(file_format, layout, codec_options);
@@ -343,10 +347,7 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     // strict stops at the first refusal, as max_errors=1 does.
     const std::uint64_t refusal_limit = arguments.strict ? 1 : arguments.max_errors;
 
-    zuldt::ReaderOptions reader_options;
-    reader_options.format = arguments.record_format;
-    reader_options.rdw = arguments.rdw;
-    reader_options.record_length = arguments.record_length;
+    zuldt::ReaderOptions reader_options = zuldt::reader_options_for(file_format, *codec);
     reader_options.first_record = std::max(arguments.first_record, arguments.start_number);
     reader_options.record_count = arguments.record_count.value_or(UINT64_MAX);
     reader_options.start_offset = arguments.start_offset;
@@ -461,9 +462,11 @@ void bind_read_frame(py::module_& module) {
            std::uint64_t start_number, std::uint32_t record_length, bool strict, bool keep_blanks,
            const std::string& positive_sign, std::optional<std::uint64_t> max_errors,
            const std::string& errors_file, const std::string& rdw_endian,
-           const std::string& rdw_length, const std::string& rdw_reserved, bool variable_occurs) {
+           const std::string& rdw_length, const std::string& rdw_reserved, bool variable_occurs,
+           const py::dict& framing) {
             ReadArguments arguments;
             arguments.variable_occurs = variable_occurs;
+            arguments.framing = file_format_of(framing);
             arguments.rdw = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
             arguments.columns = columns;
             arguments.decimals = decimals;
@@ -489,7 +492,8 @@ void bind_read_frame(py::module_& module) {
         "positive_sign"_a = zuldt::positive_sign_words().words[0].word, "max_errors"_a = py::none(),
         "errors_file"_a = "", "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
         "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
-        "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word, "variable_occurs"_a = false);
+        "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word, "variable_occurs"_a = false,
+        "framing"_a = py::dict());
     module.def(
         "column_types",
         [](LayoutObject& layout, const std::vector<std::string>& columns,

@@ -37,20 +37,24 @@ py::list record_boundaries(LayoutObject& object, const std::string& path, const 
                            const std::string& codepage, std::uint32_t record_length,
                            std::uint64_t target_bytes, const std::string& rdw_endian,
                            const std::string& rdw_length, const std::string& rdw_reserved,
-                           bool variable_occurs) {
-    zuldt::FileFormat file;
+                           bool variable_occurs, const py::dict& framing) {
+    zuldt::FileFormat file = file_format_of(framing);
     file.record_format = zuldt::parse_record_format(format);
     file.record_length = record_length;
     file.variable_occurs = variable_occurs;
+    const zuldt::RdwForm form = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
+    file.rdw_endian = form.endian;
+    file.rdw_length = form.length;
+    file.rdw_reserved = form.reserved;
     zuldt::CodecOptions codec_options;
     codec_options.codepage = codepage;
     zuldt::apply_file_format(file, *object.layout, codec_options);
     const auto codec = make_codec(*object.layout, codec_options);
-    zuldt::ReaderOptions options;
-    options.format = file.record_format;
-    options.rdw = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
-    options.record_length = record_length;
-    const std::uint64_t descriptor = options.format == zuldt::RecordFormat::Rdw ? 4 : 0;
+    const zuldt::ReaderOptions options = zuldt::reader_options_for(file, *codec);
+    // A VB file is cut only where a block begins: a record whose lead holds
+    // the block's descriptor too.
+    const bool vb = options.format == zuldt::RecordFormat::Vb;
+    const std::uint64_t block_lead = 4 + std::uint64_t{options.record_prefix} + 4;
     if (target_bytes == 0) {
         target_bytes = 1;
     }
@@ -71,8 +75,9 @@ py::list record_boundaries(LayoutObject& object, const std::string& path, const 
         Slice current;
         while (reader.next_batch(batch)) {
             for (const zuldt::RecordSpan& span : batch.records) {
-                const std::uint64_t start = span.offset - descriptor;
-                if (current.count > 0 && start - current.start_offset >= target_bytes) {
+                const std::uint64_t start = span.offset - span.lead;
+                const bool cut_here = !vb || span.lead == block_lead;
+                if (cut_here && current.count > 0 && start - current.start_offset >= target_bytes) {
                     slices.push_back(current);
                     current = Slice{start, span.number, 0};
                 }
@@ -106,7 +111,7 @@ void bind_record_boundaries(py::module_& module) {
                "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
                "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
                "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word,
-               "variable_occurs"_a = false);
+               "variable_occurs"_a = false, "framing"_a = py::dict());
 }
 
 }  // namespace zuldt::python

@@ -102,19 +102,25 @@ public:
                  std::uint32_t record_length, const std::string& path,
                  const std::string& positive_sign, const std::string& rdw_endian,
                  const std::string& rdw_length, const std::string& rdw_reserved,
-                 bool variable_occurs)
+                 bool variable_occurs, const py::dict& framing)
         : layout_(std::move(layout)) {
-        zuldt::FileFormat file;
+        zuldt::FileFormat file = file_format_of(framing);
         file.record_format = zuldt::parse_record_format(format);
-        rdw_ = file.record_format == zuldt::RecordFormat::Rdw;
         file.record_length = record_length;
         file.variable_occurs = variable_occurs;
         const zuldt::RdwForm rdw_form = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
+        file.rdw_endian = rdw_form.endian;
+        file.rdw_length = rdw_form.length;
+        file.rdw_reserved = rdw_form.reserved;
+        const bool descriptors = file.record_format == zuldt::RecordFormat::Rdw ||
+                                 file.record_format == zuldt::RecordFormat::Vb;
+        descriptors_ = descriptors ? 4 : 0;
         zuldt::CodecOptions options;
         options.codepage = codepage;
         zuldt::apply_file_format(file, *layout_->layout, options);
         options.positive_sign = zuldt::parse_positive_sign(positive_sign);
         codec_ = make_codec(*layout_->layout, options);
+        framing_ = zuldt::reader_options_for(file, *codec_);
         const std::vector<zuldt::Column>& columns = layout_->layout->columns;
         for (const std::string& name : names) {
             std::size_t found = 0;
@@ -139,7 +145,8 @@ public:
         } catch (const zuldt::FileError& error) {
             raise_file_error(error);
         }
-        writer_ = std::make_unique<zuldt::RecordWriter>(*output_, file.record_format, rdw_form);
+        writer_ = std::make_unique<zuldt::RecordWriter>(*output_, file.record_format, rdw_form,
+                                                        file.block_size);
     }
 
     // `inputs` holds one entry per name given to the constructor: an int64,
@@ -227,11 +234,11 @@ private:
             }
             const std::uint64_t number = first_row + row + 1;
             refusals.clear();
-            if (!codec_->encode(values, number, record, refusals)) {
+            if (!zuldt::encode_record(*codec_, framing_, values, number, record, refusals)) {
                 // The caller drops the whole file: what is left unwritten
                 // does not matter.
                 zuldt::Refusal refusal = refusals.front();
-                refusal.offset += writer_->bytes() + (rdw_ ? 4 : 0);
+                refusal.offset += writer_->bytes() + descriptors_;
                 return refusal;
             }
             if (!writer_->write(record, unframed)) {
@@ -244,7 +251,8 @@ private:
     std::shared_ptr<LayoutObject> layout_;
     std::unique_ptr<zuldt::RecordCodec> codec_;
     std::vector<std::size_t> targets_;
-    bool rdw_ = false;
+    std::uint64_t descriptors_ = 0;  // before a record's data
+    zuldt::ReaderOptions framing_;   // its record-length field
     std::unique_ptr<zuldt::OutputFile> output_;
     std::unique_ptr<zuldt::RecordWriter> writer_;
 };
@@ -257,13 +265,13 @@ void bind_write_frame(py::module_& module) {
         .def(py::init<std::shared_ptr<LayoutObject>, const std::vector<std::string>&,
                       const std::string&, const std::string&, std::uint32_t, const std::string&,
                       const std::string&, const std::string&, const std::string&,
-                      const std::string&, bool>(),
+                      const std::string&, bool, const py::dict&>(),
              "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a, "path"_a,
              "positive_sign"_a = zuldt::positive_sign_words().words[0].word,
              "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
              "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
              "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word,
-             "variable_occurs"_a = false)
+             "variable_occurs"_a = false, "framing"_a = py::dict())
         .def("write", &RecordWriter::write, "inputs"_a, "first_row"_a)
         .def("commit", &RecordWriter::commit)
         .def("abandon", &RecordWriter::abandon)

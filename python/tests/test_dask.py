@@ -83,3 +83,55 @@ def test_errors_file_is_refused_for_dask_frames(customer_layout, data_folder, tm
         zuldt.dask.read_records(customer_layout, str(data_folder / "a.dat"),
                                 errors_file=tmp_path / "refusals.csv")
     assert not (tmp_path / "refusals.csv").exists()
+
+
+def _framed_files(folder):
+    """The COUNT customers in each framing Dask cuts: (name, keywords)."""
+    records = [customer_bytes(*customer(number)) for number in range(COUNT)]
+    descriptor = (CUSTOMER_LENGTH + 4).to_bytes(2, "big") + b"\0\0"
+    # VB: blocks of up to 100 records, some shorter, so that cuts fall inside blocks.
+    vb = bytearray()
+    first = 0
+    while first < COUNT:
+        count = 100 if first % 700 else 37
+        body = b"".join(descriptor + r for r in records[first:first + count])
+        vb += (len(body) + 4).to_bytes(2, "big") + b"\0\0" + body
+        first += count
+    (folder / "a.vb").write_bytes(bytes(vb))
+    (folder / "a.framed").write_bytes(
+        b"HEADER" + b"".join(b"<" + r + b">>" for r in records) + b"TRAILER")
+    return [("a.vb", {"record_format": "vb"}),
+            ("a.framed", {"skip_header": 6, "skip_trailer": 7, "record_prefix": 1,
+                          "record_suffix": 2})]
+
+
+def test_framed_partitions_match_read_records(client, customer_layout, tmp_path):
+    for name, options in _framed_files(tmp_path):
+        path = tmp_path / name
+        frame = zuldt.dask.read_records(customer_layout, str(path), blocksize="256KiB",
+                                        **options)
+        assert frame.npartitions >= 8 and frame.known_divisions, name
+        whole = zuldt.read_records(customer_layout, path, **options)
+        assert len(whole) == COUNT
+        assert_frame_equal(frame.compute(), whole)
+
+
+def test_length_field_partitions_match_read_records(client, tmp_path):
+    layout = zuldt.Layout.from_copybook("""\
+       01  R.
+           05  LEN   PIC 9(4) COMP.
+           05  N     PIC 9.
+           05  ITEM  OCCURS 0 TO 4 TIMES DEPENDING ON N.
+               10  X PIC X.
+""")
+    # Records of 3 to 7 bytes, each LEN its length.
+    data = b"".join((3 + n % 5).to_bytes(2, "big") + bytes([0xF0 + n % 5]) + b"\xc1" * (n % 5)
+                    for n in range(COUNT))
+    path = tmp_path / "l.dat"
+    path.write_bytes(data)
+    frame = zuldt.dask.read_records(layout, str(path), blocksize="32KiB",
+                                    record_length_field="LEN")
+    assert frame.npartitions >= 8 and frame.known_divisions
+    whole = zuldt.read_records(layout, path, record_length_field="LEN")
+    assert len(whole) == COUNT
+    assert_frame_equal(frame.compute(), whole)

@@ -50,7 +50,7 @@ BAD_READ_ARGUMENTS = [
     ({"record_length": 2**30 + 1}, ValueError,
      "record_length must be 1 to 1073741824, not 1073741825"),
     ({"record_format": "variable"}, ValueError,
-     "record_format is 'fixed', 'rdw' or 'lines', not 'variable'"),
+     "record_format is 'fixed', 'rdw', 'lines' or 'vb', not 'variable'"),
     ({"record_format": None}, TypeError, "record_format is a str, not NoneType"),
     ({"rdw_endian": "middle"}, ValueError, "rdw_endian is 'big' or 'little', not 'middle'"),
     ({"rdw_length": "includes"}, ValueError,
@@ -95,7 +95,8 @@ def test_an_unknown_code_page_is_a_code_page_error(layout, data):
 
 
 @pytest.mark.parametrize("arguments, error, message", [
-    ({"record_format": "vb"}, ValueError, "record_format is 'fixed', 'rdw' or 'lines', not 'vb'"),
+    ({"record_format": "vbs"}, ValueError,
+     "record_format is 'fixed', 'rdw', 'lines' or 'vb', not 'vbs'"),
     ({"rdw_endian": "le"}, ValueError, "rdw_endian is 'big' or 'little', not 'le'"),
     ({"rdw_reserved": "ones"}, ValueError, "rdw_reserved is 'zero' or 'any', not 'ones'"),
     ({"positive_sign": "+"}, ValueError, "positive_sign is 'preferred', 'c' or 'f', not '+'"),

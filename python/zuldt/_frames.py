@@ -26,7 +26,9 @@ def read_records(layout, path, columns=None, decimals="decimal",
                  first_record=1, record_count=None, start_offset=0, start_number=1,
                  errors_file=None, rdw_endian=_options.DEFAULT_RDW_ENDIAN,
                  rdw_length=_options.DEFAULT_RDW_LENGTH,
-                 rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False):
+                 rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
+                 record_length_field=None, record_length_adjust=0, skip_header=0,
+                 skip_trailer=0, record_prefix=0, record_suffix=0):
     """Reads a file of host records into a pandas DataFrame, one column per
     field of `layout` (or those named in `columns`, in that order).
 
@@ -42,6 +44,13 @@ def read_records(layout, path, columns=None, decimals="decimal",
     `record_format`: {record_format_words}.
     RDW descriptors: `rdw_endian`: {rdw_endian_words}. `rdw_length`:
     {rdw_length_words}. `rdw_reserved`: {rdw_reserved_words}.
+    `record_length_field`: the name of a numeric field of each record that
+    holds its length (plus `record_length_adjust`, which may be negative),
+    for files without descriptors; the field lies outside any table, before
+    any OCCURS DEPENDING ON table. `skip_header`, `skip_trailer`: bytes at
+    the start and end of the file that are not records (record numbers and
+    offsets are unchanged). `record_prefix`, `record_suffix`: bytes before
+    (and its descriptor) and after each record that are no part of it.
     `record_length`: fixed records of this length when it is not the
     layout's (bytes past the layout are ignored); the layout's smallest
     record to 1 GiB. `variable_occurs`: fixed records and lines of a layout
@@ -82,6 +91,8 @@ def read_records(layout, path, columns=None, decimals="decimal",
     options = _options.read_options(record_format, codepage, threads, record_length, strict,
                                     keep_blanks, positive_sign, max_errors, rdw_endian,
                                     rdw_length, rdw_reserved, variable_occurs)
+    framing = _options.framing_options(record_length_field, record_length_adjust, skip_header,
+                                       skip_trailer, record_prefix, record_suffix)
     first_record = _options.integer("first_record", first_record, 1)
     record_count = _options.integer("record_count", record_count, 0, none=True)
     start_offset = _options.integer("start_offset", start_offset, 0)
@@ -100,7 +111,8 @@ def read_records(layout, path, columns=None, decimals="decimal",
             positive_sign=options["positive_sign"], max_errors=options["max_errors"],
             errors_file="" if errors_file is None else os.fspath(errors_file),
             rdw_endian=options["rdw_endian"], rdw_length=options["rdw_length"],
-            rdw_reserved=options["rdw_reserved"], variable_occurs=options["variable_occurs"])
+            rdw_reserved=options["rdw_reserved"], variable_occurs=options["variable_occurs"],
+            framing=framing)
     except KeyError as error:
         raise KeyError(error.args[0]) from None
     frame = _frame(arrays, first_index, rows)
@@ -139,7 +151,9 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
                   codepage=_options.DEFAULT_CODE_PAGE, *, record_length=None,
                   positive_sign=_options.DEFAULT_POSITIVE_SIGN,
                   rdw_endian=_options.DEFAULT_RDW_ENDIAN, rdw_length=_options.DEFAULT_RDW_LENGTH,
-                  rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False):
+                  rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
+                  block_size=_options.DEFAULT_BLOCK_SIZE, record_length_field=None,
+                  record_length_adjust=0):
     """Writes the rows of `frame` as host records to `path`: one record a
     row, each column into the layout's column of its name. Columns the
     frame lacks are missing values (blanks for text; an error for a number
@@ -162,7 +176,11 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     `rdw_endian`: {rdw_endian_words}. `rdw_length`: {rdw_length_words}.
     `rdw_reserved`, as read_records takes it: {rdw_reserved_words}; the
     reserved bytes are written zero either way. A record longer than a descriptor counts (65,531 bytes, 65,535 with
-    "excludes-header") is refused and leaves no file.
+    "excludes-header") is refused and leaves no file. `block_size`: the
+    largest VB block written, its descriptor included (9 to 2**31 - 1; a
+    block over 32,760 bytes takes the extended block descriptor).
+    `record_length_field` (with `record_length_adjust`): the field set to
+    each record's length less the adjust, whatever the frame holds for it.
     """
     record_format = _options.word("record_format", record_format)
     codepage = _options.code_page(codepage)
@@ -171,6 +189,9 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     positive_sign = _options.word("positive_sign", positive_sign)
     rdw = _options.rdw_options(rdw_endian, rdw_length, rdw_reserved)
     variable_occurs = _options.flag("variable_occurs", variable_occurs)
+    framing = dict(_options.length_field_options(record_length_field, record_length_adjust),
+                   block_size=_options.integer("block_size", block_size, 9,
+                                               _options.MAX_BLOCK_SIZE))
     names = [str(name) for name in frame.columns]
     known = set(layout.columns)
     seen = set()
@@ -188,7 +209,7 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
         path = b"./-"
     writer = _zuldt.RecordWriter(layout._native, names, record_format, codepage,
                                  record_length or 0, path, positive_sign=positive_sign,
-                                 variable_occurs=variable_occurs, **rdw)
+                                 variable_occurs=variable_occurs, framing=framing, **rdw)
     try:
         for start in range(0, len(frame), _WRITE_CHUNK_ROWS):
             part = frame.iloc[start:start + _WRITE_CHUNK_ROWS]

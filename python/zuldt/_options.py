@@ -16,6 +16,9 @@ DEFAULT_RDW_LENGTH = WORDS["rdw_length"][0][0]
 DEFAULT_RDW_RESERVED = WORDS["rdw_reserved"][0][0]
 MAX_RECORD_LENGTH = _zuldt.max_record_length
 MAX_THREADS = _zuldt.max_threads
+DEFAULT_BLOCK_SIZE = _zuldt.default_block_size
+MAX_BLOCK_SIZE = _zuldt.max_block_size
+MAX_SKIP_TRAILER = _zuldt.max_skip_trailer
 _UINT64_MAX = 2**64 - 1
 
 
@@ -60,6 +63,39 @@ def rdw_options(rdw_endian, rdw_length, rdw_reserved):
         "rdw_endian": word("rdw_endian", rdw_endian),
         "rdw_length": word("rdw_length", rdw_length),
         "rdw_reserved": word("rdw_reserved", rdw_reserved),
+    }
+
+
+def length_field_options(record_length_field, record_length_adjust):
+    """A record's length held in a field of it: read_records', zuldt.dask's
+    and write_records' keywords of those names."""
+    if record_length_field is not None and not isinstance(record_length_field, str):
+        raise TypeError("record_length_field is a str or None, not "
+                        f"{type(record_length_field).__name__}")
+    if record_length_field == "":
+        raise ValueError("record_length_field names a field, not ''")
+    adjust = MAX_RECORD_LENGTH
+    if isinstance(record_length_adjust, bool) or not isinstance(record_length_adjust,
+                                                                numbers.Integral):
+        raise TypeError(f"record_length_adjust is an int, not "
+                        f"{type(record_length_adjust).__name__}")
+    if not -adjust <= record_length_adjust <= adjust:
+        raise ValueError(f"record_length_adjust must be -{adjust} to {adjust}, "
+                         f"not {record_length_adjust}")
+    return {"record_length_field": record_length_field,
+            "record_length_adjust": int(record_length_adjust)}
+
+
+def framing_options(record_length_field=None, record_length_adjust=0, skip_header=0,
+                    skip_trailer=0, record_prefix=0, record_suffix=0):
+    """The framing keywords of reading, checked, as the record layer takes
+    them (the `framing` dict of the extension's functions)."""
+    return {
+        **length_field_options(record_length_field, record_length_adjust),
+        "skip_header": integer("skip_header", skip_header, 0),
+        "skip_trailer": integer("skip_trailer", skip_trailer, 0, MAX_SKIP_TRAILER),
+        "record_prefix": integer("record_prefix", record_prefix, 0, MAX_RECORD_LENGTH),
+        "record_suffix": integer("record_suffix", record_suffix, 0, MAX_RECORD_LENGTH),
     }
 
 

@@ -30,16 +30,20 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
                  positive_sign=_options.DEFAULT_POSITIVE_SIGN, max_errors=None,
                  errors_file=None, rdw_endian=_options.DEFAULT_RDW_ENDIAN,
                  rdw_length=_options.DEFAULT_RDW_LENGTH,
-                 rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False):
+                 rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
+                 record_length_field=None, record_length_adjust=0, skip_header=0,
+                 skip_trailer=0, record_prefix=0, record_suffix=0):
     """Reads host record files into a dask.dataframe.DataFrame, each file cut
     into partitions of about `blocksize` bytes on record boundaries: fixed
-    length files by arithmetic, lines files where a line begins (each
-    partition after the first LF at or after its byte range's start, as
-    text readers cut), RDW files (and fixed ones with variable_occurs) by a
-    first pass over their records, run where the files are (on the workers,
-    under a distributed Client). The partitions of a lines file number
-    their records from the lines the partitions before them hold, which
-    each counts in its own range.
+    length files by arithmetic (their header, trailer, prefixes and suffixes
+    too), lines files where a line begins (each partition after the first LF
+    at or after its byte range's start, as text readers cut), RDW and VB
+    files (VB at block boundaries), files whose record length is held in a
+    field, and fixed ones with variable_occurs by a first pass over their
+    records, run where the files are (on the workers, under a distributed
+    Client). The partitions of a lines file number their records from the
+    lines the partitions before them hold, which each counts in its own
+    range.
 
     The keywords are those of zuldt.read_records; each partition is one
     read_records call on a worker (`threads` decoding threads each). The
@@ -57,6 +61,8 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     options = _options.read_options(record_format, codepage, threads, record_length, strict,
                                     keep_blanks, positive_sign, max_errors, rdw_endian,
                                     rdw_length, rdw_reserved, variable_occurs)
+    framing = _options.framing_options(record_length_field, record_length_adjust, skip_header,
+                                       skip_trailer, record_prefix, record_suffix)
     if errors not in ("raise", "null"):
         raise ValueError("errors is 'raise' or 'null' for Dask frames")
     if columns is not None:
@@ -66,7 +72,7 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     if blocksize < 1:
         raise ValueError("blocksize is at least 1 byte")
     paths = _expand(paths_or_glob)
-    read_options = dict(options, columns=columns, decimals=decimals, errors=errors)
+    read_options = dict(options, columns=columns, decimals=decimals, errors=errors, **framing)
     record_format = options["record_format"]
     rdw = {name: options[name] for name in ("rdw_endian", "rdw_length", "rdw_reserved")}
     meta = _meta(layout, columns, decimals, errors)
@@ -75,7 +81,8 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
 
     plans = dask.compute(*[
         dask.delayed(_plan_file, pure=True)(layout, path, record_format, codepage,
-                                            record_length, variable_occurs, blocksize, rdw)
+                                            record_length, variable_occurs, blocksize, rdw,
+                                            framing)
         for path in paths])
     parts = [(path,) + part for path, plan in zip(paths, plans) for part in plan]
     divisions = None
@@ -118,12 +125,15 @@ def _meta(layout, columns, decimals, errors):
 
 
 def _plan_file(layout, path, record_format, codepage, record_length, variable_occurs, blocksize,
-               rdw):
+               rdw, framing):
     """[(first_record, record_count, start_offset, start_number, records)]
     for one file; the last part reads to the end of the file."""
-    length = record_length or layout.record_length
-    if record_format == "fixed" and not (layout.variable_length and variable_occurs):
-        size = os.path.getsize(path)
+    if (record_format == "fixed" and not (layout.variable_length and variable_occurs)
+            and framing["record_length_field"] is None):
+        # Each record with its prefix and suffix, between the header and trailer.
+        length = ((record_length or layout.record_length) + framing["record_prefix"]
+                  + framing["record_suffix"])
+        size = max(os.path.getsize(path) - framing["skip_header"] - framing["skip_trailer"], 0)
         # A short last record counts: its part reports it.
         records = -(-size // length)
         per_part = max(1, blocksize // length)
@@ -132,7 +142,7 @@ def _plan_file(layout, path, record_format, codepage, record_length, variable_oc
                  min(per_part, records - first + 1)) for first in firsts]
     slices = _zuldt.record_boundaries(layout._native, path, record_format, codepage,
                                       record_length or 0, blocksize,
-                                      variable_occurs=variable_occurs, **rdw)
+                                      variable_occurs=variable_occurs, framing=framing, **rdw)
     return [(number, count if i + 1 < len(slices) else None, offset, number, count)
             for i, (offset, number, count) in enumerate(slices)]
 

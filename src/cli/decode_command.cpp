@@ -66,7 +66,7 @@ int run_decode(const DecodeArguments& arguments) {
     CodecArguments codec_arguments = arguments.codec;
     const Layout layout = load_layout(arguments.layout);
     const RecordCodec codec = make_codec(layout, codec_arguments);
-    ReaderOptions reader_options = make_reader_options(codec_arguments);
+    ReaderOptions reader_options = make_reader_options(codec_arguments, codec);
     if (!arguments.records.empty()) {
         parse_slice(arguments.records, reader_options);
     }
@@ -224,6 +224,8 @@ Command add_decode_command(CLI::App& zuldt) {
         "  zuldt decode customer.cpy transfer.dat --record-format rdw --rdw-endian little\n"
         "  zuldt decode customer.cpy customer.txt --record-format lines --codepage ascii\n"
         "  zuldt decode orders.cpy orders.dat --variable-occurs\n"
+        "  zuldt decode customer.cpy extract.dat --record-format vb --skip-header 80\n"
+        "  zuldt decode customer.cpy stripped.dat --record-length-field REC-LEN\n"
         "  zuldt decode customer.cpy - --records 1:10 < customer.dat\n"
         "  zuldt decode customer.cpy customer.dat -o customer.csv --errors refused.csv\n\n"
         "Exit status: 0 all decoded, 1 data refused or a short last record, 2 usage, "

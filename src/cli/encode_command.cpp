@@ -30,12 +30,17 @@ struct EncodeArguments {
 int run_encode(const EncodeArguments& arguments) {
     const Layout layout = load_layout(arguments.layout);
     const RecordCodec codec = make_codec(layout, arguments.codec);
+    if (const char* option = unwritable_option(arguments.codec.file)) {
+        throw CommandError(exit_usage, command_spelling(option) +
+                                           " is for decoding: encode writes the records alone, "
+                                           "without headers, trailers or bytes around them");
+    }
+    const ReaderOptions framing = make_reader_options(arguments.codec, codec);
     const InputFile input(arguments.input);
     ByteSource source(input.fd(), input.name());
     OutputFile output(arguments.output,
                       {{{input.fd(), input.name()}}, {arguments.layout.copybook}});
-    const ReaderOptions framing = make_reader_options(arguments.codec);
-    RecordWriter writer(output, framing.format, framing.rdw);
+    RecordWriter writer(output, framing.format, framing.rdw, arguments.codec.file.block_size);
 
     // A CSV header row is read here, after the output is judged safe to
     // write, so that a refused output is reported before the input's faults.
@@ -52,7 +57,7 @@ int run_encode(const EncodeArguments& arguments) {
     std::vector<Refusal> refusals;
     for (std::uint64_t records = 1; text->next(values); ++records) {
         refusals.clear();
-        if (!codec.encode(values.values, records, record, refusals)) {
+        if (!encode_record(codec, framing, values.values, records, record, refusals)) {
             std::string message =
                 line_place(input.name(), values.line) + ": " + codec.describe(refusals.front());
             if (refusals.size() > 1) {
@@ -62,9 +67,12 @@ int run_encode(const EncodeArguments& arguments) {
         }
         Refusal unframed;
         if (!writer.write(record, unframed)) {
-            throw CommandError(exit_refused, line_place(input.name(), values.line) + ": " +
-                                                 codec.describe_cause(unframed) +
-                                                 "; use --record-format fixed");
+            throw CommandError(exit_refused,
+                               line_place(input.name(), values.line) + ": " +
+                                   codec.describe_cause(unframed) +
+                                   (unframed.reason == RefusalReason::RecordTooLongForBlock
+                                        ? "; give a larger --block-size"
+                                        : "; use --record-format fixed"));
         }
     }
     writer.flush();
@@ -94,6 +102,8 @@ Command add_encode_command(CLI::App& zuldt) {
         "  zuldt encode customer.cpy customer.csv -o customer.dat\n"
         "  zuldt decode customer.cpy old.dat | zuldt encode customer.cpy - -o new.dat\n"
         "  zuldt encode customer.cpy customer.jsonl --record-format rdw -o customer.dat\n"
+        "  zuldt encode customer.cpy customer.csv --record-format vb --block-size 27998 -o "
+        "customer.dat\n"
         "  zuldt encode customer.cpy - --format jsonl -o customer.dat < customer.jsonl\n\n"
         "Exit status: 0 all encoded, 1 a value refused or malformed input, 2 usage, copybook, "
         "column name or file errors.");

@@ -57,7 +57,7 @@ std::string shown_value(const Layout& layout, const DecodedRecord& record, std::
 int run_inspect(const InspectArguments& arguments) {
     const Layout layout = load_layout(arguments.layout);
     const RecordCodec codec = make_codec(layout, arguments.codec);
-    ReaderOptions options = make_reader_options(arguments.codec);
+    ReaderOptions options = make_reader_options(arguments.codec, codec);
     options.first_record = arguments.record;
     options.record_count = 1;
     const InputFile data(arguments.data);

@@ -106,6 +106,52 @@ void add_output_option(CLI::App& command, std::string& path, const std::string& 
                   Completion::Files);
 }
 
+// The options of framings past the record format: a record's length held
+// in a field, bytes around the records, VB blocks.
+void add_framing_options(CLI::App& command, FileFormat& file, CodecUse use) {
+    command
+        .add_option("--record-length-field", file.record_length_field,
+                    "Each record's length is the value of this numeric field of it (files "
+                    "without descriptors; encode sets it)")
+        ->type_name("NAME");
+    command
+        .add_option("--record-length-adjust", file.record_length_adjust,
+                    "Added to the --record-length-field value to give the record's length (may "
+                    "be negative)")
+        ->type_name("N");
+    if (use == CodecUse::Encoding) {
+        command
+            .add_option("--block-size", file.block_size,
+                        "VB: the largest block written, its descriptor included (default "
+                        "32760; larger blocks take the extended block descriptor)")
+            ->type_name("BYTES")
+            ->check(option_range("block_size", 9, max_block_size));
+    }
+    const char* not_written = use == CodecUse::Encoding ? " (not written by encode)" : "";
+    command
+        .add_option(
+            "--skip-header", file.skip_header,
+            std::string("Bytes at the start of the file that are not records") + not_written)
+        ->type_name("BYTES");
+    command
+        .add_option("--skip-trailer", file.skip_trailer,
+                    std::string("Bytes at the end of the file that are not records") + not_written)
+        ->type_name("BYTES")
+        ->check(option_range("skip_trailer", 0, max_skip_trailer));
+    command
+        .add_option("--record-prefix", file.record_prefix,
+                    std::string("Bytes before each record (and its descriptor) that are no "
+                                "part of it") +
+                        not_written)
+        ->type_name("BYTES")
+        ->check(option_range("record_prefix", 0, max_record_length));
+    command
+        .add_option("--record-suffix", file.record_suffix,
+                    std::string("Bytes after each record that are no part of it") + not_written)
+        ->type_name("BYTES")
+        ->check(option_range("record_suffix", 0, max_record_length));
+}
+
 void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse use) {
     CLI::Option* codepage =
         command
@@ -133,6 +179,7 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
                     parse_rdw_length, "What an RDW's length counts");
     add_word_option(command, "--rdw-reserved", arguments.file.rdw_reserved, rdw_reserved_words(),
                     parse_rdw_reserved, "What reading makes of an RDW's two reserved bytes");
+    add_framing_options(command, arguments.file, use);
     command
         .add_option("--record-length", arguments.file.record_length,
                     "Fixed records of N bytes when they are longer than the layout (the bytes "
@@ -184,12 +231,12 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
     }
 }
 
-ReaderOptions make_reader_options(const CodecArguments& arguments) {
-    ReaderOptions options;
-    options.format = arguments.file.record_format;
-    options.rdw = rdw_form(arguments.file);
-    options.record_length = arguments.file.record_length;
-    return options;
+ReaderOptions make_reader_options(const CodecArguments& arguments, const RecordCodec& codec) {
+    try {
+        return reader_options_for(arguments.file, codec);
+    } catch (const OptionError& error) {
+        throw CommandError(exit_usage, error.message(command_spelling(error.option())));
+    }
 }
 
 std::string repeated_options(const LayoutArguments& layout, const CodecArguments& codec) {
@@ -212,6 +259,22 @@ std::string repeated_options(const LayoutArguments& layout, const CodecArguments
     }
     if (codec.file.rdw_reserved != defaults.file.rdw_reserved) {
         options += std::string(" --rdw-reserved ") + rdw_reserved_word(codec.file.rdw_reserved);
+    }
+    if (!codec.file.record_length_field.empty()) {
+        options += " --record-length-field " + codec.file.record_length_field;
+    }
+    if (codec.file.record_length_adjust != defaults.file.record_length_adjust) {
+        options += " --record-length-adjust " + std::to_string(codec.file.record_length_adjust);
+    }
+    const std::pair<const char*, std::uint64_t> skipped[] = {
+        {"--skip-header", codec.file.skip_header},
+        {"--skip-trailer", codec.file.skip_trailer},
+        {"--record-prefix", codec.file.record_prefix},
+        {"--record-suffix", codec.file.record_suffix}};
+    for (const auto& [option, bytes] : skipped) {
+        if (bytes != 0) {
+            options += std::string(" ") + option + " " + std::to_string(bytes);
+        }
     }
     if (codec.file.record_length != defaults.file.record_length) {
         options += " --record-length " + std::to_string(codec.file.record_length);

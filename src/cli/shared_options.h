@@ -74,7 +74,9 @@ Layout load_layout(const LayoutArguments& arguments);
 // a record length the layout cannot have.
 RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments);
 
-ReaderOptions make_reader_options(const CodecArguments& arguments);
+// Throws CommandError (exit 2) for a framing option the layout cannot take
+// (a --record-length-field that is no length field).
+ReaderOptions make_reader_options(const CodecArguments& arguments, const RecordCodec& codec);
 
 // The options to repeat in a hint so that it reads the data the same way.
 std::string repeated_options(const LayoutArguments& layout, const CodecArguments& codec);

@@ -39,9 +39,10 @@ def files(write):
 
 
 @pytest.mark.parametrize("command, arguments, message", [
-    ("decode", ["--record-format", "x"], "--record-format: it is 'fixed', 'rdw' or 'lines', not 'x'"),
+    ("decode", ["--record-format", "x"],
+     "--record-format: it is 'fixed', 'rdw', 'lines' or 'vb', not 'x'"),
     ("encode", ["--record-format", "variable"],
-     "--record-format: it is 'fixed', 'rdw' or 'lines', not 'variable'"),
+     "--record-format: it is 'fixed', 'rdw', 'lines' or 'vb', not 'variable'"),
     ("inspect", ["--record", "1", "--positive-sign", "d"],
      "--positive-sign: it is 'preferred', 'c' or 'f', not 'd'"),
     ("decode", ["--format", "xml"], "--format: it is 'csv' or 'jsonl', not 'xml'"),

@@ -38,7 +38,7 @@ std::vector<WordOption> word_options() {
          {{"fixed", static_cast<int>(zuldt::RecordFormat::Fixed)},
           {"rdw", static_cast<int>(zuldt::RecordFormat::Rdw)},
           {"RDW", static_cast<int>(zuldt::RecordFormat::Rdw)}},
-         "record_format is 'fixed', 'rdw' or 'lines', not 'x'"},
+         "record_format is 'fixed', 'rdw', 'lines' or 'vb', not 'x'"},
         {"rdw_endian",
          zuldt::rdw_endian_words,
          [](std::string_view w) { return static_cast<int>(zuldt::parse_rdw_endian(w)); },

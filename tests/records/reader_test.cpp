@@ -274,3 +274,92 @@ TEST(Reader, VariableRecordsWithoutDescriptorsAreMeasured) {
 }
 
 }  // namespace
+
+// Headers, trailers, prefixes and suffixes around fixed and VB records, read
+// in batches of every size from a file (whose size tells where the trailer
+// begins) and from a pipe (where the last bytes read are held back until
+// the data ends), sliced too: the same records at the same file offsets.
+TEST(Reader, BytesThatAreNotRecordsInBatchesOfAnySize) {
+    const RecordCodec codec(layout_of(kFour), CodecOptions{});
+    const std::string records = records_of_four(6);
+    const auto record = [&records](int i) {
+        return records.substr(4 * static_cast<std::size_t>(i), 4);
+    };
+    // Fixed: HEAD, then <record>> six times, then TRAIL.
+    std::string fixed = "HEAD";
+    for (int i = 0; i < 6; ++i) {
+        fixed += "<" + record(i) + ">>";
+    }
+    fixed += "TRAIL";
+    // VB: HEAD, blocks of 1, 2 and 3 records (a prefix before each RDW, a
+    // suffix after its data), TRAIL.
+    std::string vb = "HEAD";
+    int next = 0;
+    for (const int count : {1, 2, 3}) {
+        std::string body;
+        for (int i = 0; i < count; ++i) {
+            body += "<" + host("0008 0000") + record(next++) + ">>";
+        }
+        vb += std::string{'\0', static_cast<char>(body.size() + 4), '\0', '\0'} + body;
+    }
+    vb += "TRAIL";
+    struct Case {
+        RecordFormat format;
+        std::uint64_t first;
+        std::vector<std::uint64_t> offsets;
+    };
+    const Case cases[] = {
+        {RecordFormat::Fixed, 1, {5, 12, 19, 26, 33, 40}},
+        {RecordFormat::Fixed, 5, {33, 40}},
+        // Block descriptors at 4, 19 and 45.
+        {RecordFormat::Vb, 1, {13, 28, 39, 54, 65, 76}},
+        {RecordFormat::Vb, 4, {54, 65, 76}},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t target : {std::size_t{1}, std::size_t{9}, std::size_t{1} << 20}) {
+            for (const bool seekable : {true, false}) {
+                SCOPED_TRACE(std::to_string(static_cast<int>(c.format)) + " from " +
+                             std::to_string(c.first) + " by " + std::to_string(target) +
+                             (seekable ? " file" : " pipe"));
+                const std::string& bytes = c.format == RecordFormat::Fixed ? fixed : vb;
+                ReaderOptions options;
+                options.format = c.format;
+                options.first_record = c.first;
+                options.skip_header = 4;
+                options.skip_trailer = 5;
+                options.record_prefix = 1;
+                options.record_suffix = 2;
+                Seen seen;
+                if (seekable) {
+                    DataFile file(bytes);
+                    seen = read_all(file.fd(), codec, options, target);
+                } else {
+                    DataPipe pipe(bytes);
+                    seen = read_all(pipe.fd(), codec, options, target);
+                }
+                EXPECT_FALSE(seen.error.has_value()) << codec.describe(*seen.error);
+                EXPECT_EQ(seen.offsets, c.offsets);
+                EXPECT_EQ(seen.data, records.substr(4 * (c.first - 1)));
+                EXPECT_EQ(seen.numbers.front(), c.first);
+            }
+        }
+    }
+}
+
+// A VB file read from a block boundary found by an earlier pass.
+TEST(Reader, VbFromAKnownBlock) {
+    const RecordCodec codec(layout_of(kFour), CodecOptions{});
+    const std::string records = records_of_four(3);
+    const std::string rdw = host("0008 0000");
+    const std::string vb = host("000C 0000") + rdw + records.substr(0, 4) + host("0014 0000") +
+                           rdw + records.substr(4, 4) + rdw + records.substr(8, 4);
+    DataFile file(vb);
+    ReaderOptions options;
+    options.format = RecordFormat::Vb;
+    options.start_offset = 12;
+    options.start_number = 2;
+    const Seen seen = read_all(file.fd(), codec, options);
+    EXPECT_FALSE(seen.error.has_value()) << codec.describe(*seen.error);
+    EXPECT_EQ(seen.numbers, (std::vector<std::uint64_t>{2, 3}));
+    EXPECT_EQ(seen.offsets, (std::vector<std::uint64_t>{20, 28}));
+}

@@ -408,6 +408,45 @@ std::string cause_of(const CodecCore& s, const Refusal& r) {
                    ")";
         case RefusalReason::ReadFailed:
             return "reading the data failed: " + system_words(r.error);
+        case RefusalReason::BlockDescriptorNotZero:
+            return "the block descriptor " + hex_bytes(r.bytes) +
+                   " has third and fourth bytes that are not zero, which a block of length " +
+                   number(r.length) + " never has (--rdw-reserved any does not examine them)";
+        case RefusalReason::BlockDescriptorTooSmall:
+            return "the block descriptor " + hex_bytes(r.bytes) + " gives a length of " +
+                   number(r.length) + ", which must be at least " + number(r.expected) +
+                   " (its own 4 bytes and one record)";
+        case RefusalReason::RecordPastBlock:
+            return "the record descriptor " + hex_bytes(r.bytes) + " gives a record of " +
+                   number(r.length) + " bytes where its block has " + number(r.expected) + " left";
+        case RefusalReason::DataEndsInBlockDescriptor:
+            return "the data ends after " + number(r.length) +
+                   " of the 4 bytes of a block descriptor";
+        case RefusalReason::DataEndsInBlock:
+            return "the data ends " + number(r.length) +
+                   " bytes before the end of the block its descriptor gives";
+        case RefusalReason::RecordTooLongForBlock:
+            return "the record has " + number(r.length) +
+                   " bytes, more than a block of --block-size holds: " + number(r.expected) +
+                   " beside the block's and the record's descriptors";
+        case RefusalReason::LengthFieldUnreadable:
+            if (!has_column) {
+                break;
+            }
+            return "the record's length field cannot be read: " +
+                   std::string(status_name(r.cause_status)) + ", " +
+                   decode_cause(r.cause, s.plan.columns[static_cast<std::size_t>(r.column)].field,
+                                s.page, r);
+        case RefusalReason::LengthFieldOutOfRange:
+            return "the record's length field gives " + std::string(r.counter_negative ? "-" : "") +
+                   number(r.counter) + " bytes (with any --record-length-adjust), which must be " +
+                   number(r.expected) + " (the field's end) to " + number(r.counter_max);
+        case RefusalReason::DataEndsBeforeLengthField:
+            return "the data ends after " + number(r.length) + " bytes, before the end of its " +
+                   "length field (" + number(r.expected) + " bytes)";
+        case RefusalReason::FileShorterThanSkipped:
+            return "the file has " + number(r.length) + " bytes, fewer than the " +
+                   number(r.expected) + " that --skip-header and --skip-trailer skip";
         default:
             if (!has_column) {
                 break;
@@ -463,7 +502,11 @@ std::string RecordCodec::describe(const Refusal& refusal) const {
         if (!field.empty()) {
             line += ", field " + field;
         }
-        line += ", byte " + number(refusal.offset) + ": ";
+        line += ", byte " + number(refusal.offset);
+        if (refusal.block != UINT64_MAX) {
+            line += " (in the block at byte " + number(refusal.block) + ")";
+        }
+        line += ": ";
     }
     return printable(line + cause_line(s, refusal));
 }

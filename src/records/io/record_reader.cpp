@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "io/framing.h"
 #include "io/line_frame.h"
 #include "zuldt_records.hpp"
 
@@ -13,15 +15,24 @@ namespace zuldt {
 
 namespace {
 
+using records::Frame;
+using records::framing_refusal;
+using records::kRdwSize;
+
 // The reader's state, at namespace scope so that the helpers below can
 // take it.
 struct ReaderCore {
     int fd = -1;
     const RecordCodec* codec = nullptr;
     ReaderOptions options;
-    std::uint32_t fixed_length = 0;    // 0: each record's own (RDW, or the counters')
-    std::uint32_t longest_line = 0;    // lines: the longest record a line may hold
-    bool in_long_line = false;         // lines: passing over the rest of one too long
+    std::uint32_t fixed_length = 0;  // 0: each record's own (RDW, or the counters')
+    std::uint32_t longest_line = 0;  // lines: the longest record a line may hold
+    bool in_long_line = false;       // lines: passing over the rest of one too long
+    std::size_t stride = 0;          // fixed: the record with its prefix and suffix
+    records::BlockState block;       // VB: the block being read
+    // The file offset where the data ends, before the trailer, when the file's
+    // size is known; else the last skip_trailer bytes read are held back.
+    std::uint64_t data_end = UINT64_MAX;
     std::vector<unsigned char> carry;  // read but not yet framed: part of one record
     std::uint64_t next_offset = 0;     // in the file, of carry's first byte
     std::uint64_t next_number = 1;     // of the record that begins there
@@ -34,23 +45,8 @@ struct ReaderCore {
     std::optional<Refusal> error;
 };
 
-constexpr std::size_t kRdwSize = 4;
 constexpr std::size_t kFirstReadStep = std::size_t{64} << 10;
 constexpr std::size_t kSpareRoomBelow = std::size_t{8} << 20;
-
-Refusal framing_refusal(std::uint64_t number, std::uint64_t offset, Status status,
-                        RefusalReason reason, std::uint64_t length = 0,
-                        std::uint64_t expected = 0) {
-    Refusal r;
-    r.record = number;
-    r.offset = offset;
-    r.status = status;
-    r.reason = reason;
-    r.framing = true;
-    r.length = length;
-    r.expected = expected;
-    return r;
-}
 
 Refusal read_refusal(std::uint64_t number, std::uint64_t offset, int error) {
     Refusal r = framing_refusal(number, offset, Status::ShortRecord, RefusalReason::ReadFailed);
@@ -95,17 +91,6 @@ bool read_through(int fd, std::uint64_t count, std::uint64_t& bytes_read) {
     return true;
 }
 
-// What is known of the record at the front of some bytes.
-struct Frame {
-    // Skip: bytes taken that hold no record.
-    enum class Kind : std::uint8_t { Whole, NeedMore, Fault, Skip } kind = Kind::NeedMore;
-    std::size_t header = 0;   // the descriptor's bytes before the data
-    std::size_t trailer = 0;  // the bytes after the data (a line's end)
-    std::size_t total = 0;    // header, data and trailer; for NeedMore what is known to be needed
-    bool length_known = false;
-    std::optional<Refusal> fault;  // only for Fault: a Refusal is too big to build per record
-};
-
 }  // namespace
 
 struct RecordReader::State : ReaderCore {};
@@ -116,11 +101,12 @@ RecordReader::RecordReader(int fd, const RecordCodec& codec, const ReaderOptions
     s.fd = fd;
     s.codec = &codec;
     s.options = options;
-    if (options.format == RecordFormat::Fixed) {
+    if (options.format == RecordFormat::Fixed && options.length_field < 0) {
         s.fixed_length = options.record_length != 0           ? options.record_length
                          : codec.options().record_length != 0 ? codec.options().record_length
                          : codec.layout().variable_length     ? 0
                                                               : codec.layout().record_length;
+        s.stride = std::size_t{options.record_prefix} + s.fixed_length + options.record_suffix;
     }
     if (options.format == RecordFormat::Lines) {
         s.longest_line = options.record_length != 0           ? options.record_length
@@ -140,34 +126,110 @@ std::uint64_t RecordReader::bytes_read() const noexcept { return state_->bytes_r
 
 namespace {
 
-// Moves the file to the first byte to read: start_offset, and past the
-// records before the slice when they have a fixed length and the file seeks.
+// The file is shorter than the bytes it skips: `length` bytes where the
+// header and trailer take `expected`.
+Refusal skipped_refusal(const ReaderCore& s, std::uint64_t length) {
+    return framing_refusal(s.next_number, 0, Status::ShortRecord,
+                           RefusalReason::FileShorterThanSkipped, length,
+                           s.options.skip_header + s.options.skip_trailer);
+}
+
+// Moves the file to the first byte to read: start_offset (past the header),
+// and past the records before the slice when they have a fixed length and
+// the file seeks. Learns where the data ends when a trailer is skipped.
 bool position(ReaderCore& s) {
-    if (s.options.start_offset != 0 && ::lseek(s.fd, static_cast<off_t>(s.options.start_offset),
-                                               SEEK_SET) == static_cast<off_t>(-1)) {
+    const std::uint64_t start = std::max(s.options.start_offset, s.options.skip_header);
+    if (start != 0 &&
+        ::lseek(s.fd, static_cast<off_t>(start), SEEK_SET) == static_cast<off_t>(-1)) {
         const int seek_error = errno;
-        if (seek_error != ESPIPE || !read_through(s.fd, s.options.start_offset, s.bytes_read)) {
+        if (seek_error != ESPIPE || !read_through(s.fd, start, s.bytes_read)) {
             const int error = seek_error != ESPIPE ? seek_error : errno;
             s.error = read_refusal(s.next_number, s.next_offset, error);
             return false;
         }
+        if (s.bytes_read < start) {
+            s.error = skipped_refusal(s, s.bytes_read);
+            return false;
+        }
+    }
+    s.next_offset = start;
+    struct stat facts {};
+    if (s.options.skip_header + s.options.skip_trailer != 0 && ::fstat(s.fd, &facts) == 0 &&
+        S_ISREG(facts.st_mode)) {
+        const auto size = static_cast<std::uint64_t>(facts.st_size);
+        if (size < s.options.skip_header + s.options.skip_trailer) {
+            s.error = skipped_refusal(s, size);
+            return false;
+        }
+        s.data_end = size - s.options.skip_trailer;
     }
     const std::uint64_t skip = s.first_wanted - s.next_number;
     if (s.fixed_length == 0 || skip == 0) {
         return true;
     }
     const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
-    if (skip > (limit - s.next_offset) / s.fixed_length) {
+    if (skip > (limit - s.next_offset) / s.stride) {
         s.finished = true;  // past the end of any file
         return true;
     }
-    const std::uint64_t bytes = skip * s.fixed_length;
+    const std::uint64_t bytes = skip * s.stride;
     if (::lseek(s.fd, static_cast<off_t>(bytes), SEEK_CUR) != static_cast<off_t>(-1)) {
         s.next_offset += bytes;
         s.next_number += skip;
     }
     // A file that cannot seek is read through, record by record.
     return true;
+}
+
+// Of `size` bytes read from next_offset on, those that may be framed: not
+// past the data's end, nor the last skip_trailer bytes read of a file whose
+// size is unknown (they may be the trailer).
+std::size_t framable(const ReaderCore& s, std::size_t size) {
+    if (s.data_end != UINT64_MAX) {
+        const std::uint64_t left = s.data_end > s.next_offset ? s.data_end - s.next_offset : 0;
+        return static_cast<std::size_t>(std::min<std::uint64_t>(size, left));
+    }
+    const std::uint64_t held = s.options.skip_trailer;
+    return size > held ? size - static_cast<std::size_t>(held) : 0;
+}
+
+// A record with no descriptor of its own: its length fixed, held in a
+// field, or given by its counters.
+Frame frame_plain(const ReaderCore& s, const unsigned char* bytes, std::size_t available) {
+    Frame f;
+    if (s.options.length_field >= 0) {
+        return records::frame_by_length_field(
+            *s.codec, static_cast<std::size_t>(s.options.length_field), s.options.length_adjust,
+            {s.next_number, s.next_offset + s.options.record_prefix}, bytes, available);
+    }
+    if (s.fixed_length != 0) {
+        f.total = s.fixed_length;
+        f.length_known = true;
+        f.kind = available >= f.total ? Frame::Kind::Whole : Frame::Kind::NeedMore;
+        return f;
+    }
+    std::uint32_t length = 0;
+    const Status status = s.codec->measure(bytes, available, length);
+    if (status == Status::BadCounter) {
+        // Measured again, to be told why: the fault ends the reading.
+        Refusal refusal;
+        (void)s.codec->measure(bytes, available, length, &refusal);
+        f.kind = Frame::Kind::Fault;
+        refusal.record = s.next_number;
+        refusal.offset += s.next_offset + s.options.record_prefix;
+        refusal.framing = true;
+        f.fault = std::move(refusal);
+        return f;
+    }
+    if (status != Status::Ok) {
+        f.total = available + 1;
+        f.short_reason = RefusalReason::DataEndsBeforeCounter;
+        return f;
+    }
+    f.total = length;
+    f.length_known = true;
+    f.kind = available >= f.total ? Frame::Kind::Whole : Frame::Kind::NeedMore;
+    return f;
 }
 
 // A line, or the rest of one too long, at the front of the bytes.
@@ -195,74 +257,89 @@ Frame frame_line(ReaderCore& s, const unsigned char* bytes, std::size_t availabl
 }
 
 Frame frame_record(ReaderCore& s, const unsigned char* bytes, std::size_t available) {
-    Frame f;
-    if (s.options.format == RecordFormat::Lines) {
+    const ReaderOptions& o = s.options;
+    if (o.format == RecordFormat::Lines) {
         return frame_line(s, bytes, available);
     }
-    if (s.options.format == RecordFormat::Rdw) {
-        f.header = kRdwSize;
-        if (available < kRdwSize) {
-            f.total = kRdwSize;
-            return f;
-        }
-        const RdwForm& form = s.options.rdw;
-        const bool little = form.endian == RdwEndian::Little;
-        const unsigned char* counted = little ? bytes + 2 : bytes;
-        const unsigned char* reserved = little ? bytes : bytes + 2;
-        const std::size_t counted_length =
-            little ? static_cast<std::size_t>(counted[1]) << 8U | counted[0]
-                   : static_cast<std::size_t>(counted[0]) << 8U | counted[1];
-        const bool excludes = form.length == RdwLength::ExcludesHeader;
-        const std::uint32_t length_position = little ? 3 : 1;
-        if (form.reserved == RdwReserved::Zero && (reserved[0] != 0 || reserved[1] != 0)) {
-            f.kind = Frame::Kind::Fault;
-            f.fault = framing_refusal(s.next_number, s.next_offset, Status::BadDescriptor,
-                                      RefusalReason::DescriptorNotZero, counted_length);
-            f.fault->bytes.assign(reinterpret_cast<const char*>(bytes), kRdwSize);
-            f.fault->size = kRdwSize;
-            f.fault->position = length_position;
-            return f;
-        }
-        // Every record holds at least one byte of data.
-        const std::size_t least = excludes ? 1 : kRdwSize + 1;
-        if (counted_length < least) {
-            f.kind = Frame::Kind::Fault;
-            f.fault = framing_refusal(s.next_number, s.next_offset, Status::BadDescriptor,
-                                      RefusalReason::DescriptorTooSmall, counted_length, least);
-            f.fault->bytes.assign(reinterpret_cast<const char*>(bytes), kRdwSize);
-            f.fault->size = kRdwSize;
-            f.fault->position = length_position;
-            return f;
-        }
-        const std::size_t length = excludes ? counted_length + kRdwSize : counted_length;
-        f.total = length;
-        f.length_known = true;
-    } else if (s.fixed_length != 0) {
-        f.total = s.fixed_length;
-        f.length_known = true;
-    } else {
-        std::uint32_t length = 0;
-        const Status status = s.codec->measure(bytes, available, length);
-        if (status == Status::BadCounter) {
-            // Measured again, to be told why: the fault ends the reading.
-            Refusal refusal;
-            (void)s.codec->measure(bytes, available, length, &refusal);
-            f.kind = Frame::Kind::Fault;
-            refusal.record = s.next_number;
-            refusal.offset += s.next_offset;
-            refusal.framing = true;
-            f.fault = std::move(refusal);
-            return f;
-        }
-        if (status != Status::Ok) {
-            f.total = available + 1;
-            return f;
-        }
-        f.total = length;
-        f.length_known = true;
+    if (o.format == RecordFormat::Vb) {
+        return records::frame_vb(o.rdw, s.block, o.record_prefix, o.record_suffix,
+                                 {s.next_number, s.next_offset}, bytes, available);
     }
-    f.kind = available >= f.total ? Frame::Kind::Whole : Frame::Kind::NeedMore;
+    const std::size_t prefix = o.record_prefix;
+    Frame f;
+    if (available < prefix) {
+        f.header = prefix;
+        f.total = prefix + 1;
+        return f;
+    }
+    f = o.format == RecordFormat::Rdw
+            ? records::frame_rdw(o.rdw, {s.next_number, s.next_offset + prefix}, bytes + prefix,
+                                 available - prefix)
+            : frame_plain(s, bytes + prefix, available - prefix);
+    if (f.kind == Frame::Kind::Fault || (prefix == 0 && o.record_suffix == 0)) {
+        return f;
+    }
+    f.header += prefix;
+    f.total += prefix + o.record_suffix;
+    f.trailer += o.record_suffix;
+    if (f.length_known) {
+        f.kind = available >= f.total ? Frame::Kind::Whole : Frame::Kind::NeedMore;
+    }
     return f;
+}
+
+// What the data ending inside the record at the front means.
+Refusal end_refusal(const ReaderCore& s, const Frame& f, std::size_t available) {
+    const std::uint64_t number = s.next_number;
+    std::optional<Refusal> r;
+    switch (f.short_reason) {
+        case RefusalReason::DataEndsInBlockDescriptor:
+            r = framing_refusal(number, s.next_offset, Status::ShortRecord, f.short_reason,
+                                available, records::kBdwSize);
+            break;
+        case RefusalReason::DataEndsInDescriptor: {
+            const std::size_t at = f.header - kRdwSize;
+            if (available >= at) {
+                r = framing_refusal(number, s.next_offset + at, Status::ShortRecord, f.short_reason,
+                                    available - at, kRdwSize);
+            }
+            break;
+        }
+        case RefusalReason::DataEndsBeforeCounter:
+        case RefusalReason::DataEndsBeforeLengthField:
+            if (available >= f.header) {
+                r = framing_refusal(number, s.next_offset + f.header, Status::ShortRecord,
+                                    f.short_reason, available - f.header, f.total - f.header);
+            }
+            break;
+        default:
+            if (f.length_known && available >= f.header) {
+                r = framing_refusal(number, s.next_offset + f.header, Status::ShortRecord,
+                                    RefusalReason::DataEndsInRecord, available - f.header,
+                                    f.total - f.header);
+            }
+            break;
+    }
+    if (!r) {
+        // The data ends in the bytes before the record's data.
+        r = framing_refusal(number, s.next_offset, Status::ShortRecord,
+                            RefusalReason::DataEndsInRecord, available, f.total);
+    }
+    if (s.options.format == RecordFormat::Vb && (s.block.left != 0 || f.block_length != 0)) {
+        r->block = s.block.left != 0 ? s.block.offset : s.next_offset;
+    }
+    return *r;
+}
+
+// The data ends cleanly between records: a VB block must end there too.
+std::optional<Refusal> clean_end_refusal(const ReaderCore& s) {
+    if (s.options.format == RecordFormat::Vb && s.block.left != 0) {
+        Refusal r = framing_refusal(s.next_number, s.next_offset, Status::ShortRecord,
+                                    RefusalReason::DataEndsInBlock, s.block.left);
+        r.block = s.block.offset;
+        return r;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -293,20 +370,24 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
     std::vector<unsigned char>& bytes = batch.bytes;
     std::size_t p = 0;
     while (true) {
-        const std::size_t available = bytes.size() - p;
-        if (s.fixed_length != 0 && available >= s.fixed_length) {
+        const std::size_t available = framable(s, bytes.size() - p);
+        if (s.fixed_length != 0 && available >= s.stride) {
             // Fixed records need no framing each: the whole ones at hand are
             // taken in one run. The one thread that reads is what decoding
             // on every core waits for.
             const std::uint32_t length = s.fixed_length;
+            const std::size_t stride = s.stride;
+            const std::uint32_t lead = s.options.record_prefix;
+            const std::size_t end = p + available;
             bool batch_done = false;
-            while (bytes.size() - p >= length) {
+            while (end - p >= stride) {
                 if (s.next_number >= s.first_wanted) {
-                    batch.records.push_back(RecordSpan{p, length, s.next_number, s.next_offset});
+                    batch.records.push_back(
+                        RecordSpan{p + lead, length, lead, s.next_number, s.next_offset + lead});
                     ++s.delivered;
                 }
-                p += length;
-                s.next_offset += length;
+                p += stride;
+                s.next_offset += stride;
                 ++s.next_number;
                 if (s.delivered == s.options.record_count) {
                     s.finished = true;
@@ -343,10 +424,18 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
                 RecordSpan span;
                 span.begin = p + f.header;
                 span.length = static_cast<std::uint32_t>(f.total - f.header - f.trailer);
+                span.lead = static_cast<std::uint32_t>(f.header);
                 span.number = s.next_number;
                 span.offset = data_offset;
                 batch.records.push_back(span);
                 ++s.delivered;
+            }
+            if (f.block_length != 0) {
+                s.block.offset = s.next_offset;
+                s.block.left = f.block_length;
+            }
+            if (s.options.format == RecordFormat::Vb) {
+                s.block.left -= f.total;
             }
             p += f.total;
             s.next_offset += f.total;
@@ -361,23 +450,13 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
             continue;
         }
         if (s.end_of_data) {
-            if (available != 0) {
-                const bool rdw = s.options.format == RecordFormat::Rdw;
-                const bool known = f.length_known;
-                const std::size_t header = f.header;
-                const std::uint64_t at = s.next_offset + (known ? header : 0);
-                if (rdw && !known) {
-                    s.error =
-                        framing_refusal(s.next_number, at, Status::ShortRecord,
-                                        RefusalReason::DataEndsInDescriptor, available, kRdwSize);
-                } else if (known) {
-                    s.error = framing_refusal(s.next_number, at, Status::ShortRecord,
-                                              RefusalReason::DataEndsInRecord, available - header,
-                                              f.total - header);
-                } else {
-                    s.error = framing_refusal(s.next_number, at, Status::ShortRecord,
-                                              RefusalReason::DataEndsBeforeCounter, available);
-                }
+            const std::size_t read = bytes.size() - p;
+            if (s.data_end == UINT64_MAX && read < s.options.skip_trailer) {
+                s.error = skipped_refusal(s, s.next_offset + read);
+            } else if (available != 0) {
+                s.error = end_refusal(s, f, available);
+            } else if (std::optional<Refusal> fault = clean_end_refusal(s)) {
+                s.error = std::move(fault);
             }
             s.finished = true;
             break;
@@ -387,7 +466,7 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
             bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(p));
             p = 0;
         }
-        const std::size_t have = bytes.size() - p;
+        const std::size_t have = framable(s, bytes.size() - p);
         const std::size_t need = f.total > have ? f.total - have : 1;
         const std::size_t room = target_bytes > bytes.size() ? target_bytes - bytes.size() : 0;
         // The length a record claims is read towards in steps that at most

@@ -14,7 +14,7 @@ namespace zuldt {
 
 namespace {
 
-constexpr std::array<OptionWord, 3> record_formats = {{
+constexpr std::array<OptionWord, 4> record_formats = {{
     {"fixed",
      "records back to back, each the layout's largest length (or its counters' with "
      "--variable-occurs)"},
@@ -22,6 +22,9 @@ constexpr std::array<OptionWord, 3> record_formats = {{
     {"lines",
      "one record a line, ended by LF or CRLF, for ASCII files (an ASCII code page); text "
      "fields a short line does not reach read as blanks"},
+    {"vb",
+     "variable blocked: blocks of RDW records, each block after a 4-byte block descriptor "
+     "word"},
 }};
 
 constexpr std::array<OptionWord, 2> rdw_endians = {{
@@ -154,6 +157,7 @@ std::string OptionError::message(std::string_view option_as_written) const {
 // The enums' order is their lists' order: parse_word and word_of rely on it.
 static_assert(static_cast<std::size_t>(RecordFormat::Rdw) == 1);
 static_assert(static_cast<std::size_t>(RecordFormat::Lines) == 2);
+static_assert(static_cast<std::size_t>(RecordFormat::Vb) == 3);
 static_assert(static_cast<std::size_t>(RdwEndian::Little) == 1);
 static_assert(static_cast<std::size_t>(RdwLength::ExcludesHeader) == 1);
 static_assert(static_cast<std::size_t>(RdwReserved::Any) == 1);
