@@ -13,6 +13,7 @@ namespace {
 
 using zuldt::DecodedRecord;
 using zuldt::DecodedValue;
+using zuldt::RecordSpan;
 using zuldt::TextFormat;
 using zuldt::ValueState;
 using zuldt::cli::RecordTextFormat;
@@ -51,7 +52,7 @@ void expect_same_text(const RecordTextFormat& format, const std::vector<DecodedR
     TextBuffer fast;
     for (const DecodedRecord& record : records) {
         zuldt::cli::append_record_text(format, record, plain);
-        zuldt::cli::write_record_text(format, record, scratch, fast);
+        zuldt::cli::write_record_text(format, RecordSpan{}, record, scratch, fast);
     }
     EXPECT_EQ(std::string(fast.view()), plain);
 }
