@@ -147,9 +147,10 @@ ZULDT_RECORDS_API Layout read_copybook_file(const std::string& path,
 // `layout` (or names its columns) as encode takes it: every column at its
 // longest text (a number up to the codec's longest number text), each
 // character at its longest quoted, doubled or escaped form, the names, the
-// punctuation, some blanks, a byte order mark and the line end (CRLF). A
-// longer line holds no record, so a reader may refuse it without reading
-// further.
+// punctuation, some blanks, a byte order mark and the line end (CRLF), and
+// what decode may add beside the fields (generated and hex columns, the
+// groups of nested JSON). A longer line holds no record, so a reader may
+// refuse it without reading further.
 ZULDT_RECORDS_API std::uint64_t longest_csv_line(const Layout& layout);
 ZULDT_RECORDS_API std::uint64_t longest_json_line(const Layout& layout);
 

@@ -18,6 +18,22 @@ ColumnNames::ColumnNames(const Layout& layout, std::string copybook)
     }
 }
 
+bool ColumnNames::passed_over(std::string_view name) const {
+    if (column_by_name_.count(name) != 0) {
+        return false;
+    }
+    for (const OptionWord& word : add_columns_words()) {
+        if (name == generated_column_name(parse_generated_column(word.word))) {
+            return true;
+        }
+    }
+    if (name.size() > hex_column_suffix.size() &&
+        name.substr(name.size() - hex_column_suffix.size()) == hex_column_suffix) {
+        return column_by_name_.count(name.substr(0, name.size() - hex_column_suffix.size())) != 0;
+    }
+    return false;
+}
+
 std::uint32_t ColumnNames::column_named(std::string_view name, const std::string& input_name,
                                         std::uint64_t line, const char* what) const {
     const auto found = column_by_name_.find(name);
