@@ -956,6 +956,9 @@ struct OutputOptions {
     // Whether the records carry a segment id: GeneratedColumn::Segment is
     // refused without one.
     bool segments = false;
+    // The layout's columns a flat row carries, in this order (indexes in
+    // Layout::columns); empty: every column.
+    std::vector<std::uint32_t> columns;
 };
 
 enum class OutputKind : std::uint8_t {

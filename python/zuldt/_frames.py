@@ -28,9 +28,17 @@ def read_records(layout, path, columns=None, decimals="decimal",
                  rdw_length=_options.DEFAULT_RDW_LENGTH,
                  rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
                  record_length_field=None, record_length_adjust=0, skip_header=0,
-                 skip_trailer=0, record_prefix=0, record_suffix=0):
+                 skip_trailer=0, record_prefix=0, record_suffix=0, add_columns=None,
+                 hex_columns=False):
     """Reads a file of host records into a pandas DataFrame, one column per
     field of `layout` (or those named in `columns`, in that order).
+
+    `add_columns`: generated columns first in the frame, in this order
+    whatever the order given: {add_columns_words}. _record, _offset and
+    _length are int64, _file str. `hex_columns`: a NAME_hex column (str)
+    after each field, the bytes the record holds of it in upper-case hex,
+    a refused value's too; None for an occurrence the counter leaves out.
+    A generated or hex name that is a field's already is a ValueError.
 
     Column types: int64 for binaries and decimals without a scale; for
     scaled decimals, by `decimals`: "decimal" (decimal.Decimal objects),
@@ -93,6 +101,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
                                     rdw_length, rdw_reserved, variable_occurs)
     framing = _options.framing_options(record_length_field, record_length_adjust, skip_header,
                                        skip_trailer, record_prefix, record_suffix)
+    output = _options.output_columns(add_columns, hex_columns)
     first_record = _options.integer("first_record", first_record, 1)
     record_count = _options.integer("record_count", record_count, 0, none=True)
     start_offset = _options.integer("start_offset", start_offset, 0)
@@ -112,7 +121,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
             errors_file="" if errors_file is None else os.fspath(errors_file),
             rdw_endian=options["rdw_endian"], rdw_length=options["rdw_length"],
             rdw_reserved=options["rdw_reserved"], variable_occurs=options["variable_occurs"],
-            framing=framing)
+            framing=framing, **output)
     except KeyError as error:
         raise KeyError(error.args[0]) from None
     frame = _frame(arrays, first_index, rows)

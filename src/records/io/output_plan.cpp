@@ -207,7 +207,17 @@ OutputPlan plan_output(const Layout& layout, const OutputOptions& options) {
         out.generated = generated;
         plan.columns.push_back(std::move(out));
     }
-    for (std::uint32_t c = 0; c < layout.columns.size(); ++c) {
+    std::vector<std::uint32_t> chosen = options.columns;
+    if (chosen.empty()) {
+        for (std::uint32_t c = 0; c < layout.columns.size(); ++c) {
+            chosen.push_back(c);
+        }
+    }
+    for (const std::uint32_t c : chosen) {
+        if (c >= layout.columns.size()) {
+            throw OptionError("columns", "names a column the layout does not have",
+                              std::to_string(c));
+        }
         OutputColumn value;
         value.name = layout.columns[c].name;
         value.column = c;
