@@ -16,8 +16,25 @@ namespace zuldt {
 
 namespace {
 
-// The names one object of a line holds: a second of a name is refused.
-using Names = std::set<std::string, std::less<>>;
+// The names one object of a line holds, folded to upper case: a second of
+// a name is refused, in any case, since the tools that read the rows
+// (databases, spreadsheets) often compare names without it.
+class Names {
+public:
+    bool insert(const std::string& name) { return names_.insert(folded(name)).second; }
+    bool contains(const std::string& name) const { return names_.count(folded(name)) != 0; }
+
+private:
+    static std::string folded(std::string name) {
+        for (char& c : name) {
+            if (c >= 'a' && c <= 'z') {
+                c = static_cast<char>(c - 'a' + 'A');
+            }
+        }
+        return name;
+    }
+    std::set<std::string> names_;
+};
 
 [[noreturn]] void refuse_name(const char* option, const std::string& name) {
     throw OptionError(option,
@@ -57,7 +74,7 @@ public:
 
 private:
     void claim(Names& names, const std::string& name) {
-        if (!names.insert(name).second) {
+        if (!names.insert(name)) {
             throw OptionError("json_shape",
                               "nested cannot hold two members " + printable(name) +
                                   " in one object (in the copybook or beside a generated or hex "
@@ -197,7 +214,7 @@ OutputPlan plan_output(const Layout& layout, const OutputOptions& options) {
     Names top;
     for (const GeneratedColumn generated : plan.generated) {
         const std::string name = generated_column_name(generated);
-        if (columns.count(name) != 0) {
+        if (columns.contains(name)) {
             refuse_name("add_columns", name);
         }
         top.insert(name);
@@ -224,7 +241,7 @@ OutputPlan plan_output(const Layout& layout, const OutputOptions& options) {
         plan.columns.push_back(value);
         if (options.hex_columns) {
             std::string name = value.name + std::string(hex_column_suffix);
-            if (columns.count(name) != 0 || top.count(name) != 0) {
+            if (columns.contains(name) || top.contains(name)) {
                 refuse_name("hex_columns", name);
             }
             OutputColumn hex;
