@@ -414,12 +414,27 @@ void append_row_text(const RecordTextFormat& format, const RecordSpan& span,
 
 void write_record_text(const RecordTextFormat& format, const RecordSpan& span,
                        const DecodedRecord& record, std::string& scratch, TextBuffer& out) {
-    if (format.plain && format.format == TextFormat::Csv) {
+    scratch.clear();
+    if (format.plain) {
+        if (format.format == TextFormat::Csv) {
+            write_csv_row(format, record, out);
+            return;
+        }
+        append_record_text(format, record, scratch);
+    } else if (format.format == TextFormat::Csv && !format.plan.hex_columns &&
+               !record.values.empty() &&
+               format.plan.columns.size() == format.plan.generated.size() + record.values.size()) {
+        // The generated cells lead the row: the fields then take the plain path.
+        for (const GeneratedColumn column : format.plan.generated) {
+            append_generated(format, column, span, scratch);
+            scratch.push_back(',');
+        }
+        out.keep(std::copy(scratch.begin(), scratch.end(), out.room(scratch.size())));
         write_csv_row(format, record, out);
         return;
+    } else {
+        append_row_text(format, span, record, scratch);
     }
-    scratch.clear();
-    append_row_text(format, span, record, scratch);
     out.keep(std::copy(scratch.begin(), scratch.end(), out.room(scratch.size())));
 }
 

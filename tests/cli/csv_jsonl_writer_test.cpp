@@ -119,4 +119,31 @@ TEST_F(RecordText, CsvAndJsonOfEveryLengthAgreeWithThePlainWay) {
                      records);
 }
 
+// Generated cells lead a CSV row written the fast way: the same text as
+// the plain way, quoted names included.
+TEST_F(RecordText, GeneratedCellsBeforeTheFastRowAgreeWithThePlainWay) {
+    zuldt::OutputOptions options;
+    options.generated = {zuldt::GeneratedColumn::File, zuldt::GeneratedColumn::Record,
+                         zuldt::GeneratedColumn::Length};
+    const RecordTextFormat format = zuldt::cli::make_record_text_format(
+        layout, TextFormat::Csv, false, zuldt::plan_output(layout, options), "in, \"2\".dat");
+    const std::vector<DecodedRecord> records = {
+        record_of({{"Smith, John"}, {"0.00"}, {"\"Q\""}}),
+        record_of({{"", ValueState::Refused}, {"1.50"}, {"", ValueState::Absent}}),
+    };
+    std::string plain;
+    std::string scratch;
+    TextBuffer fast;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        RecordSpan span;
+        span.number = 7 + i;
+        span.length = 40;
+        zuldt::cli::append_row_text(format, span, records[i], plain);
+        zuldt::cli::write_record_text(format, span, records[i], scratch, fast);
+    }
+    EXPECT_EQ(std::string(fast.view()), plain);
+    EXPECT_EQ(plain.substr(0, plain.find('\n')),
+              "7,40,\"in, \"\"2\"\".dat\",\"Smith, John\",0.00,\"\"\"Q\"\"\"");
+}
+
 }  // namespace

@@ -72,11 +72,11 @@ constexpr std::array<OptionWord, 2> json_roots = {{
 }};
 
 constexpr std::array<OptionWord, 5> generated_columns = {{
-    {"record", "_record: the record's number, from 1"},
-    {"offset", "_offset: the file offset of the record's first data byte"},
-    {"length", "_length: the record's data length, descriptors not counted"},
-    {"segment", "_segment: the record's segment id"},
-    {"file", "_file: the input file's name as given"},
+    {"record", "_record, the record's number from 1"},
+    {"offset", "_offset, the file offset of the record's first data byte"},
+    {"length", "_length, the record's data length without descriptors"},
+    {"segment", "_segment, the record's segment id"},
+    {"file", "_file, the input file's name as given"},
 }};
 
 constexpr std::array<OptionWord, 6> code_pages = {{
