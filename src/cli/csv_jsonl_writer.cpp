@@ -414,12 +414,12 @@ void append_row_text(const RecordTextFormat& format, const RecordSpan& span,
 
 void write_record_text(const RecordTextFormat& format, const RecordSpan& span,
                        const DecodedRecord& record, std::string& scratch, TextBuffer& out) {
+    if (format.plain && format.format == TextFormat::Csv) {
+        write_csv_row(format, record, out);
+        return;
+    }
     scratch.clear();
     if (format.plain) {
-        if (format.format == TextFormat::Csv) {
-            write_csv_row(format, record, out);
-            return;
-        }
         append_record_text(format, record, scratch);
     } else if (format.format == TextFormat::Csv && !format.plan.hex_columns &&
                !record.values.empty() &&

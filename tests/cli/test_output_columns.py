@@ -189,6 +189,10 @@ REFUSED = [
      "--add-columns takes 'segment' only for records that carry a segment id"),
     (PLAIN_COPYBOOK, ["--add-columns", "record,line"], "--add-columns: it is 'record', "),
     (PLAIN_COPYBOOK, ["--json-shape", "nested"], "--json-shape nested is for JSON lines"),
+    # No key could hold the table's elements.
+    ("       01  R.\n           05  FILLER OCCURS 2.\n               10  X  PIC X(3).\n",
+     ["--format", "jsonl", "--json-shape", "nested"],
+     "--json-shape nested cannot place the named fields of the FILLER table at "),
     (PLAIN_COPYBOOK, ["--format", "jsonl", "--json-root", "drop"],
      "--json-root is for nested JSON"),
 ]
