@@ -1013,6 +1013,17 @@ ZULDT_RECORDS_API const char* generated_column_name(GeneratedColumn column);
 // The suffix of a hex column's name: "_hex".
 inline constexpr std::string_view hex_column_suffix = "_hex";
 
+// The generated column `name` names ("_record"), if any.
+ZULDT_RECORDS_API std::optional<GeneratedColumn> generated_column_named(std::string_view name);
+// The name a hex column's name holds the bytes of ("BALANCE" for
+// "BALANCE_hex"); "" for a name without the suffix.
+ZULDT_RECORDS_API std::string_view hex_column_base(std::string_view name);
+// Whether encode passes over `name`: a column decode adds beside the
+// fields (a generated column, or the hex column of a column of `layout`)
+// that is no column of the layout. It looks through the columns: a front
+// end that asks for every key of every line keeps its own index of them.
+ZULDT_RECORDS_API bool is_added_column(const Layout& layout, std::string_view name);
+
 // The bytes a record holds of a column's field, in upper-case hex: those
 // of a refused value too (fewer where the record ends inside the field);
 // nothing for an absent occurrence or a field a refused counter leaves

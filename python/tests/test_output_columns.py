@@ -71,6 +71,18 @@ def test_an_occurrence_beyond_its_counter_has_no_bytes(tmp_path):
     assert frame["QTY(2)_hex"].tolist() == [None, "008C"]
 
 
+def test_write_records_passes_over_the_added_columns(customer_layout, tmp_path):
+    path = write_customers(tmp_path / "c.dat", 5)
+    frame = zuldt.read_records(customer_layout, path, add_columns=["record", "file"],
+                               hex_columns=True)
+    zuldt.write_records(customer_layout, frame, tmp_path / "back.dat")
+    assert (tmp_path / "back.dat").read_bytes() == path.read_bytes()
+    # A name that is neither a field nor one read_records adds is still refused.
+    frame["NOTE_hex"] = "00"
+    with pytest.raises(KeyError, match="NOTE_hex"):
+        zuldt.write_records(customer_layout, frame, tmp_path / "other.dat")
+
+
 @pytest.mark.parametrize("arguments, error, message", [
     ({"add_columns": ["segment"]}, ValueError, "add_columns takes 'segment' only"),
     ({"add_columns": ["row"]}, ValueError, "add_columns is 'record', 'offset'"),

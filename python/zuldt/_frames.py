@@ -164,7 +164,8 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
                   block_size=_options.DEFAULT_BLOCK_SIZE, record_length_field=None,
                   record_length_adjust=0):
     """Writes the rows of `frame` as host records to `path`: one record a
-    row, each column into the layout's column of its name. Columns the
+    row, each column into the layout's column of its name (the generated
+    and hex columns read_records adds are passed over). Columns the
     frame lacks are missing values (blanks for text; an error for a number
     the record holds). Values: ints, floats, Decimals or text for numbers,
     str for text; None, NaN and NA are missing.
@@ -201,16 +202,22 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     framing = dict(_options.length_field_options(record_length_field, record_length_adjust),
                    block_size=_options.integer("block_size", block_size, 9,
                                                _options.MAX_BLOCK_SIZE))
-    names = [str(name) for name in frame.columns]
     known = set(layout.columns)
+    names = []
+    positions = []
     seen = set()
-    for name in names:
+    for position, name in enumerate(str(name) for name in frame.columns):
         if name not in known:
+            # The generated and hex columns read_records adds.
+            if layout._native.is_added_column(name):
+                continue
             raise KeyError(unknown_column_message(name, layout.columns))
         if name in seen:
             raise ValueError(f"the frame has two columns named {name!r}; give each field "
                              "one column")
         seen.add(name)
+        names.append(name)
+        positions.append(position)
     # The file system's bytes (a name that is not UTF-8 included); "-" is a
     # file of that name, as open() takes it, not standard output.
     path = os.fsencode(path)
@@ -222,7 +229,7 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     try:
         for start in range(0, len(frame), _WRITE_CHUNK_ROWS):
             part = frame.iloc[start:start + _WRITE_CHUNK_ROWS]
-            inputs = [_column_input(part.iloc[:, i], name) for i, name in enumerate(names)]
+            inputs = [_column_input(part.iloc[:, i], name) for i, name in zip(positions, names)]
             try:
                 writer.write(inputs, start)
             except FieldError as error:

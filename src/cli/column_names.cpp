@@ -18,20 +18,14 @@ ColumnNames::ColumnNames(const Layout& layout, std::string copybook)
     }
 }
 
+// is_added_column's rule, on the index of the names.
 bool ColumnNames::passed_over(std::string_view name) const {
     if (column_by_name_.count(name) != 0) {
         return false;
     }
-    for (const OptionWord& word : add_columns_words()) {
-        if (name == generated_column_name(parse_generated_column(word.word))) {
-            return true;
-        }
-    }
-    if (name.size() > hex_column_suffix.size() &&
-        name.substr(name.size() - hex_column_suffix.size()) == hex_column_suffix) {
-        return column_by_name_.count(name.substr(0, name.size() - hex_column_suffix.size())) != 0;
-    }
-    return false;
+    const std::string_view base = hex_column_base(name);
+    return (!base.empty() && column_by_name_.count(base) != 0) ||
+           generated_column_named(name).has_value();
 }
 
 std::uint32_t ColumnNames::column_named(std::string_view name, const std::string& input_name,

@@ -226,9 +226,8 @@ void JsonLinesInput::read_members(json::object object, std::uint32_t begin, std:
             continue;
         }
         // A member's hex key, or at the top a generated column.
-        const bool hex = key.size() > hex_column_suffix.size() &&
-                         key.substr(key.size() - hex_column_suffix.size()) == hex_column_suffix &&
-                         member_named(key.substr(0, key.size() - hex_column_suffix.size())) < end;
+        const std::string_view base = hex_column_base(key);
+        const bool hex = !base.empty() && member_named(base) < end;
         if (hex || (group.empty() && names_.passed_over(key))) {
             continue;
         }
@@ -255,7 +254,8 @@ void JsonLinesInput::read_node(json::value value, std::uint32_t n, std::string_v
             return;
         case JsonNode::Kind::Object: {
             json::object object;
-            if (type != json::json_type::object || value.get_object().get(object)) {
+            if (type != json::json_type::object ||
+                value.get_object().get(object) != simdjson::SUCCESS) {
                 throw CommandError(exit_refused,
                                    fmt::format("{}: key \"{}\" is a group: give an object", place(),
                                                printable(key)));
@@ -265,7 +265,8 @@ void JsonLinesInput::read_node(json::value value, std::uint32_t n, std::string_v
         }
         case JsonNode::Kind::Array: {
             json::array array;
-            if (type != json::json_type::array || value.get_array().get(array)) {
+            if (type != json::json_type::array ||
+                value.get_array().get(array) != simdjson::SUCCESS) {
                 throw CommandError(exit_refused,
                                    fmt::format("{}: key \"{}\" is a table (OCCURS): give an array",
                                                place(), printable(key)));
@@ -273,7 +274,7 @@ void JsonLinesInput::read_node(json::value value, std::uint32_t n, std::string_v
             std::uint32_t element = n + 1;
             for (auto item : array) {
                 json::value next;
-                if (const auto error = std::move(item).get(next)) {
+                if (const auto error = item.get(next)) {
                     malformed(place(), error);
                 }
                 if (element >= node.end) {

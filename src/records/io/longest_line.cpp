@@ -33,7 +33,9 @@ constexpr std::uint64_t kJsonObjectBlanks = 64;
 // other generated columns.
 constexpr std::uint64_t kFileName = 4096;
 constexpr std::uint64_t kGeneratedNumber = 20;
-constexpr std::uint64_t kGeneratedNames = 5 * 9;
+// Five names of at most 9 bytes, and their separators.
+constexpr std::uint64_t kGenerated = 5;
+constexpr std::uint64_t kGeneratedNames = kGenerated * 9;
 
 // The longest field's bytes: the segment id is one of them.
 std::uint64_t longest_field(const Layout& layout) {
@@ -60,7 +62,7 @@ std::uint64_t nested_extra(const Layout& layout, const Column& column) {
 // at most its UTF-8. Cells are separated by one comma; the header row
 // names each column once.
 std::uint64_t longest_csv_line(const Layout& layout) {
-    std::uint64_t header = 2 * kGeneratedNames + 5 * 3;
+    std::uint64_t header = 2 * kGeneratedNames + kGenerated * 3;
     std::uint64_t row =
         4 * (kGeneratedNumber + 1) + 2 * kFileName + 3 + 2 * kUtf8Bytes * longest_field(layout) + 3;
     for (const Column& column : layout.columns) {
@@ -78,8 +80,8 @@ std::uint64_t longest_csv_line(const Layout& layout) {
 // colon, the comma and blanks.
 std::uint64_t longest_json_line(const Layout& layout) {
     std::uint64_t line = 2 + kJsonObjectBlanks;
-    line += kJsonEscape * kGeneratedNames + 5 * (3 + kJsonBlanks) + 4 * kGeneratedNumber + 2 +
-            kJsonEscape * (kFileName + kUtf8Bytes * longest_field(layout)) + 2;
+    line += kJsonEscape * kGeneratedNames + kGenerated * (3 + kJsonBlanks) + 4 * kGeneratedNumber +
+            2 + kJsonEscape * (kFileName + kUtf8Bytes * longest_field(layout)) + 2;
     for (const Column& column : layout.columns) {
         line += 2 + kJsonEscape * column.name.size() + 1;
         line += 2 + kJsonEscape * longest_value(layout, column) + 1;

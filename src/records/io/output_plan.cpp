@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -189,6 +191,36 @@ const char* generated_column_name(GeneratedColumn column) {
             return "_file";
     }
     return "";
+}
+
+std::optional<GeneratedColumn> generated_column_named(std::string_view name) {
+    for (const OptionWord& word : add_columns_words()) {
+        const GeneratedColumn column = parse_generated_column(word.word);
+        if (name == generated_column_name(column)) {
+            return column;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view hex_column_base(std::string_view name) {
+    if (name.size() <= hex_column_suffix.size() ||
+        name.substr(name.size() - hex_column_suffix.size()) != hex_column_suffix) {
+        return {};
+    }
+    return name.substr(0, name.size() - hex_column_suffix.size());
+}
+
+bool is_added_column(const Layout& layout, std::string_view name) {
+    const std::string_view base = hex_column_base(name);
+    bool base_is_column = false;
+    for (const Column& column : layout.columns) {
+        if (column.name == name) {
+            return false;
+        }
+        base_is_column = base_is_column || (!base.empty() && column.name == base);
+    }
+    return base_is_column || generated_column_named(name).has_value();
 }
 
 OutputPlan plan_output(const Layout& layout, const OutputOptions& options) {
