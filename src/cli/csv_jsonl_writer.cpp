@@ -77,7 +77,9 @@ inline bool needs_quotes(const char* cell, std::size_t size) {
     return out;
 }
 
-void write_csv_row(const RecordTextFormat& format, const DecodedRecord& record, TextBuffer& out) {
+// Inlined into each of its two callers: the plain row is the hot path.
+[[gnu::always_inline]] inline void write_csv_row(const RecordTextFormat& format,
+                                                 const DecodedRecord& record, TextBuffer& out) {
     const std::size_t count = record.values.size();
     // Quoted, a cell takes twice its text and two quotes; a comma or the LF
     // follows each.
