@@ -2,6 +2,7 @@
 #include "csv_jsonl_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -128,17 +129,23 @@ void append_json_hex(const DecodedRecord& record, std::size_t column, std::strin
     out.push_back('"');
 }
 
+void append_number(std::uint64_t number, std::string& out) {
+    char digits[20];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, end.ptr);
+}
+
 void append_generated(const RecordTextFormat& format, GeneratedColumn column,
                       const RecordSpan& span, std::string& out) {
     switch (column) {
         case GeneratedColumn::Record:
-            out.append(std::to_string(span.number));
+            append_number(span.number, out);
             return;
         case GeneratedColumn::Offset:
-            out.append(std::to_string(span.offset));
+            append_number(span.offset, out);
             return;
         case GeneratedColumn::Length:
-            out.append(std::to_string(span.length));
+            append_number(span.length, out);
             return;
         case GeneratedColumn::File:
             out.append(format.format == TextFormat::Csv ? format.file_cell : format.file_json);
