@@ -155,6 +155,9 @@ GENERATED = [
     ([], b"".join(CUSTOMERS), "2:2", [(2, 6), (3, 12)]),
     (RDW, rdw(CUSTOMERS), None, [(1, 4), (2, 14), (3, 24), (4, 34)]),
     (RDW, rdw(CUSTOMERS), "3:", [(3, 24), (4, 34)]),
+    # A file header and bytes before each record are no part of any record.
+    (["--skip-header", "4", "--record-prefix", "2"],
+     b"HDR!" + b"".join(b"PP" + c for c in CUSTOMERS), "2:", [(2, 14), (3, 22), (4, 30)]),
 ]
 
 
