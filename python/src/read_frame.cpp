@@ -263,8 +263,8 @@ struct ReadArguments {
     std::uint64_t start_number = 1;
     std::uint32_t record_length = 0;
     bool variable_occurs = false;
-    std::string errors_file;    // "" for none
-    zuldt::FileFormat framing;  // its record-length field and the bytes skipped
+    std::string errors_file;      // "" for none
+    zuldt::FileFormat framing;    // its record-length field and the bytes skipped
     zuldt::OutputOptions output;  // generated and hex columns
 };
 
@@ -475,8 +475,7 @@ void bind_read_frame(py::module_& module) {
            const std::string& positive_sign, std::optional<std::uint64_t> max_errors,
            const std::string& errors_file, const std::string& rdw_endian,
            const std::string& rdw_length, const std::string& rdw_reserved, bool variable_occurs,
-           const py::dict& framing, const std::vector<std::string>& add_columns,
-           bool hex_columns) {
+           const py::dict& framing, const std::vector<std::string>& add_columns, bool hex_columns) {
             ReadArguments arguments;
             arguments.variable_occurs = variable_occurs;
             arguments.framing = file_format_of(framing);
