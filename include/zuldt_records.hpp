@@ -147,9 +147,10 @@ ZULDT_RECORDS_API Layout read_copybook_file(const std::string& path,
 // `layout` (or names its columns) as encode takes it: every column at its
 // longest text (a number up to the codec's longest number text), each
 // character at its longest quoted, doubled or escaped form, the names, the
-// punctuation, some blanks, a byte order mark and the line end (CRLF). A
-// longer line holds no record, so a reader may refuse it without reading
-// further.
+// punctuation, some blanks, a byte order mark and the line end (CRLF), and
+// what decode may add beside the fields (generated and hex columns, the
+// groups of nested JSON). A longer line holds no record, so a reader may
+// refuse it without reading further.
 ZULDT_RECORDS_API std::uint64_t longest_csv_line(const Layout& layout);
 ZULDT_RECORDS_API std::uint64_t longest_json_line(const Layout& layout);
 
@@ -377,6 +378,10 @@ struct DecodedRecord {
     std::string text;                  // every present value, back to back, UTF-8
     std::vector<DecodedValue> values;  // one per column
     std::vector<Refusal> refusals;     // in column order
+    // The bytes decode() was given, as long as the caller keeps them (a
+    // BatchOutput's add() may read them: append_value_hex does).
+    const unsigned char* bytes = nullptr;
+    std::size_t size = 0;
     std::string_view value(std::size_t column) const {
         const DecodedValue& v = values[column];
         return std::string_view(text).substr(v.begin, v.size);
@@ -803,6 +808,27 @@ enum class JsonNumbers : std::uint8_t {
     String,  // JSON strings ("12.50")
 };
 
+// Columns a row may carry before its fields, always in this order.
+enum class GeneratedColumn : std::uint8_t {
+    Record,   // "_record": the record's number, from 1
+    Offset,   // "_offset": the file offset of its first data byte, after any descriptor
+    Length,   // "_length": its data length, descriptors not counted
+    Segment,  // "_segment": its segment id
+    File,     // "_file": the input file's name as given
+};
+
+// How JSON lines lay out a record's fields.
+enum class JsonShape : std::uint8_t {
+    Flat,    // one key a column, named as the CSV header names it
+    Nested,  // groups as objects, OCCURS as arrays
+};
+
+// What nested JSON makes of the record's level-01 item.
+enum class JsonRoot : std::uint8_t {
+    Keep,  // its name is the outer key, after the generated columns
+    Drop,  // its members are the line's keys
+};
+
 // The most decoding threads a run takes.
 inline constexpr unsigned max_threads = 1024;
 
@@ -822,6 +848,12 @@ struct OptionWords {
 
 // fixed, rdw, lines, vb
 ZULDT_RECORDS_API const OptionWords& record_format_words();
+// flat, nested
+ZULDT_RECORDS_API const OptionWords& json_shape_words();
+// keep, drop
+ZULDT_RECORDS_API const OptionWords& json_root_words();
+// record, offset, length, segment, file: the generated columns' words
+ZULDT_RECORDS_API const OptionWords& add_columns_words();
 // big, little
 ZULDT_RECORDS_API const OptionWords& rdw_endian_words();
 // includes-header, excludes-header
@@ -845,7 +877,8 @@ ZULDT_RECORDS_API const OptionWords& code_page_words();
 class ZULDT_RECORDS_API OptionError : public std::invalid_argument {
 public:
     // `expected` follows the option's name ("is 'fixed' or 'rdw'", "must be 1
-    // to 1024"); `given` is the value as shown ("'x'", "0").
+    // to 1024"); `given` is the value as shown ("'x'", "0"), or "" where
+    // `expected` says it all.
     OptionError(std::string option, std::string expected, const std::string& given);
     const std::string& option() const noexcept { return option_; }
     // The same message with the option as a front end writes it.
@@ -865,6 +898,11 @@ ZULDT_RECORDS_API RdwReserved parse_rdw_reserved(std::string_view word);
 ZULDT_RECORDS_API PositiveSign parse_positive_sign(std::string_view word);
 ZULDT_RECORDS_API TextFormat parse_text_format(std::string_view word);
 ZULDT_RECORDS_API JsonNumbers parse_json_numbers(std::string_view word);
+ZULDT_RECORDS_API JsonShape parse_json_shape(std::string_view word);
+ZULDT_RECORDS_API JsonRoot parse_json_root(std::string_view word);
+ZULDT_RECORDS_API GeneratedColumn parse_generated_column(std::string_view word);
+// Words joined with commas ("record,offset"), each as parse_generated_column takes it.
+ZULDT_RECORDS_API std::vector<GeneratedColumn> parse_add_columns(std::string_view words);
 
 // The word of a value: "rdw", "preferred", "jsonl", "string".
 ZULDT_RECORDS_API const char* record_format_word(RecordFormat format);
@@ -874,6 +912,9 @@ ZULDT_RECORDS_API const char* rdw_reserved_word(RdwReserved reserved);
 ZULDT_RECORDS_API const char* positive_sign_word(PositiveSign sign);
 ZULDT_RECORDS_API const char* text_format_word(TextFormat format);
 ZULDT_RECORDS_API const char* json_numbers_word(JsonNumbers numbers);
+ZULDT_RECORDS_API const char* json_shape_word(JsonShape shape);
+ZULDT_RECORDS_API const char* json_root_word(JsonRoot root);
+ZULDT_RECORDS_API const char* generated_column_word(GeneratedColumn column);
 
 // Throws CodecError, naming the pages to try, for a code page the system
 // cannot convert (unknown, or not single-byte); the codec checks the same.
@@ -900,6 +941,95 @@ ZULDT_RECORDS_API void append_csv_cell(std::string& out, std::string_view cell);
 // A JSON string literal for UTF-8 text: the quote, the backslash and the
 // control characters escaped, the rest written as it is.
 ZULDT_RECORDS_API void append_json_string(std::string& out, std::string_view text);
+
+// ---- Output columns ----------------------------------------------------------
+//
+// Which columns a decoded row has, their names and their order, worked out
+// once from a layout and the options: the command's CSV and JSON lines and
+// the Python frames follow the same plan.
+
+struct OutputOptions {
+    std::vector<GeneratedColumn> generated;  // any order; a repeat counts once
+    bool hex_columns = false;  // a NAME_hex column after each field: its bytes in upper-case hex
+    JsonShape json_shape = JsonShape::Flat;
+    JsonRoot json_root = JsonRoot::Keep;
+    // Whether the records carry a segment id: GeneratedColumn::Segment is
+    // refused without one.
+    bool segments = false;
+    // The layout's columns a flat row carries, in this order (indexes in
+    // Layout::columns); empty: every column.
+    std::vector<std::uint32_t> columns;
+};
+
+enum class OutputKind : std::uint8_t {
+    Generated,  // one of OutputPlan::generated
+    Value,      // a column of the layout
+    Hex,        // the bytes of a column of the layout
+};
+
+struct OutputColumn {
+    std::string name;  // "_record", "BALANCE", "BALANCE_hex"
+    OutputKind kind = OutputKind::Value;
+    GeneratedColumn generated = GeneratedColumn::Record;  // kind Generated
+    std::uint32_t column = 0;                             // kinds Value and Hex: in Layout::columns
+};
+
+// One node of nested JSON. The nodes are in pre-order: a node's members
+// (or elements) follow it, up to `end`.
+struct JsonNode {
+    enum class Kind : std::uint8_t { Object, Array, Value };
+    Kind kind = Kind::Value;
+    std::string name;          // the key; "" for an element of an array
+    std::uint32_t column = 0;  // Value: in Layout::columns
+    std::uint32_t end = 0;     // the index past the node's members
+    // An element of a table with OCCURS DEPENDING ON: the columns it holds,
+    // first and past the last. It is left out when all of them are absent.
+    std::uint32_t first_column = 0;
+    std::uint32_t end_column = 0;
+    bool may_be_absent = false;
+};
+
+struct OutputPlan {
+    // Flat rows: the generated columns in their order, then each column of
+    // the layout (followed by its hex column with hex_columns).
+    std::vector<OutputColumn> columns;
+    std::vector<GeneratedColumn> generated;  // in their order, each once
+    bool hex_columns = false;
+    JsonShape json_shape = JsonShape::Flat;
+    // Nested JSON: the members of a line's object after the generated
+    // columns (one object named for the record, or, under JsonRoot::Drop,
+    // its members); empty for flat JSON.
+    std::vector<JsonNode> nested;
+};
+
+// Throws OptionError: a generated or hex column whose name a column of the
+// layout (or, nested, a member of the same object) has already;
+// GeneratedColumn::Segment without segments; nested JSON where a FILLER
+// table holds named fields, which no key could carry.
+ZULDT_RECORDS_API OutputPlan plan_output(const Layout& layout, const OutputOptions& options);
+
+// "_record", "_offset", "_length", "_segment", "_file".
+ZULDT_RECORDS_API const char* generated_column_name(GeneratedColumn column);
+// The suffix of a hex column's name: "_hex".
+inline constexpr std::string_view hex_column_suffix = "_hex";
+
+// The generated column `name` names ("_record"), if any.
+ZULDT_RECORDS_API std::optional<GeneratedColumn> generated_column_named(std::string_view name);
+// The name a hex column's name holds the bytes of ("BALANCE" for
+// "BALANCE_hex"); "" for a name without the suffix.
+ZULDT_RECORDS_API std::string_view hex_column_base(std::string_view name);
+// Whether encode passes over `name`: a column decode adds beside the
+// fields (a generated column, or the hex column of a column of `layout`)
+// that is no column of the layout. It looks through the columns: a front
+// end that asks for every key of every line keeps its own index of them.
+ZULDT_RECORDS_API bool is_added_column(const Layout& layout, std::string_view name);
+
+// The bytes a record holds of a column's field, in upper-case hex: those
+// of a refused value too (fewer where the record ends inside the field);
+// nothing for an absent occurrence or a field a refused counter leaves
+// unplaced. Reads record.bytes.
+ZULDT_RECORDS_API void append_value_hex(std::string& out, const DecodedRecord& record,
+                                        std::size_t column);
 
 // ---- Ordered decoding ------------------------------------------------------
 //

@@ -161,6 +161,12 @@ void bind_layout(py::module_& module) {
         .def_readonly("file_name", &LayoutObject::file_name)
         .def_readonly("redefines", &LayoutObject::redefines)
         .def("columns", &column_descriptions)
+        .def(
+            "is_added_column",
+            [](const LayoutObject& object, const std::string& name) {
+                return zuldt::is_added_column(*object.layout, name);
+            },
+            "name"_a)
         .def("decode", &decode_record, "data"_a, "codepage"_a)
         .def("encode", &encode_record, "texts"_a, "inputs"_a, "codepage"_a);
 }

@@ -73,13 +73,9 @@ bool may_be_absent(const zuldt::Layout& layout, const zuldt::Column& column) {
 
 std::vector<OutputColumn> plan_output_columns(const zuldt::Layout& layout,
                                               const std::vector<std::string>& names,
-                                              DecimalsAs decimals, bool missing_allowed) {
+                                              DecimalsAs decimals, bool missing_allowed,
+                                              const zuldt::OutputOptions& extra) {
     std::vector<std::uint32_t> chosen;
-    if (names.empty()) {
-        for (std::uint32_t i = 0; i < layout.columns.size(); ++i) {
-            chosen.push_back(i);
-        }
-    }
     for (const std::string& name : names) {
         std::uint32_t found = 0;
         while (found < layout.columns.size() && layout.columns[found].name != name) {
@@ -91,15 +87,37 @@ std::vector<OutputColumn> plan_output_columns(const zuldt::Layout& layout,
         }
         chosen.push_back(found);
     }
+    zuldt::OutputOptions options = extra;
+    options.columns = chosen;
+    options.json_shape = zuldt::JsonShape::Flat;
+    const zuldt::OutputPlan rows = zuldt::plan_output(layout, options);
     std::vector<OutputColumn> plan;
-    plan.reserve(chosen.size());
-    for (const std::uint32_t index : chosen) {
-        const zuldt::Column& column = layout.columns[index];
+    plan.reserve(rows.columns.size());
+    for (const zuldt::OutputColumn& planned : rows.columns) {
         OutputColumn out;
-        out.column = index;
-        out.type = column_type(layout.items[column.item], decimals);
-        out.nullable = missing_allowed || may_be_absent(layout, column);
-        plan.push_back(out);
+        out.name = planned.name;
+        out.kind = planned.kind;
+        out.generated = planned.generated;
+        out.column = planned.column;
+        switch (planned.kind) {
+            case zuldt::OutputKind::Generated:
+                // Numbers every record has; the file's name and the segment id as text.
+                out.type = planned.generated == zuldt::GeneratedColumn::File ||
+                                   planned.generated == zuldt::GeneratedColumn::Segment
+                               ? ColumnType::String
+                               : ColumnType::Int64;
+                break;
+            case zuldt::OutputKind::Hex:
+                out.type = ColumnType::String;
+                break;
+            case zuldt::OutputKind::Value: {
+                const zuldt::Column& column = layout.columns[planned.column];
+                out.type = column_type(layout.items[column.item], decimals);
+                out.nullable = missing_allowed || may_be_absent(layout, column);
+                break;
+            }
+        }
+        plan.push_back(std::move(out));
     }
     return plan;
 }
@@ -145,13 +163,47 @@ void ColumnBatchOutput::clear() {
 
 void ColumnBatchOutput::add(const zuldt::RecordSpan& span, const zuldt::DecodedRecord& record) {
     for (std::size_t c = 0; c < columns_.size(); ++c) {
-        const std::uint32_t column = columns_[c].column;
+        const OutputColumn& planned = columns_[c];
+        if (planned.kind == zuldt::OutputKind::Generated) {
+            add_generated(planned, span, chunks_[c]);
+            continue;
+        }
+        if (planned.kind == zuldt::OutputKind::Hex) {
+            hex_.clear();
+            zuldt::append_value_hex(hex_, record, planned.column);
+            // No bytes (an absent occurrence) is a missing value.
+            append_value(planned, record.values[planned.column].length != 0, hex_, chunks_[c]);
+            continue;
+        }
+        const std::uint32_t column = planned.column;
         const bool present = record.values[column].state == zuldt::ValueState::Present;
         if (!append_value(columns_[c], present, record.value(column), chunks_[c])) {
             throw std::runtime_error("record " + std::to_string(span.number) +
                                      ": the decoded text '" + std::string(record.value(column)) +
                                      "' is no number of its column's type");
         }
+    }
+}
+
+void ColumnBatchOutput::add_generated(const OutputColumn& column, const zuldt::RecordSpan& span,
+                                      ColumnChunk& chunk) const {
+    switch (column.generated) {
+        case zuldt::GeneratedColumn::Record:
+            chunk.int64s.push_back(static_cast<std::int64_t>(span.number));
+            return;
+        case zuldt::GeneratedColumn::Offset:
+            chunk.int64s.push_back(static_cast<std::int64_t>(span.offset));
+            return;
+        case zuldt::GeneratedColumn::Length:
+            chunk.int64s.push_back(static_cast<std::int64_t>(span.length));
+            return;
+        case zuldt::GeneratedColumn::File:
+            append_value(column, true, file_, chunk);
+            return;
+        case zuldt::GeneratedColumn::Segment:
+            // plan_output refuses it until records carry a segment id.
+            append_value(column, false, "", chunk);
+            return;
     }
 }
 
@@ -162,7 +214,7 @@ void ColumnBatchOutput::cut(std::size_t records) {
 }
 
 std::size_t ColumnBatchOutput::memory() const {
-    std::size_t bytes = chunks_.capacity() * sizeof(ColumnChunk);
+    std::size_t bytes = chunks_.capacity() * sizeof(ColumnChunk) + hex_.capacity();
     for (const ColumnChunk& chunk : chunks_) {
         bytes += chunk.memory();
     }

@@ -25,7 +25,10 @@ enum class ColumnType : std::uint8_t {
 };
 
 struct OutputColumn {
-    std::uint32_t column = 0;  // in Layout::columns
+    std::string name;
+    zuldt::OutputKind kind = zuldt::OutputKind::Value;
+    zuldt::GeneratedColumn generated = zuldt::GeneratedColumn::Record;  // kind Generated
+    std::uint32_t column = 0;  // in Layout::columns (kinds Value and Hex)
     ColumnType type = ColumnType::String;
     // Numbers that can be missing go into masked arrays: pandas' nullable
     // integers. Fixed by the layout and the reading mode, not by the data,
@@ -40,10 +43,13 @@ ColumnType column_type(const zuldt::Item& item, DecimalsAs decimals);
 bool may_be_absent(const zuldt::Layout& layout, const zuldt::Column& column);
 
 // The columns to read: `names` in their order, or every column when it is
-// empty. An unknown name raises KeyError naming the nearest ones.
+// empty, with the generated and hex columns `extra` asks for, as the record
+// layer's plan_output places them. An unknown name raises KeyError naming
+// the nearest ones; a clash of names, ValueError (zuldt::OptionError).
 std::vector<OutputColumn> plan_output_columns(const zuldt::Layout& layout,
                                               const std::vector<std::string>& names,
-                                              DecimalsAs decimals, bool missing_allowed);
+                                              DecimalsAs decimals, bool missing_allowed,
+                                              const zuldt::OutputOptions& extra = {});
 
 // One column of a batch of decoded records. Numbers land in their array;
 // text (for str, Decimal and big int columns) is kept back to back until the
@@ -70,10 +76,11 @@ bool append_value(const OutputColumn& column, bool present, std::string_view tex
 
 // What the ordered decoder makes of a batch for read_frame: one chunk per
 // output column, filled on the worker thread without touching Python.
+// `file` is what a _file column holds.
 class ColumnBatchOutput final : public zuldt::BatchOutput {
 public:
-    explicit ColumnBatchOutput(const std::vector<OutputColumn>& columns)
-        : columns_(columns), chunks_(columns.size()) {}
+    ColumnBatchOutput(const std::vector<OutputColumn>& columns, const std::string& file)
+        : columns_(columns), file_(file), chunks_(columns.size()) {}
 
     void clear() override;
     // Throws std::runtime_error for decoded text that is no number of its
@@ -85,8 +92,13 @@ public:
     const std::vector<ColumnChunk>& chunks() const noexcept { return chunks_; }
 
 private:
+    void add_generated(const OutputColumn& column, const zuldt::RecordSpan& span,
+                       ColumnChunk& chunk) const;
+
     const std::vector<OutputColumn>& columns_;
+    const std::string& file_;
     std::vector<ColumnChunk> chunks_;  // one per output column
+    std::string hex_;                  // a hex column's text, reused
 };
 
 }  // namespace zuldt::python

@@ -263,9 +263,19 @@ struct ReadArguments {
     std::uint64_t start_number = 1;
     std::uint32_t record_length = 0;
     bool variable_occurs = false;
-    std::string errors_file;    // "" for none
-    zuldt::FileFormat framing;  // its record-length field and the bytes skipped
+    std::string errors_file;      // "" for none
+    zuldt::FileFormat framing;    // its record-length field and the bytes skipped
+    zuldt::OutputOptions output;  // generated and hex columns
 };
+
+zuldt::OutputOptions output_options(const std::vector<std::string>& add_columns, bool hex_columns) {
+    zuldt::OutputOptions options;
+    for (const std::string& word : add_columns) {
+        options.generated.push_back(zuldt::parse_generated_column(word));
+    }
+    options.hex_columns = hex_columns;
+    return options;
+}
 
 // Every refusal of the read into a file, kept however the read ends: a
 // refusal raised is the last one in it.
@@ -327,8 +337,9 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
                      const ReadArguments& arguments) {
     const zuldt::Layout& layout = *object.layout;
     const ErrorMode errors = error_mode(arguments.errors);
-    const std::vector<OutputColumn> plan = plan_output_columns(
-        layout, arguments.columns, decimals_as(arguments.decimals), errors != ErrorMode::Raise);
+    const std::vector<OutputColumn> plan =
+        plan_output_columns(layout, arguments.columns, decimals_as(arguments.decimals),
+                            errors != ErrorMode::Raise, arguments.output);
 
     zuldt::CodecOptions codec_options;
     codec_options.codepage = arguments.codepage;
@@ -384,7 +395,8 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     {
         zuldt::RecordReader reader(file.fd(), *codec, reader_options);
         zuldt::OrderedDecoder decoder(
-            reader, *codec, [&plan] { return std::make_unique<ColumnBatchOutput>(plan); },
+            reader, *codec,
+            [&plan, &path] { return std::make_unique<ColumnBatchOutput>(plan, path); },
             decoder_options);
         for (;;) {
             zuldt::DecodedBatch* batch = nullptr;
@@ -444,7 +456,7 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     py::list columns;
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const py::tuple arrays = column_arrays(values[i]);
-        columns.append(py::make_tuple(layout.columns[plan[i].column].name, arrays[0], arrays[1]));
+        columns.append(py::make_tuple(plan[i].name, arrays[0], arrays[1]));
     }
     return py::make_tuple(columns, first_number - 1, rows, refusals);
 }
@@ -463,10 +475,11 @@ void bind_read_frame(py::module_& module) {
            const std::string& positive_sign, std::optional<std::uint64_t> max_errors,
            const std::string& errors_file, const std::string& rdw_endian,
            const std::string& rdw_length, const std::string& rdw_reserved, bool variable_occurs,
-           const py::dict& framing) {
+           const py::dict& framing, const std::vector<std::string>& add_columns, bool hex_columns) {
             ReadArguments arguments;
             arguments.variable_occurs = variable_occurs;
             arguments.framing = file_format_of(framing);
+            arguments.output = output_options(add_columns, hex_columns);
             arguments.rdw = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
             arguments.columns = columns;
             arguments.decimals = decimals;
@@ -493,24 +506,27 @@ void bind_read_frame(py::module_& module) {
         "errors_file"_a = "", "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
         "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
         "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word, "variable_occurs"_a = false,
-        "framing"_a = py::dict());
+        "framing"_a = py::dict(), "add_columns"_a = std::vector<std::string>(),
+        "hex_columns"_a = false);
     module.def(
         "column_types",
         [](LayoutObject& layout, const std::vector<std::string>& columns,
-           const std::string& decimals, const std::string& errors) {
-            const std::vector<OutputColumn> plan =
-                plan_output_columns(*layout.layout, columns, decimals_as(decimals),
-                                    error_mode(errors) != ErrorMode::Raise);
+           const std::string& decimals, const std::string& errors,
+           const std::vector<std::string>& add_columns, bool hex_columns) {
+            const std::vector<OutputColumn> plan = plan_output_columns(
+                *layout.layout, columns, decimals_as(decimals),
+                error_mode(errors) != ErrorMode::Raise, output_options(add_columns, hex_columns));
             py::list types;
             for (const OutputColumn& column : plan) {
                 static const char* const names[] = {"int64",   "uint64", "float64",
                                                     "decimal", "bigint", "str"};
-                types.append(py::make_tuple(layout.layout->columns[column.column].name,
-                                            names[static_cast<int>(column.type)], column.nullable));
+                types.append(py::make_tuple(column.name, names[static_cast<int>(column.type)],
+                                            column.nullable));
             }
             return types;
         },
-        "layout"_a, "columns"_a, "decimals"_a, "errors"_a);
+        "layout"_a, "columns"_a, "decimals"_a, "errors"_a,
+        "add_columns"_a = std::vector<std::string>(), "hex_columns"_a = false);
 }
 
 }  // namespace zuldt::python

@@ -28,9 +28,17 @@ def read_records(layout, path, columns=None, decimals="decimal",
                  rdw_length=_options.DEFAULT_RDW_LENGTH,
                  rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
                  record_length_field=None, record_length_adjust=0, skip_header=0,
-                 skip_trailer=0, record_prefix=0, record_suffix=0):
+                 skip_trailer=0, record_prefix=0, record_suffix=0, add_columns=None,
+                 hex_columns=False):
     """Reads a file of host records into a pandas DataFrame, one column per
     field of `layout` (or those named in `columns`, in that order).
+
+    `add_columns`: generated columns first in the frame, in this order
+    whatever the order given: {add_columns_words}. _record, _offset and
+    _length are int64, _file str. `hex_columns`: a NAME_hex column (str)
+    after each field, the bytes the record holds of it in upper-case hex,
+    a refused value's too; None for an occurrence the counter leaves out.
+    A generated or hex name that is a field's already is a ValueError.
 
     Column types: int64 for binaries and decimals without a scale; for
     scaled decimals, by `decimals`: "decimal" (decimal.Decimal objects),
@@ -93,6 +101,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
                                     rdw_length, rdw_reserved, variable_occurs)
     framing = _options.framing_options(record_length_field, record_length_adjust, skip_header,
                                        skip_trailer, record_prefix, record_suffix)
+    output = _options.output_columns(add_columns, hex_columns)
     first_record = _options.integer("first_record", first_record, 1)
     record_count = _options.integer("record_count", record_count, 0, none=True)
     start_offset = _options.integer("start_offset", start_offset, 0)
@@ -112,7 +121,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
             errors_file="" if errors_file is None else os.fspath(errors_file),
             rdw_endian=options["rdw_endian"], rdw_length=options["rdw_length"],
             rdw_reserved=options["rdw_reserved"], variable_occurs=options["variable_occurs"],
-            framing=framing)
+            framing=framing, **output)
     except KeyError as error:
         raise KeyError(error.args[0]) from None
     frame = _frame(arrays, first_index, rows)
@@ -155,7 +164,8 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
                   block_size=_options.DEFAULT_BLOCK_SIZE, record_length_field=None,
                   record_length_adjust=0):
     """Writes the rows of `frame` as host records to `path`: one record a
-    row, each column into the layout's column of its name. Columns the
+    row, each column into the layout's column of its name (the generated
+    and hex columns read_records adds are passed over). Columns the
     frame lacks are missing values (blanks for text; an error for a number
     the record holds). Values: ints, floats, Decimals or text for numbers,
     str for text; None, NaN and NA are missing.
@@ -192,16 +202,22 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     framing = dict(_options.length_field_options(record_length_field, record_length_adjust),
                    block_size=_options.integer("block_size", block_size, 9,
                                                _options.MAX_BLOCK_SIZE))
-    names = [str(name) for name in frame.columns]
     known = set(layout.columns)
+    names = []
+    positions = []
     seen = set()
-    for name in names:
+    for position, name in enumerate(str(name) for name in frame.columns):
         if name not in known:
+            # The generated and hex columns read_records adds.
+            if layout._native.is_added_column(name):
+                continue
             raise KeyError(unknown_column_message(name, layout.columns))
         if name in seen:
             raise ValueError(f"the frame has two columns named {name!r}; give each field "
                              "one column")
         seen.add(name)
+        names.append(name)
+        positions.append(position)
     # The file system's bytes (a name that is not UTF-8 included); "-" is a
     # file of that name, as open() takes it, not standard output.
     path = os.fsencode(path)
@@ -213,7 +229,7 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     try:
         for start in range(0, len(frame), _WRITE_CHUNK_ROWS):
             part = frame.iloc[start:start + _WRITE_CHUNK_ROWS]
-            inputs = [_column_input(part.iloc[:, i], name) for i, name in enumerate(names)]
+            inputs = [_column_input(part.iloc[:, i], name) for i, name in zip(positions, names)]
             try:
                 writer.write(inputs, start)
             except FieldError as error:

@@ -119,6 +119,19 @@ def read_options(record_format, codepage, threads, record_length, strict, keep_b
     }
 
 
+def output_columns(add_columns, hex_columns):
+    """The generated and hex columns of read_records (and zuldt.dask's),
+    checked: add_columns a list of words, hex_columns True or False."""
+    if add_columns is None:
+        words = []
+    elif isinstance(add_columns, (str, bytes)) or not hasattr(add_columns, "__iter__"):
+        raise TypeError("add_columns is a list of words such as ['record', 'offset'], not "
+                        f"{type(add_columns).__name__}")
+    else:
+        words = [word("add_columns", value) for value in add_columns]
+    return {"add_columns": words, "hex_columns": flag("hex_columns", hex_columns)}
+
+
 def _word_list(option):
     return "; ".join(f'"{w}"{" (the default)" if i == 0 else ""}: {help}'
                      for i, (w, help) in enumerate(WORDS[option]))
@@ -126,11 +139,11 @@ def _word_list(option):
 
 def document(function):
     """Fills a docstring's {record_format_words}, {positive_sign_words},
-    {rdw_endian_words}, {rdw_length_words}, {rdw_reserved_words} and
-    {codepage_words} with the record layer's lists."""
+    {rdw_endian_words}, {rdw_length_words}, {rdw_reserved_words},
+    {codepage_words} and {add_columns_words} with the record layer's lists."""
     text = function.__doc__
     for option in ("record_format", "rdw_endian", "rdw_length", "rdw_reserved",
-                   "positive_sign", "codepage"):
+                   "positive_sign", "codepage", "add_columns"):
         text = text.replace("{" + option + "_words}", _word_list(option))
     function.__doc__ = text
     return function

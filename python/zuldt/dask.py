@@ -32,7 +32,8 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
                  rdw_length=_options.DEFAULT_RDW_LENGTH,
                  rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
                  record_length_field=None, record_length_adjust=0, skip_header=0,
-                 skip_trailer=0, record_prefix=0, record_suffix=0):
+                 skip_trailer=0, record_prefix=0, record_suffix=0, add_columns=None,
+                 hex_columns=False):
     """Reads host record files into a dask.dataframe.DataFrame, each file cut
     into partitions of about `blocksize` bytes on record boundaries: fixed
     length files by arithmetic (their header, trailer, prefixes and suffixes
@@ -48,7 +49,9 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     The keywords are those of zuldt.read_records; each partition is one
     read_records call on a worker (`threads` decoding threads each). The
     index is the record's number in its file less one, as read_records
-    gives it, so that a row can be traced back to its record. errors is
+    gives it, so that a row can be traced back to its record, and the
+    _record and _offset of `add_columns` are the file's numbers, not the
+    partition's. errors is
     "raise" or "null" (a refusals frame does not fit a Dask frame);
     max_errors counts the refusals of one partition. errors_file is not
     taken: the partitions are read apart, on any worker, and no one of them
@@ -63,6 +66,7 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
                                     rdw_length, rdw_reserved, variable_occurs)
     framing = _options.framing_options(record_length_field, record_length_adjust, skip_header,
                                        skip_trailer, record_prefix, record_suffix)
+    output = _options.output_columns(add_columns, hex_columns)
     if errors not in ("raise", "null"):
         raise ValueError("errors is 'raise' or 'null' for Dask frames")
     if columns is not None:
@@ -72,10 +76,11 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     if blocksize < 1:
         raise ValueError("blocksize is at least 1 byte")
     paths = _expand(paths_or_glob)
-    read_options = dict(options, columns=columns, decimals=decimals, errors=errors, **framing)
+    read_options = dict(options, columns=columns, decimals=decimals, errors=errors, **framing,
+                        **output)
     record_format = options["record_format"]
     rdw = {name: options[name] for name in ("rdw_endian", "rdw_length", "rdw_reserved")}
-    meta = _meta(layout, columns, decimals, errors)
+    meta = _meta(layout, columns, decimals, errors, output)
     if record_format == "lines":
         return _read_lines(layout, paths, blocksize, read_options, meta)
 
@@ -115,10 +120,10 @@ def _expand(paths_or_glob):
     return paths
 
 
-def _meta(layout, columns, decimals, errors):
+def _meta(layout, columns, decimals, errors, output):
     data = {}
     for name, kind, nullable in _zuldt.column_types(layout._native, columns or [], decimals,
-                                                    errors):
+                                                    errors, **output):
         plain, masked = _DTYPES.get(kind, (numpy.dtype(object), None))
         data[name] = pandas.Series([], dtype=masked if nullable and masked else plain)
     return pandas.DataFrame(data, index=pandas.RangeIndex(0))

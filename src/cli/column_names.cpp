@@ -18,6 +18,16 @@ ColumnNames::ColumnNames(const Layout& layout, std::string copybook)
     }
 }
 
+// is_added_column's rule, on the index of the names.
+bool ColumnNames::passed_over(std::string_view name) const {
+    if (column_by_name_.count(name) != 0) {
+        return false;
+    }
+    const std::string_view base = hex_column_base(name);
+    return (!base.empty() && column_by_name_.count(base) != 0) ||
+           generated_column_named(name).has_value();
+}
+
 std::uint32_t ColumnNames::column_named(std::string_view name, const std::string& input_name,
                                         std::uint64_t line, const char* what) const {
     const auto found = column_by_name_.find(name);

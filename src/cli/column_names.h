@@ -24,6 +24,11 @@ public:
     std::uint32_t column_named(std::string_view name, const std::string& input_name,
                                std::uint64_t line, const char* what) const;
 
+    // A column decode adds that is no column of the layout: a generated
+    // column ("_record") or a field's hex column ("BALANCE_hex"), which
+    // encode passes over.
+    bool passed_over(std::string_view name) const;
+
 private:
     std::unordered_map<std::string_view, std::uint32_t> column_by_name_;
     std::vector<std::string> names_;

@@ -2,6 +2,7 @@
 #include "csv_jsonl_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 
@@ -77,7 +78,9 @@ inline bool needs_quotes(const char* cell, std::size_t size) {
     return out;
 }
 
-void write_csv_row(const RecordTextFormat& format, const DecodedRecord& record, TextBuffer& out) {
+// Inlined into each of its two callers: the plain row is the hot path.
+[[gnu::always_inline]] inline void write_csv_row(const RecordTextFormat& format,
+                                                 const DecodedRecord& record, TextBuffer& out) {
     const std::size_t count = record.values.size();
     // Quoted, a cell takes twice its text and two quotes; a comma or the LF
     // follows each.
@@ -103,6 +106,193 @@ void write_csv_row(const RecordTextFormat& format, const DecodedRecord& record, 
     out.keep(write);
 }
 
+// One value in JSON: null when it is absent or refused.
+void append_json_value(const RecordTextFormat& format, const DecodedRecord& record,
+                       std::size_t column, std::string& out) {
+    if (record.values[column].state != ValueState::Present) {
+        out.append("null");
+    } else if (format.numeric[column] != 0 && !format.numbers_as_strings) {
+        out.append(record.value(column));
+    } else {
+        append_json_string(out, record.value(column));
+    }
+}
+
+// A field's bytes in JSON: null where the record holds none of them.
+void append_json_hex(const DecodedRecord& record, std::size_t column, std::string& out) {
+    if (record.values[column].length == 0) {
+        out.append("null");
+        return;
+    }
+    out.push_back('"');
+    append_value_hex(out, record, column);
+    out.push_back('"');
+}
+
+void append_number(std::uint64_t number, std::string& out) {
+    char digits[20];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, end.ptr);
+}
+
+void append_generated(const RecordTextFormat& format, GeneratedColumn column,
+                      const RecordSpan& span, std::string& out) {
+    switch (column) {
+        case GeneratedColumn::Record:
+            append_number(span.number, out);
+            return;
+        case GeneratedColumn::Offset:
+            append_number(span.offset, out);
+            return;
+        case GeneratedColumn::Length:
+            append_number(span.length, out);
+            return;
+        case GeneratedColumn::File:
+            out.append(format.format == TextFormat::Csv ? format.file_cell : format.file_json);
+            return;
+        case GeneratedColumn::Segment:
+            // plan_output refuses it until records carry a segment id.
+            out.append(format.format == TextFormat::Csv ? "" : "null");
+            return;
+    }
+}
+
+void append_planned_csv(const RecordTextFormat& format, const RecordSpan& span,
+                        const DecodedRecord& record, std::string& out) {
+    bool first = true;
+    for (const OutputColumn& column : format.plan.columns) {
+        if (!first) {
+            out.push_back(',');
+        }
+        first = false;
+        switch (column.kind) {
+            case OutputKind::Generated:
+                append_generated(format, column.generated, span, out);
+                break;
+            case OutputKind::Hex:
+                append_value_hex(out, record, column.column);
+                break;
+            case OutputKind::Value:
+                if (record.values[column.column].state != ValueState::Present) {
+                    break;
+                }
+                if (format.numeric[column.column] != 0) {
+                    out.append(record.value(column.column));
+                } else {
+                    append_csv_cell(out, record.value(column.column));
+                }
+                break;
+        }
+    }
+    out.push_back('\n');
+}
+
+void append_planned_json(const RecordTextFormat& format, const RecordSpan& span,
+                         const DecodedRecord& record, std::string& out) {
+    out.push_back('{');
+    for (std::size_t i = 0; i < format.plan.columns.size(); ++i) {
+        const OutputColumn& column = format.plan.columns[i];
+        out.append(format.plan_keys[i]);
+        switch (column.kind) {
+            case OutputKind::Generated:
+                append_generated(format, column.generated, span, out);
+                break;
+            case OutputKind::Hex:
+                append_json_hex(record, column.column, out);
+                break;
+            case OutputKind::Value:
+                append_json_value(format, record, column.column, out);
+                break;
+        }
+    }
+    out.append("}\n");
+}
+
+// An element of an OCCURS DEPENDING ON table beyond its counter: every
+// column it holds is absent.
+bool absent(const JsonNode& node, const DecodedRecord& record) {
+    if (!node.may_be_absent) {
+        return false;
+    }
+    for (std::uint32_t c = node.first_column; c < node.end_column; ++c) {
+        if (record.values[c].state != ValueState::Absent) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The nodes [begin, end) as the members of an object or the elements of an
+// array, a comma between them.
+void append_nodes(const RecordTextFormat& format, const DecodedRecord& record, std::uint32_t begin,
+                  std::uint32_t end, bool first, std::string& out) {
+    const std::vector<JsonNode>& nodes = format.plan.nested;
+    for (std::uint32_t n = begin; n < end; n = nodes[n].end) {
+        const JsonNode& node = nodes[n];
+        if (absent(node, record)) {
+            continue;
+        }
+        if (!first) {
+            out.push_back(',');
+        }
+        first = false;
+        out.append(format.node_keys[n]);
+        switch (node.kind) {
+            case JsonNode::Kind::Value:
+                append_json_value(format, record, node.column, out);
+                if (format.plan.hex_columns && !node.name.empty()) {
+                    out.push_back(',');
+                    out.append(format.hex_keys[n]);
+                    append_json_hex(record, node.column, out);
+                }
+                break;
+            case JsonNode::Kind::Object:
+                out.push_back('{');
+                append_nodes(format, record, n + 1, node.end, true, out);
+                out.push_back('}');
+                break;
+            case JsonNode::Kind::Array:
+                out.push_back('[');
+                append_nodes(format, record, n + 1, node.end, true, out);
+                out.push_back(']');
+                // An array of fields has its bytes in an array beside it.
+                if (format.plan.hex_columns && n + 1 < node.end &&
+                    nodes[n + 1].kind == JsonNode::Kind::Value) {
+                    out.push_back(',');
+                    out.append(format.hex_keys[n]);
+                    out.push_back('[');
+                    bool first_hex = true;
+                    for (std::uint32_t e = n + 1; e < node.end; ++e) {
+                        if (absent(nodes[e], record)) {
+                            continue;
+                        }
+                        if (!first_hex) {
+                            out.push_back(',');
+                        }
+                        first_hex = false;
+                        append_json_hex(record, nodes[e].column, out);
+                    }
+                    out.push_back(']');
+                }
+                break;
+        }
+    }
+}
+
+void append_nested_json(const RecordTextFormat& format, const RecordSpan& span,
+                        const DecodedRecord& record, std::string& out) {
+    out.push_back('{');
+    // The generated columns lead the plan's columns.
+    std::size_t generated = 0;
+    for (; generated < format.plan.generated.size(); ++generated) {
+        out.append(format.plan_keys[generated]);
+        append_generated(format, format.plan.generated[generated], span, out);
+    }
+    append_nodes(format, record, 0, static_cast<std::uint32_t>(format.plan.nested.size()),
+                 generated == 0, out);
+    out.append("}\n");
+}
+
 }  // namespace
 
 bool is_numeric(FieldKind kind) {
@@ -126,8 +316,51 @@ RecordTextFormat make_record_text_format(const Layout& layout, TextFormat format
     return result;
 }
 
+RecordTextFormat make_record_text_format(const Layout& layout, TextFormat format,
+                                         bool numbers_as_strings, OutputPlan plan,
+                                         const std::string& input_name) {
+    RecordTextFormat result = make_record_text_format(layout, format, numbers_as_strings);
+    result.plain = plan.generated.empty() && !plan.hex_columns &&
+                   (format == TextFormat::Csv || plan.json_shape == JsonShape::Flat);
+    if (format == TextFormat::Csv) {
+        plan.nested.clear();
+    }
+    for (const OutputColumn& column : plan.columns) {
+        std::string key = result.plan_keys.empty() ? "" : ",";
+        append_json_string(key, column.name);
+        key.push_back(':');
+        result.plan_keys.push_back(std::move(key));
+    }
+    for (const JsonNode& node : plan.nested) {
+        std::string key;
+        std::string hex;
+        if (!node.name.empty()) {
+            append_json_string(key, node.name);
+            key.push_back(':');
+            append_json_string(hex, node.name + std::string(hex_column_suffix));
+            hex.push_back(':');
+        }
+        result.node_keys.push_back(std::move(key));
+        result.hex_keys.push_back(std::move(hex));
+    }
+    append_csv_cell(result.file_cell, input_name);
+    append_json_string(result.file_json, input_name);
+    result.plan = std::move(plan);
+    return result;
+}
+
 void append_header(const Layout& layout, const RecordTextFormat& format, std::string& out) {
     if (format.format != TextFormat::Csv) {
+        return;
+    }
+    if (!format.plain) {
+        for (std::size_t i = 0; i < format.plan.columns.size(); ++i) {
+            if (i != 0) {
+                out.push_back(',');
+            }
+            append_csv_cell(out, format.plan.columns[i].name);
+        }
+        out.push_back('\n');
         return;
     }
     for (std::size_t i = 0; i < layout.columns.size(); ++i) {
@@ -175,14 +408,42 @@ void append_record_text(const RecordTextFormat& format, const DecodedRecord& rec
     out.append("}\n");
 }
 
-void write_record_text(const RecordTextFormat& format, const DecodedRecord& record,
-                       std::string& scratch, TextBuffer& out) {
-    if (format.format == TextFormat::Csv) {
+void append_row_text(const RecordTextFormat& format, const RecordSpan& span,
+                     const DecodedRecord& record, std::string& out) {
+    if (format.plain) {
+        append_record_text(format, record, out);
+    } else if (format.format == TextFormat::Csv) {
+        append_planned_csv(format, span, record, out);
+    } else if (format.plan.json_shape == JsonShape::Nested) {
+        append_nested_json(format, span, record, out);
+    } else {
+        append_planned_json(format, span, record, out);
+    }
+}
+
+void write_record_text(const RecordTextFormat& format, const RecordSpan& span,
+                       const DecodedRecord& record, std::string& scratch, TextBuffer& out) {
+    if (format.plain && format.format == TextFormat::Csv) {
         write_csv_row(format, record, out);
         return;
     }
     scratch.clear();
-    append_record_text(format, record, scratch);
+    if (format.plain) {
+        append_record_text(format, record, scratch);
+    } else if (format.format == TextFormat::Csv && !format.plan.hex_columns &&
+               !record.values.empty() &&
+               format.plan.columns.size() == format.plan.generated.size() + record.values.size()) {
+        // The generated cells lead the row: the fields then take the plain path.
+        for (const GeneratedColumn column : format.plan.generated) {
+            append_generated(format, column, span, scratch);
+            scratch.push_back(',');
+        }
+        out.keep(std::copy(scratch.begin(), scratch.end(), out.room(scratch.size())));
+        write_csv_row(format, record, out);
+        return;
+    } else {
+        append_row_text(format, span, record, scratch);
+    }
     out.keep(std::copy(scratch.begin(), scratch.end(), out.room(scratch.size())));
 }
 

@@ -49,6 +49,10 @@ CsvRecordsInput::CsvRecordsInput(ByteSource& source, const Layout& layout, const
         if (i == 0 && name.substr(0, byte_order_mark.size()) == byte_order_mark) {
             name.remove_prefix(byte_order_mark.size());
         }
+        if (names.passed_over(name)) {
+            header_.push_back(passed_over);
+            continue;
+        }
         const std::uint32_t column = names.column_named(name, source_.name(), row_.line, "header");
         if (named[column]) {
             throw CommandError(exit_usage,
@@ -79,13 +83,14 @@ bool CsvRecordsInput::next(TextRecord& record) {
     }
     if (const std::size_t bad = find_invalid_utf8(row_.text); bad != std::string_view::npos) {
         const std::size_t cell = cell_holding(row_, bad);
-        refuse_not_utf8(line_place(source_.name(), row_.line), row_.cell(cell),
-                        bad - row_.cells[cell].begin,
-                        "field " + layout_.columns[header_[cell]].name);
+        refuse_not_utf8(
+            line_place(source_.name(), row_.line), row_.cell(cell), bad - row_.cells[cell].begin,
+            header_[cell] == passed_over ? fmt::format("cell {}", cell + 1)
+                                         : "field " + layout_.columns[header_[cell]].name);
     }
     record.values.assign(layout_.columns.size(), std::nullopt);
     for (std::size_t i = 0; i < header_.size(); ++i) {
-        if (row_.cells[i].size != 0 || row_.cells[i].quoted) {
+        if (header_[i] != passed_over && (row_.cells[i].size != 0 || row_.cells[i].quoted)) {
             record.values[header_[i]] = row_.cell(i);
         }
     }

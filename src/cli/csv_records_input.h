@@ -30,7 +30,8 @@ private:
     ByteSource& source_;
     CsvReader reader_;
     CsvRow row_;
-    std::vector<std::uint32_t> header_;  // the column of each cell
+    std::vector<std::uint32_t> header_;  // the column of each cell; passed_over for the others
+    static constexpr std::uint32_t passed_over = UINT32_MAX;
 };
 
 }  // namespace zuldt::cli

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "column_options.h"
 #include "command.h"
 #include "command_error.h"
 #include "completion.h"
@@ -32,6 +33,7 @@ struct DecodeArguments {
     unsigned threads = 0;
     std::uint64_t max_errors = 0;
     std::string errors;  // --errors FILE, "" for none
+    ColumnArguments columns;
 };
 
 // "FIRST:COUNT" or "FIRST:" (to the end), FIRST from 1.
@@ -70,12 +72,13 @@ int run_decode(const DecodeArguments& arguments) {
     if (!arguments.records.empty()) {
         parse_slice(arguments.records, reader_options);
     }
+    const TextFormat text_format = arguments.format.for_file(arguments.output);
+    const RecordTextFormat format = make_record_text_format(
+        layout, text_format, arguments.json_numbers == JsonNumbers::String,
+        plan_columns(layout, arguments.columns, text_format), arguments.data);
     const InputFile data(arguments.data);
     RecordReader reader(data.fd(), codec, reader_options);
 
-    const RecordTextFormat format =
-        make_record_text_format(layout, arguments.format.for_file(arguments.output),
-                                arguments.json_numbers == JsonNumbers::String);
     if (!arguments.errors.empty() && same_output(arguments.errors, arguments.output)) {
         throw CommandError(exit_usage, "--errors " + arguments.errors +
                                            " is where the output goes too; give the refusals a "
@@ -192,6 +195,7 @@ Command add_decode_command(CLI::App& zuldt) {
     add_codec_arguments(*command, arguments->codec, CodecUse::Decoding);
     add_word_option(*command, "--json-numbers", arguments->json_numbers, json_numbers_words(),
                     parse_json_numbers, "Numbers in JSON lines");
+    add_column_arguments(*command, arguments->columns, CodecUse::Decoding);
     command
         ->add_option("--records", arguments->records,
                      "Decode COUNT records from record FIRST (from 1); FIRST: to the end")
@@ -216,7 +220,11 @@ Command add_decode_command(CLI::App& zuldt) {
                   Completion::Files);
     command->footer(
         "A refused field is written empty (null in JSON), the run goes on and ends with exit "
-        "status 1.\nCSV rows end with LF; cells holding a comma, quote, CR or LF are "
+        "status 1.\nNested JSON: groups are objects, OCCURS arrays (an OCCURS DEPENDING ON "
+        "table as long as its counter says); FILLER never appears.\nGenerated columns "
+        "(_record, _offset, _length, _segment, _file) come first; zuldt encode passes over "
+        "them and the NAME_hex columns.\nCSV rows end with LF; cells holding a comma, quote, CR or "
+        "LF are "
         "quoted.\n\nExamples:\n"
         "  zuldt decode customer.cpy customer.dat -o customer.csv\n"
         "  zuldt decode customer.cpy customer.dat -o customer.jsonl --codepage cp1047 "
@@ -227,6 +235,8 @@ Command add_decode_command(CLI::App& zuldt) {
         "  zuldt decode customer.cpy extract.dat --record-format vb --skip-header 80\n"
         "  zuldt decode customer.cpy stripped.dat --record-length-field REC-LEN\n"
         "  zuldt decode customer.cpy - --records 1:10 < customer.dat\n"
+        "  zuldt decode customer.cpy customer.dat -o customer.jsonl --json-shape nested\n"
+        "  zuldt decode customer.cpy customer.dat --add-columns record,offset --hex-columns\n"
         "  zuldt decode customer.cpy customer.dat -o customer.csv --errors refused.csv\n\n"
         "Exit status: 0 all decoded, 1 data refused or a short last record, 2 usage, "
         "copybook or file errors.");

@@ -8,6 +8,7 @@
 
 #include "byte_source.h"
 #include "column_names.h"
+#include "column_options.h"
 #include "command.h"
 #include "command_error.h"
 #include "csv_records_input.h"
@@ -25,6 +26,7 @@ struct EncodeArguments {
     std::string input;
     std::string output = "-";
     TextFormatArgument format;
+    ColumnArguments columns;
 };
 
 int run_encode(const EncodeArguments& arguments) {
@@ -36,6 +38,8 @@ int run_encode(const EncodeArguments& arguments) {
                                            "without headers, trailers or bytes around them");
     }
     const ReaderOptions framing = make_reader_options(arguments.codec, codec);
+    const TextFormat format = arguments.format.for_file(arguments.input);
+    const OutputPlan plan = plan_columns(layout, arguments.columns, format);
     const InputFile input(arguments.input);
     ByteSource source(input.fd(), input.name());
     OutputFile output(arguments.output,
@@ -46,8 +50,9 @@ int run_encode(const EncodeArguments& arguments) {
     // write, so that a refused output is reported before the input's faults.
     const ColumnNames names(layout, arguments.layout.copybook);
     std::unique_ptr<TextRecordsInput> text;
-    if (arguments.format.for_file(arguments.input) == TextFormat::JsonLines) {
-        text = std::make_unique<JsonLinesInput>(source, layout, names);
+    if (format == TextFormat::JsonLines) {
+        text = std::make_unique<JsonLinesInput>(
+            source, layout, names, plan.json_shape == JsonShape::Nested ? &plan.nested : nullptr);
     } else {
         text = std::make_unique<CsvRecordsInput>(source, layout, names);
     }
@@ -94,17 +99,21 @@ Command add_encode_command(CLI::App& zuldt) {
                       "when every value was encoded");
     add_text_format_option(*command, arguments->format, "inputs");
     add_codec_arguments(*command, arguments->codec, CodecUse::Encoding);
+    add_column_arguments(*command, arguments->columns, CodecUse::Encoding);
     command->footer(
         "CSV: the header row names columns of the layout (any order; a column left out has "
         "no value).\nAn empty cell is no value; \"\" is empty text. JSON lines: one object a "
-        "line, null for no value.\nThe first value the layout cannot take ends the run with "
+        "line, null for no value; nested JSON (--json-shape nested) as decode writes it.\nThe "
+        "columns decode adds (_record, _offset, _length, _segment, _file, NAME_hex) are passed "
+        "over.\nThe first value the layout cannot take ends the run with "
         "exit status 1 and no output file.\n\nExamples:\n"
         "  zuldt encode customer.cpy customer.csv -o customer.dat\n"
         "  zuldt decode customer.cpy old.dat | zuldt encode customer.cpy - -o new.dat\n"
         "  zuldt encode customer.cpy customer.jsonl --record-format rdw -o customer.dat\n"
         "  zuldt encode customer.cpy customer.csv --record-format vb --block-size 27998 -o "
         "customer.dat\n"
-        "  zuldt encode customer.cpy - --format jsonl -o customer.dat < customer.jsonl\n\n"
+        "  zuldt encode customer.cpy - --format jsonl -o customer.dat < customer.jsonl\n"
+        "  zuldt encode customer.cpy nested.jsonl --json-shape nested -o customer.dat\n\n"
         "Exit status: 0 all encoded, 1 a value refused or malformed input, 2 usage, copybook, "
         "column name or file errors.");
     return {command, [arguments] { return run_encode(*arguments); }};

@@ -106,12 +106,14 @@ const char* type_name(json::json_type type) {
 
 }  // namespace
 
-JsonLinesInput::JsonLinesInput(ByteSource& source, const Layout& layout, const ColumnNames& names)
+JsonLinesInput::JsonLinesInput(ByteSource& source, const Layout& layout, const ColumnNames& names,
+                               const std::vector<JsonNode>* nested)
     : source_(source),
       names_(names),
       longest_(static_cast<std::size_t>(
           std::min<std::uint64_t>(longest_json_line(layout), SIZE_MAX - 1))),
-      given_on_(layout.columns.size(), 0) {}
+      given_on_(layout.columns.size(), 0),
+      nested_(nested) {}
 
 std::string JsonLinesInput::place() const { return line_place(source_.name(), line_number_); }
 
@@ -152,91 +154,195 @@ bool JsonLinesInput::next(TextRecord& record) {
     return false;
 }
 
+namespace {
+
+[[noreturn]] void malformed(const std::string& place, simdjson::error_code error) {
+    throw CommandError(exit_refused, fmt::format("{}: not a JSON object: {}", place,
+                                                 simdjson::error_message(error)));
+}
+
+}  // namespace
+
 void JsonLinesInput::read_object(TextRecord& record) {
-    const auto malformed = [&](simdjson::error_code error) {
-        return CommandError(exit_refused, fmt::format("{}: not a JSON object: {}", place(),
-                                                      simdjson::error_message(error)));
-    };
     padded_.resize(line_.size() + simdjson::SIMDJSON_PADDING);
     std::memcpy(padded_.data(), line_.data(), line_.size());
     json::document document;
     if (const auto error =
             parser_.iterate(padded_.data(), line_.size(), padded_.size()).get(document)) {
-        throw malformed(error);
+        malformed(place(), error);
     }
     json::object object;
     if (const auto error = document.get_object().get(object)) {
-        throw malformed(error);
+        malformed(place(), error);
     }
-    for (auto member : object) {
-        json::field field;
-        std::string_view key;
-        if (const auto error = std::move(member).get(field)) {
-            throw malformed(error);
-        }
-        if (const auto error = field.unescaped_key().get(key)) {
-            throw malformed(error);
-        }
-        const std::uint32_t column = names_.column_named(key, source_.name(), line_number_, "key");
-        if (given_on_[column] == line_number_) {
-            throw CommandError(exit_refused,
-                               fmt::format("{}: key \"{}\" appears twice", place(), key));
-        }
-        given_on_[column] = line_number_;
-        json::value value = field.value();
-        json::json_type type{};
-        if (const auto error = value.type().get(type)) {
-            throw malformed(error);
-        }
-        switch (type) {
-            case json::json_type::null: {
-                bool null = false;
-                if (const auto error = value.is_null().get(null)) {
-                    throw malformed(error);
-                }
-                break;
+    if (nested_ != nullptr) {
+        read_members(object, 0, static_cast<std::uint32_t>(nested_->size()), "", record);
+    } else {
+        for (auto member : object) {
+            json::field field;
+            std::string_view key;
+            if (const auto error = std::move(member).get(field)) {
+                malformed(place(), error);
             }
-            case json::json_type::number: {
-                const std::string_view number = trimmed(value.raw_json_token());
-                const std::size_t end = json_number_end(number);
-                // The parser's token runs to the next structural character:
-                // a number followed by a quote or a letter is a comma or
-                // brace left out, not a bad number.
-                if (end != std::string_view::npos && end < number.size() &&
-                    !continues_number(number[end])) {
-                    throw CommandError(
-                        exit_refused,
-                        fmt::format("{}: not valid JSON: a comma or a closing brace must "
-                                    "follow the value of key \"{}\"",
-                                    place(), key));
-                }
-                if (end != number.size()) {
-                    throw CommandError(exit_refused,
-                                       fmt::format("{}: key \"{}\": {} is not a JSON number",
-                                                   place(), key, number));
-                }
-                record.values[column] = number;
-                break;
+            if (const auto error = field.unescaped_key().get(key)) {
+                malformed(place(), error);
             }
-            case json::json_type::string: {
-                std::string_view text;
-                if (const auto error = value.get_string().get(text)) {
-                    throw malformed(error);
-                }
-                record.values[column] = text;
-                break;
+            if (names_.passed_over(key)) {
+                continue;
             }
-            default:
-                throw CommandError(exit_refused,
-                                   fmt::format("{}: key \"{}\" holds a JSON {}; give a "
-                                               "string, a number or null",
-                                               place(), key, type_name(type)));
+            const std::uint32_t column =
+                names_.column_named(key, source_.name(), line_number_, "key");
+            read_value(field.value(), key, column, record);
         }
     }
     if (document.current_location().error() == simdjson::SUCCESS) {
         throw CommandError(
             exit_refused,
             fmt::format("{}: text after the JSON object; write one object a line", place()));
+    }
+}
+
+void JsonLinesInput::read_members(json::object object, std::uint32_t begin, std::uint32_t end,
+                                  std::string_view group, TextRecord& record) {
+    const std::vector<JsonNode>& nodes = *nested_;
+    for (auto member : object) {
+        json::field field;
+        std::string_view key;
+        if (const auto error = std::move(member).get(field)) {
+            malformed(place(), error);
+        }
+        if (const auto error = field.unescaped_key().get(key)) {
+            malformed(place(), error);
+        }
+        const auto member_named = [&](std::string_view name) {
+            std::uint32_t n = begin;
+            while (n < end && nodes[n].name != name) {
+                n = nodes[n].end;
+            }
+            return n;
+        };
+        if (const std::uint32_t n = member_named(key); n < end) {
+            read_node(field.value(), n, key, record);
+            continue;
+        }
+        // A member's hex key, or at the top a generated column.
+        const std::string_view base = hex_column_base(key);
+        const bool hex = !base.empty() && member_named(base) < end;
+        if (hex || (group.empty() && names_.passed_over(key))) {
+            continue;
+        }
+        throw CommandError(
+            exit_usage,
+            fmt::format(
+                "{}: key \"{}\" is no member of {} in the layout ('zuldt layout' lists "
+                "the fields)",
+                place(), printable(key),
+                group.empty() ? std::string("the line's object") : "group " + printable(group)));
+    }
+}
+
+void JsonLinesInput::read_node(json::value value, std::uint32_t n, std::string_view key,
+                               TextRecord& record) {
+    const JsonNode& node = (*nested_)[n];
+    json::json_type type{};
+    if (const auto error = value.type().get(type)) {
+        malformed(place(), error);
+    }
+    switch (node.kind) {
+        case JsonNode::Kind::Value:
+            read_value(value, key, node.column, record);
+            return;
+        case JsonNode::Kind::Object: {
+            json::object object;
+            if (type != json::json_type::object ||
+                value.get_object().get(object) != simdjson::SUCCESS) {
+                throw CommandError(exit_refused,
+                                   fmt::format("{}: key \"{}\" is a group: give an object", place(),
+                                               printable(key)));
+            }
+            read_members(object, n + 1, node.end, key, record);
+            return;
+        }
+        case JsonNode::Kind::Array: {
+            json::array array;
+            if (type != json::json_type::array ||
+                value.get_array().get(array) != simdjson::SUCCESS) {
+                throw CommandError(exit_refused,
+                                   fmt::format("{}: key \"{}\" is a table (OCCURS): give an array",
+                                               place(), printable(key)));
+            }
+            std::uint32_t element = n + 1;
+            for (auto item : array) {
+                json::value next;
+                if (const auto error = item.get(next)) {
+                    malformed(place(), error);
+                }
+                if (element >= node.end) {
+                    throw CommandError(exit_refused,
+                                       fmt::format("{}: key \"{}\" holds more elements than its "
+                                                   "OCCURS allows",
+                                                   place(), printable(key)));
+                }
+                read_node(next, element, key, record);
+                element = (*nested_)[element].end;
+            }
+            return;
+        }
+    }
+}
+
+void JsonLinesInput::read_value(json::value value, std::string_view key, std::uint32_t column,
+                                TextRecord& record) {
+    if (given_on_[column] == line_number_) {
+        throw CommandError(exit_refused, fmt::format("{}: key \"{}\" appears twice", place(), key));
+    }
+    given_on_[column] = line_number_;
+    json::json_type type{};
+    if (const auto error = value.type().get(type)) {
+        malformed(place(), error);
+    }
+    switch (type) {
+        case json::json_type::null: {
+            bool null = false;
+            if (const auto error = value.is_null().get(null)) {
+                malformed(place(), error);
+            }
+            break;
+        }
+        case json::json_type::number: {
+            const std::string_view number = trimmed(value.raw_json_token());
+            const std::size_t end = json_number_end(number);
+            // The parser's token runs to the next structural character:
+            // a number followed by a quote or a letter is a comma or
+            // brace left out, not a bad number.
+            if (end != std::string_view::npos && end < number.size() &&
+                !continues_number(number[end])) {
+                throw CommandError(exit_refused,
+                                   fmt::format("{}: not valid JSON: a comma or a closing brace "
+                                               "must follow the value of key \"{}\"",
+                                               place(), key));
+            }
+            if (end != number.size()) {
+                throw CommandError(
+                    exit_refused,
+                    fmt::format("{}: key \"{}\": {} is not a JSON number", place(), key, number));
+            }
+            record.values[column] = number;
+            break;
+        }
+        case json::json_type::string: {
+            std::string_view text;
+            if (const auto error = value.get_string().get(text)) {
+                malformed(place(), error);
+            }
+            record.values[column] = text;
+            break;
+        }
+        default:
+            throw CommandError(exit_refused,
+                               fmt::format("{}: key \"{}\" holds a JSON {}; give a string, a "
+                                           "number or null",
+                                           place(), key, type_name(type)));
     }
 }
 

@@ -8,8 +8,8 @@ void TextBatchOutput::clear() {
     row_ends_.clear();
 }
 
-void TextBatchOutput::add(const RecordSpan& /*span*/, const DecodedRecord& record) {
-    write_record_text(format_, record, scratch_, text_);
+void TextBatchOutput::add(const RecordSpan& span, const DecodedRecord& record) {
+    write_record_text(format_, span, record, scratch_, text_);
     row_ends_.push_back(text_.size());
 }
 

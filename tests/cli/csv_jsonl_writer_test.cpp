@@ -13,6 +13,7 @@ namespace {
 
 using zuldt::DecodedRecord;
 using zuldt::DecodedValue;
+using zuldt::RecordSpan;
 using zuldt::TextFormat;
 using zuldt::ValueState;
 using zuldt::cli::RecordTextFormat;
@@ -51,7 +52,7 @@ void expect_same_text(const RecordTextFormat& format, const std::vector<DecodedR
     TextBuffer fast;
     for (const DecodedRecord& record : records) {
         zuldt::cli::append_record_text(format, record, plain);
-        zuldt::cli::write_record_text(format, record, scratch, fast);
+        zuldt::cli::write_record_text(format, RecordSpan{}, record, scratch, fast);
     }
     EXPECT_EQ(std::string(fast.view()), plain);
 }
@@ -116,6 +117,33 @@ TEST_F(RecordText, CsvAndJsonOfEveryLengthAgreeWithThePlainWay) {
     expect_same_text(zuldt::cli::make_record_text_format(layout, TextFormat::Csv, false), records);
     expect_same_text(zuldt::cli::make_record_text_format(layout, TextFormat::JsonLines, false),
                      records);
+}
+
+// Generated cells lead a CSV row written the fast way: the same text as
+// the plain way, quoted names included.
+TEST_F(RecordText, GeneratedCellsBeforeTheFastRowAgreeWithThePlainWay) {
+    zuldt::OutputOptions options;
+    options.generated = {zuldt::GeneratedColumn::File, zuldt::GeneratedColumn::Record,
+                         zuldt::GeneratedColumn::Length};
+    const RecordTextFormat format = zuldt::cli::make_record_text_format(
+        layout, TextFormat::Csv, false, zuldt::plan_output(layout, options), "in, \"2\".dat");
+    const std::vector<DecodedRecord> records = {
+        record_of({{"Smith, John"}, {"0.00"}, {"\"Q\""}}),
+        record_of({{"", ValueState::Refused}, {"1.50"}, {"", ValueState::Absent}}),
+    };
+    std::string plain;
+    std::string scratch;
+    TextBuffer fast;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        RecordSpan span;
+        span.number = 7 + i;
+        span.length = 40;
+        zuldt::cli::append_row_text(format, span, records[i], plain);
+        zuldt::cli::write_record_text(format, span, records[i], scratch, fast);
+    }
+    EXPECT_EQ(std::string(fast.view()), plain);
+    EXPECT_EQ(plain.substr(0, plain.find('\n')),
+              "7,40,\"in, \"\"2\"\".dat\",\"Smith, John\",0.00,\"\"\"Q\"\"\"");
 }
 
 }  // namespace

@@ -415,6 +415,8 @@ bool RecordCodec::decode(const unsigned char* record, std::size_t length,
         out.values.resize(s.plan.columns.size());
     }
     out.refusals.clear();
+    out.bytes = record;
+    out.size = length;
     TextWriter text(out.text, s.plan.text_reserve);
     if (s.options.lines) {
         decode_line(s, record, length, record_number, file_offset, text, out);

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "fields/code_page.h"
 #include "zuldt_records.hpp"
@@ -60,6 +61,24 @@ constexpr std::array<OptionWord, 2> json_numbers = {{
     {"string", "numbers as JSON strings (\"12.50\")"},
 }};
 
+constexpr std::array<OptionWord, 2> json_shapes = {{
+    {"flat", "one key a column, named as the CSV header names it"},
+    {"nested", "groups as objects, OCCURS as arrays (as long as the counter says)"},
+}};
+
+constexpr std::array<OptionWord, 2> json_roots = {{
+    {"keep", "nested JSON keeps the record's level-01 name as the outer key"},
+    {"drop", "nested JSON begins with the level-01 item's members"},
+}};
+
+constexpr std::array<OptionWord, 5> generated_columns = {{
+    {"record", "_record, the record's number from 1"},
+    {"offset", "_offset, the file offset of the record's first data byte"},
+    {"length", "_length, the record's data length without descriptors"},
+    {"segment", "_segment, the record's segment id"},
+    {"file", "_file, the input file's name as given"},
+}};
+
 constexpr std::array<OptionWord, 6> code_pages = {{
     {"cp037", "EBCDIC of the USA and Canada"},
     {"cp273", "EBCDIC of Germany and Austria"},
@@ -83,6 +102,9 @@ constexpr OptionWords positive_sign_list = words_of("positive_sign", positive_si
 constexpr OptionWords text_format_list = words_of("format", text_formats);
 constexpr OptionWords json_numbers_list = words_of("json_numbers", json_numbers);
 constexpr OptionWords code_page_list = words_of("codepage", code_pages);
+constexpr OptionWords json_shape_list = words_of("json_shape", json_shapes);
+constexpr OptionWords json_root_list = words_of("json_root", json_roots);
+constexpr OptionWords add_columns_list = words_of("add_columns", generated_columns);
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -142,16 +164,21 @@ const OptionWords& positive_sign_words() { return positive_sign_list; }
 const OptionWords& text_format_words() { return text_format_list; }
 const OptionWords& json_numbers_words() { return json_numbers_list; }
 const OptionWords& code_page_words() { return code_page_list; }
+const OptionWords& json_shape_words() { return json_shape_list; }
+const OptionWords& json_root_words() { return json_root_list; }
+const OptionWords& add_columns_words() { return add_columns_list; }
 
 // The word given comes from the user: it is shown printable.
 OptionError::OptionError(std::string option, std::string expected, const std::string& given)
-    : std::invalid_argument(option + " " + expected + ", not " + printable(given)),
+    : std::invalid_argument(option + " " + expected +
+                            (given.empty() ? std::string() : ", not " + printable(given))),
       option_(std::move(option)),
       expected_(std::move(expected)),
       given_(printable(given)) {}
 
 std::string OptionError::message(std::string_view option_as_written) const {
-    return std::string(option_as_written) + " " + expected_ + ", not " + given_;
+    return std::string(option_as_written) + " " + expected_ +
+           (given_.empty() ? std::string() : ", not " + given_);
 }
 
 // The enums' order is their lists' order: parse_word and word_of rely on it.
@@ -164,6 +191,9 @@ static_assert(static_cast<std::size_t>(RdwReserved::Any) == 1);
 static_assert(static_cast<std::size_t>(PositiveSign::F) == 2);
 static_assert(static_cast<std::size_t>(TextFormat::JsonLines) == 1);
 static_assert(static_cast<std::size_t>(JsonNumbers::String) == 1);
+static_assert(static_cast<std::size_t>(JsonShape::Nested) == 1);
+static_assert(static_cast<std::size_t>(JsonRoot::Drop) == 1);
+static_assert(static_cast<std::size_t>(GeneratedColumn::File) == 4);
 
 RecordFormat parse_record_format(std::string_view word) {
     return parse_word<RecordFormat>(record_format_list, word);
@@ -187,6 +217,28 @@ JsonNumbers parse_json_numbers(std::string_view word) {
     return parse_word<JsonNumbers>(json_numbers_list, word);
 }
 
+JsonShape parse_json_shape(std::string_view word) {
+    return parse_word<JsonShape>(json_shape_list, word);
+}
+JsonRoot parse_json_root(std::string_view word) {
+    return parse_word<JsonRoot>(json_root_list, word);
+}
+GeneratedColumn parse_generated_column(std::string_view word) {
+    return parse_word<GeneratedColumn>(add_columns_list, word);
+}
+
+std::vector<GeneratedColumn> parse_add_columns(std::string_view words) {
+    std::vector<GeneratedColumn> columns;
+    for (;;) {
+        const std::size_t comma = words.find(',');
+        columns.push_back(parse_generated_column(words.substr(0, comma)));
+        if (comma == std::string_view::npos) {
+            return columns;
+        }
+        words.remove_prefix(comma + 1);
+    }
+}
+
 const char* record_format_word(RecordFormat format) { return word_of(record_format_list, format); }
 const char* rdw_endian_word(RdwEndian endian) { return word_of(rdw_endian_list, endian); }
 const char* rdw_length_word(RdwLength length) { return word_of(rdw_length_list, length); }
@@ -194,6 +246,11 @@ const char* rdw_reserved_word(RdwReserved reserved) { return word_of(rdw_reserve
 const char* positive_sign_word(PositiveSign sign) { return word_of(positive_sign_list, sign); }
 const char* text_format_word(TextFormat format) { return word_of(text_format_list, format); }
 const char* json_numbers_word(JsonNumbers numbers) { return word_of(json_numbers_list, numbers); }
+const char* json_shape_word(JsonShape shape) { return word_of(json_shape_list, shape); }
+const char* json_root_word(JsonRoot root) { return word_of(json_root_list, root); }
+const char* generated_column_word(GeneratedColumn column) {
+    return word_of(add_columns_list, column);
+}
 
 void check_code_page(std::string_view name) { static_cast<void>(records::load_code_page(name)); }
 
