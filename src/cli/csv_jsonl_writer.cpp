@@ -161,8 +161,16 @@ void append_record_text(const RecordTextFormat& format, const DecodedRecord& rec
         return;
     }
     out.push_back('{');
+    bool first = true;
     for (std::size_t i = 0; i < count; ++i) {
-        out.append(format.json_keys[i]);
+        if (record.values[i].state == ValueState::OtherSegment) {
+            // Another segment's field: the record has no such key.
+            continue;
+        }
+        // Every key but the first is written after its comma.
+        out.append(first && i != 0 ? std::string_view(format.json_keys[i]).substr(1)
+                                   : std::string_view(format.json_keys[i]));
+        first = false;
         if (record.values[i].state != ValueState::Present) {
             out.append("null");
         } else if (format.numeric[i] != 0 && !format.numbers_as_strings) {

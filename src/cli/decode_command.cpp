@@ -73,8 +73,9 @@ int run_decode(const DecodeArguments& arguments) {
     const InputFile data(arguments.data);
     RecordReader reader(data.fd(), codec, reader_options);
 
+    // The codec's layout: with segments, every alternative they map is laid out.
     const RecordTextFormat format =
-        make_record_text_format(layout, arguments.format.for_file(arguments.output),
+        make_record_text_format(codec.layout(), arguments.format.for_file(arguments.output),
                                 arguments.json_numbers == JsonNumbers::String);
     if (!arguments.errors.empty() && same_output(arguments.errors, arguments.output)) {
         throw CommandError(exit_usage, "--errors " + arguments.errors +
@@ -89,7 +90,7 @@ int run_decode(const DecodeArguments& arguments) {
                        RunInputs{{{data.fd(), data.name()}}, {arguments.layout.copybook}}, codec);
     }
     std::string header;
-    append_header(layout, format, header);
+    append_header(codec.layout(), format, header);
     output.write(header);
 
     // --strict stops at the first refusal, as --max-errors 1 does.

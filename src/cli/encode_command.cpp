@@ -44,12 +44,14 @@ int run_encode(const EncodeArguments& arguments) {
 
     // A CSV header row is read here, after the output is judged safe to
     // write, so that a refused output is reported before the input's faults.
-    const ColumnNames names(layout, arguments.layout.copybook);
+    // The codec's layout: with segments, every alternative they map is laid out.
+    const Layout& columns = codec.layout();
+    const ColumnNames names(columns, arguments.layout.copybook);
     std::unique_ptr<TextRecordsInput> text;
     if (arguments.format.for_file(arguments.input) == TextFormat::JsonLines) {
-        text = std::make_unique<JsonLinesInput>(source, layout, names);
+        text = std::make_unique<JsonLinesInput>(source, columns, names);
     } else {
-        text = std::make_unique<CsvRecordsInput>(source, layout, names);
+        text = std::make_unique<CsvRecordsInput>(source, columns, names);
     }
 
     TextRecord values;
@@ -65,6 +67,7 @@ int run_encode(const EncodeArguments& arguments) {
             }
             throw CommandError(exit_refused, message);
         }
+        codec.fit_record(record, framing.format, framing.measured_length);
         Refusal unframed;
         if (!writer.write(record, unframed)) {
             throw CommandError(exit_refused,

@@ -152,6 +152,63 @@ void add_framing_options(CLI::App& command, FileFormat& file, CodecUse use) {
         ->check(option_range("record_suffix", 0, max_record_length));
 }
 
+namespace {
+
+std::vector<std::string> split_ids(const std::string& text) {
+    std::vector<std::string> ids;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', begin);
+        ids.push_back(text.substr(begin, comma - begin));
+        if (comma == std::string::npos) {
+            return ids;
+        }
+        begin = comma + 1;
+    }
+}
+
+// --segment-field, --segment, --segment-default, --segment-filter.
+void add_segment_arguments(CLI::App& command, SegmentOptions& segments) {
+    command
+        .add_option("--segment-field", segments.field,
+                    "A multi-segment file: the field of every record (outside the REDEFINES "
+                    "alternatives) whose value says which alternative the record is")
+        ->type_name("NAME");
+    command
+        .add_option_function<std::vector<std::string>>(
+            "--segment",
+            [&segments](const std::vector<std::string>& maps) {
+                for (const std::string& map : maps) {
+                    const std::size_t equals = map.find('=');
+                    segments.alternatives.push_back(
+                        {map.substr(0, equals), split_ids(map.substr(equals + 1))});
+                }
+            },
+            "Records whose segment id is one of IDS are the REDEFINES alternative ALTERNATIVE "
+            "(by its name, or a field inside a FILLER alternative); ids as text or hex "
+            "(X'C300'), trailing blanks and X'00' ignored (repeatable)")
+        ->type_name("ALTERNATIVE=ID[,ID...]")
+        ->allow_extra_args(false)
+        ->check(CLI::Validator(
+            [](const std::string& map) {
+                return map.find('=') == std::string::npos || map.front() == '='
+                           ? "it is ALTERNATIVE=ID[,ID...], not " + printable(map)
+                           : std::string();
+            },
+            "", ""));
+    add_word_option(command, "--segment-default", segments.unknown, segment_default_words(),
+                    parse_segment_default, "A record whose segment id no --segment maps");
+    command
+        .add_option_function<std::string>(
+            "--segment-filter",
+            [&segments](const std::string& ids) { segments.filter = split_ids(ids); },
+            "Decode only the records of these segment ids; the others are skipped, still "
+            "counted in record numbers")
+        ->type_name("ID[,ID...]");
+}
+
+}  // namespace
+
 void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse use) {
     CLI::Option* codepage =
         command
@@ -181,11 +238,36 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
                     parse_rdw_reserved, "What reading makes of an RDW's two reserved bytes");
     add_framing_options(command, arguments.file, use);
     command
-        .add_option("--record-length", arguments.file.record_length,
-                    "Fixed records of N bytes when they are longer than the layout (the bytes "
-                    "past it are ignored when decoding, blanks when encoding)")
-        ->type_name("N")
-        ->check(option_range("record_length", 1, max_record_length));
+        .add_option_function<std::string>(
+            "--record-length",
+            [&arguments](const std::string& text) {
+                arguments.file.segment_length = text == "segment";
+                if (!arguments.file.segment_length) {
+                    arguments.file.record_length = static_cast<std::uint32_t>(std::stoul(text));
+                }
+            },
+            "Fixed records of N bytes when they are longer than the layout (the bytes "
+            "past it are ignored when decoding, blanks when encoding); segment: each record "
+            "as long as its own segment's alternative, back to back (with --segment)")
+        ->type_name("N|segment")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                if (text == "segment") {
+                    return std::string();
+                }
+                if (text.empty() || text.size() > 19 ||
+                    text.find_first_not_of("0123456789") != std::string::npos) {
+                    return "it is a number of bytes or 'segment', not " + printable(text);
+                }
+                try {
+                    check_option_range("record_length", std::stoull(text), 1, max_record_length);
+                } catch (const OptionError& refused) {
+                    return refused.message("it");
+                }
+                return std::string();
+            },
+            "", ""));
+    add_segment_arguments(command, arguments.segments);
     command.add_flag("--variable-occurs", arguments.file.variable_occurs,
                      "Fixed records and lines of a layout with OCCURS DEPENDING ON are each as "
                      "long as their counters give (by default every one takes the layout's "
@@ -221,10 +303,14 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
     options.strict = arguments.strict;
     apply_file_format(arguments.file, layout, options);
     options.positive_sign = arguments.positive_sign;
+    options.segments = arguments.segments;
     try {
         return RecordCodec(layout, options);
     } catch (const OptionError& error) {
-        throw CommandError(exit_usage, error.message(command_spelling(error.option())));
+        // The one option named otherwise in the command: it is repeated, one map each.
+        const std::string spelling =
+            error.option() == "segments" ? "--segment" : command_spelling(error.option());
+        throw CommandError(exit_usage, error.message(spelling));
     } catch (const CodecError& error) {
         throw CommandError(exit_usage,
                            std::string(error.what()) + " (iconv -l lists the system's pages)");

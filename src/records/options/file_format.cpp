@@ -14,10 +14,10 @@ void apply_file_format(const FileFormat& file, const Layout& layout, CodecOption
     codec.lines = file.record_format == RecordFormat::Lines;
     // On the host a record of a fixed-length file takes the whole length
     // whatever its counters say; the bytes past them are padding. A
-    // descriptor, or a length field, gives each record its own length
-    // instead.
-    const bool fixed_length =
-        (file.record_format == RecordFormat::Fixed && file.record_length_field.empty()) ||
+    // descriptor, a length field, or with segment_length a segment's own
+    // alternative gives each record its own length instead.
+    const bool fixed_length = (file.record_format == RecordFormat::Fixed &&
+                               file.record_length_field.empty() && !file.segment_length) ||
         file.record_format == RecordFormat::Lines;
     if (codec.record_length == 0 && fixed_length && layout.variable_length &&
         !file.variable_occurs) {
@@ -50,6 +50,7 @@ ReaderOptions reader_options_for(const FileFormat& file, const RecordCodec& code
     options.format = file.record_format;
     options.rdw = rdw_form(file);
     options.record_length = file.record_length;
+    options.measured_length = file.segment_length;
     options.skip_header = file.skip_header;
     options.skip_trailer = file.skip_trailer;
     options.record_prefix = file.record_prefix;

@@ -60,6 +60,13 @@ constexpr std::array<OptionWord, 2> json_numbers = {{
     {"string", "numbers as JSON strings (\"12.50\")"},
 }};
 
+constexpr std::array<OptionWord, 3> segment_defaults = {{
+    {"refuse",
+     "a record whose segment id is mapped to no alternative is refused (UNKNOWN_SEGMENT)"},
+    {"first", "such a record is decoded with the first alternative of the segments' area"},
+    {"skip", "such a record is left out of the output"},
+}};
+
 constexpr std::array<OptionWord, 6> code_pages = {{
     {"cp037", "EBCDIC of the USA and Canada"},
     {"cp273", "EBCDIC of Germany and Austria"},
@@ -83,6 +90,7 @@ constexpr OptionWords positive_sign_list = words_of("positive_sign", positive_si
 constexpr OptionWords text_format_list = words_of("format", text_formats);
 constexpr OptionWords json_numbers_list = words_of("json_numbers", json_numbers);
 constexpr OptionWords code_page_list = words_of("codepage", code_pages);
+constexpr OptionWords segment_default_list = words_of("segment_default", segment_defaults);
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -142,6 +150,7 @@ const OptionWords& positive_sign_words() { return positive_sign_list; }
 const OptionWords& text_format_words() { return text_format_list; }
 const OptionWords& json_numbers_words() { return json_numbers_list; }
 const OptionWords& code_page_words() { return code_page_list; }
+const OptionWords& segment_default_words() { return segment_default_list; }
 
 // The word given comes from the user: it is shown printable.
 OptionError::OptionError(std::string option, std::string expected, const std::string& given)
@@ -164,6 +173,7 @@ static_assert(static_cast<std::size_t>(RdwReserved::Any) == 1);
 static_assert(static_cast<std::size_t>(PositiveSign::F) == 2);
 static_assert(static_cast<std::size_t>(TextFormat::JsonLines) == 1);
 static_assert(static_cast<std::size_t>(JsonNumbers::String) == 1);
+static_assert(static_cast<std::size_t>(SegmentDefault::Skip) == 2);
 
 RecordFormat parse_record_format(std::string_view word) {
     return parse_word<RecordFormat>(record_format_list, word);
@@ -186,6 +196,9 @@ TextFormat parse_text_format(std::string_view word) {
 JsonNumbers parse_json_numbers(std::string_view word) {
     return parse_word<JsonNumbers>(json_numbers_list, word);
 }
+SegmentDefault parse_segment_default(std::string_view word) {
+    return parse_word<SegmentDefault>(segment_default_list, word);
+}
 
 const char* record_format_word(RecordFormat format) { return word_of(record_format_list, format); }
 const char* rdw_endian_word(RdwEndian endian) { return word_of(rdw_endian_list, endian); }
@@ -194,6 +207,9 @@ const char* rdw_reserved_word(RdwReserved reserved) { return word_of(rdw_reserve
 const char* positive_sign_word(PositiveSign sign) { return word_of(positive_sign_list, sign); }
 const char* text_format_word(TextFormat format) { return word_of(text_format_list, format); }
 const char* json_numbers_word(JsonNumbers numbers) { return word_of(json_numbers_list, numbers); }
+const char* segment_default_word(SegmentDefault unknown) {
+    return word_of(segment_default_list, unknown);
+}
 
 void check_code_page(std::string_view name) { static_cast<void>(records::load_code_page(name)); }
 
