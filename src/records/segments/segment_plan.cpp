@@ -196,13 +196,31 @@ SegmentPlan plan_segments(Layout& layout, const SegmentOptions& options, const C
     const std::vector<bool> redefined = copybook::redefined_items(items);
 
     // The segment field: a column every record has.
+    const std::string wanted = copybook::ascii_upper(options.field);
     std::int64_t field = -1;
-    for (std::size_t c = 0; c < layout.columns.size(); ++c) {
-        const Column& column = layout.columns[c];
-        if (column.name == options.field || column.path == options.field ||
-            column.name == copybook::ascii_upper(options.field)) {
+    for (std::size_t i = 0; i < items.size() && field < 0; ++i) {
+        if (items[i].name != wanted || items[i].filler) {
+            continue;
+        }
+        for (std::int32_t a = static_cast<std::int32_t>(i); a >= 0;
+             a = items[static_cast<std::size_t>(a)].parent) {
+            if (is_alternative(items, redefined, static_cast<std::size_t>(a))) {
+                throw OptionError("segment_field",
+                                  "must name a field outside every REDEFINES alternative",
+                                  quoted(options.field) + ", which lies in " +
+                                      items[static_cast<std::size_t>(a)].name);
+            }
+        }
+        for (std::size_t c = 0; c < layout.columns.size(); ++c) {
+            if (layout.columns[c].item == i) {
+                field = static_cast<std::int64_t>(c);
+                break;
+            }
+        }
+    }
+    for (std::size_t c = 0; c < layout.columns.size() && field < 0; ++c) {
+        if (layout.columns[c].name == options.field || layout.columns[c].path == options.field) {
             field = static_cast<std::int64_t>(c);
-            break;
         }
     }
     if (field < 0) {
@@ -211,15 +229,6 @@ SegmentPlan plan_segments(Layout& layout, const SegmentOptions& options, const C
     }
     const std::uint32_t field_item = layout.columns[static_cast<std::size_t>(field)].item;
     plan.field_column = static_cast<std::int32_t>(field);
-    for (std::int32_t a = static_cast<std::int32_t>(field_item); a >= 0;
-         a = items[static_cast<std::size_t>(a)].parent) {
-        if (is_alternative(items, redefined, static_cast<std::size_t>(a))) {
-            throw OptionError("segment_field",
-                              "must name a field outside every REDEFINES alternative",
-                              quoted(options.field) + ", which lies in " +
-                                  items[static_cast<std::size_t>(a)].name);
-        }
-    }
     plan.field_offset = layout.columns[static_cast<std::size_t>(field)].offset;
     plan.field_length = items[field_item].length;
     const auto id_of = [&page, &plan](const char* option, const std::string& given) {
