@@ -49,6 +49,9 @@ std::string parse_option(const std::string& option, const std::string& given) {
     if (option == zuldt::json_numbers_words().option) {
         return zuldt::json_numbers_word(zuldt::parse_json_numbers(given));
     }
+    if (option == zuldt::segment_default_words().option) {
+        return zuldt::segment_default_word(zuldt::parse_segment_default(given));
+    }
     throw py::key_error("no option " + option + " takes words");
 }
 
@@ -92,8 +95,8 @@ void bind_option_words(py::module_& module) {
         for (const zuldt::OptionWords* list :
              {&zuldt::record_format_words(), &zuldt::rdw_endian_words(), &zuldt::rdw_length_words(),
               &zuldt::rdw_reserved_words(), &zuldt::positive_sign_words(),
-              &zuldt::text_format_words(), &zuldt::json_numbers_words(),
-              &zuldt::code_page_words()}) {
+              &zuldt::text_format_words(), &zuldt::json_numbers_words(), &zuldt::code_page_words(),
+              &zuldt::segment_default_words()}) {
             words[list->option] = words_of(*list);
         }
         return words;

@@ -61,10 +61,25 @@ ColumnType column_type(const zuldt::Item& item, DecimalsAs decimals) {
     return item.digits <= int64_digits ? ColumnType::Int64 : ColumnType::BigInt;
 }
 
+// Whether more than one alternative of the area of `item` is laid out: a
+// multi-segment file's, where each record has one of them.
+bool one_of_segments(const zuldt::Layout& layout, std::size_t item) {
+    const zuldt::Item& it = layout.items[item];
+    const std::int32_t area = it.redefines >= 0 ? it.redefines : static_cast<std::int32_t>(item);
+    std::size_t laid_out = 0;
+    for (std::size_t i = 0; i < layout.items.size(); ++i) {
+        const bool alternative =
+            static_cast<std::int32_t>(i) == area || layout.items[i].redefines == area;
+        laid_out += alternative && layout.items[i].active ? 1U : 0U;
+    }
+    return laid_out > 1;
+}
+
 bool may_be_absent(const zuldt::Layout& layout, const zuldt::Column& column) {
     for (std::int32_t at = static_cast<std::int32_t>(column.item); at >= 0;
          at = layout.items[static_cast<std::size_t>(at)].parent) {
-        if (layout.items[static_cast<std::size_t>(at)].depending_on >= 0) {
+        if (layout.items[static_cast<std::size_t>(at)].depending_on >= 0 ||
+            one_of_segments(layout, static_cast<std::size_t>(at))) {
             return true;
         }
     }

@@ -265,6 +265,7 @@ struct ReadArguments {
     bool variable_occurs = false;
     std::string errors_file;    // "" for none
     zuldt::FileFormat framing;  // its record-length field and the bytes skipped
+    zuldt::SegmentOptions segments;
 };
 
 // Every refusal of the read into a file, kept however the read ends: a
@@ -325,11 +326,7 @@ std::size_t expected_rows(std::uint64_t file_size, const zuldt::Layout& layout,
 // (columns: [(name, values, mask)], first index, rows, refusals: [row])
 py::tuple read_frame(LayoutObject& object, const std::string& path,
                      const ReadArguments& arguments) {
-    const zuldt::Layout& layout = *object.layout;
     const ErrorMode errors = error_mode(arguments.errors);
-    const std::vector<OutputColumn> plan = plan_output_columns(
-        layout, arguments.columns, decimals_as(arguments.decimals), errors != ErrorMode::Raise);
-
     zuldt::CodecOptions codec_options;
     codec_options.codepage = arguments.codepage;
     zuldt::FileFormat file_format = arguments.framing;
@@ -339,11 +336,20 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     file_format.rdw_reserved = arguments.rdw.reserved;
     file_format.record_length = arguments.record_length;
     file_format.variable_occurs = arguments.variable_occurs;
-    zuldt::apply_file_format(file_format, layout, codec_options);
+    zuldt::apply_file_format(file_format, *object.layout, codec_options);
     codec_options.strict = arguments.strict;
     codec_options.keep_trailing_blanks = arguments.keep_blanks;
     codec_options.positive_sign = arguments.positive_sign;
-    const std::unique_ptr<zuldt::RecordCodec> codec = make_codec(layout, codec_options);
+    codec_options.segments = arguments.segments;
+    const std::unique_ptr<zuldt::RecordCodec> codec = make_codec(*object.layout, codec_options);
+    // The codec's layout: with segments, every alternative they map is laid out.
+    const zuldt::Layout& layout = codec->layout();
+    const std::vector<OutputColumn> plan = plan_output_columns(
+        layout, arguments.columns, decimals_as(arguments.decimals), errors != ErrorMode::Raise);
+    // Records the segment options skip leave gaps in the numbers: the index
+    // then lists each row's.
+    const bool may_skip = !arguments.segments.field.empty();
+    std::vector<std::int64_t> numbers;
     // strict stops at the first refusal, as max_errors=1 does.
     const std::uint64_t refusal_limit = arguments.strict ? 1 : arguments.max_errors;
 
@@ -422,7 +428,14 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
             if (rows == 0 && !batch->records.records.empty()) {
                 first_number = batch->records.records.front().number;
             }
-            rows += batch->records.records.size();
+            for (const zuldt::RecordSpan& span : batch->records.records) {
+                if (!span.skipped) {
+                    ++rows;
+                    if (may_skip) {
+                        numbers.push_back(static_cast<std::int64_t>(span.number) - 1);
+                    }
+                }
+            }
             const auto& output = static_cast<const ColumnBatchOutput&>(*batch->output);
             for (std::size_t i = 0; i < plan.size(); ++i) {
                 values[i].append(output.chunks()[i]);
@@ -446,6 +459,11 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
         const py::tuple arrays = column_arrays(values[i]);
         columns.append(py::make_tuple(layout.columns[plan[i].column].name, arrays[0], arrays[1]));
     }
+    if (may_skip) {
+        return py::make_tuple(columns,
+                              numpy_array(std::move(numbers), py::dtype::of<std::int64_t>()), rows,
+                              refusals);
+    }
     return py::make_tuple(columns, first_number - 1, rows, refusals);
 }
 
@@ -463,10 +481,18 @@ void bind_read_frame(py::module_& module) {
            const std::string& positive_sign, std::optional<std::uint64_t> max_errors,
            const std::string& errors_file, const std::string& rdw_endian,
            const std::string& rdw_length, const std::string& rdw_reserved, bool variable_occurs,
-           const py::dict& framing) {
+           const py::dict& framing, const std::string& segment_field,
+           const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
+           const std::string& segment_default, const std::vector<std::string>& segment_filter) {
             ReadArguments arguments;
             arguments.variable_occurs = variable_occurs;
             arguments.framing = file_format_of(framing);
+            arguments.segments.field = segment_field;
+            for (const auto& [alternative, ids] : segments) {
+                arguments.segments.alternatives.push_back({alternative, ids});
+            }
+            arguments.segments.unknown = zuldt::parse_segment_default(segment_default);
+            arguments.segments.filter = segment_filter;
             arguments.rdw = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
             arguments.columns = columns;
             arguments.decimals = decimals;
@@ -493,7 +519,10 @@ void bind_read_frame(py::module_& module) {
         "errors_file"_a = "", "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
         "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
         "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word, "variable_occurs"_a = false,
-        "framing"_a = py::dict());
+        "framing"_a = py::dict(), "segment_field"_a = "",
+        "segments"_a = std::vector<std::pair<std::string, std::vector<std::string>>>{},
+        "segment_default"_a = zuldt::segment_default_words().words[0].word,
+        "segment_filter"_a = std::vector<std::string>{});
     module.def(
         "column_types",
         [](LayoutObject& layout, const std::vector<std::string>& columns,

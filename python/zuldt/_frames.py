@@ -28,7 +28,9 @@ def read_records(layout, path, columns=None, decimals="decimal",
                  rdw_length=_options.DEFAULT_RDW_LENGTH,
                  rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
                  record_length_field=None, record_length_adjust=0, skip_header=0,
-                 skip_trailer=0, record_prefix=0, record_suffix=0):
+                 skip_trailer=0, record_prefix=0, record_suffix=0, segment_field=None,
+                 segments=None, segment_default=_options.DEFAULT_SEGMENT_DEFAULT,
+                 segment_filter=None):
     """Reads a file of host records into a pandas DataFrame, one column per
     field of `layout` (or those named in `columns`, in that order).
 
@@ -83,6 +85,17 @@ def read_records(layout, path, columns=None, decimals="decimal",
     path that is the file read or the layout's copybook is refused with
     OSError.
 
+    Multi-segment files: `segment_field` names the field of every record
+    (outside the REDEFINES alternatives) whose value says which alternative
+    the record is; `segments` maps alternatives (by name, or by a field inside
+    a FILLER alternative) to their ids, {"COMPANY": ["C", "D"]}, ids as text
+    or hex ("X'C300'"), trailing blanks and X'00' ignored. The frame has the
+    columns of every alternative that can appear, None (or NA) where a row's
+    own alternative lacks them. `segment_default`, for an id no alternative
+    is mapped to: {segment_default_words}. `segment_filter`: the ids of the
+    only records read (without `segments` they are read with the layout's
+    own alternative). Rows skipped leave their numbers out of the index.
+
     The index is the record's number in the file less one (0 for the first
     record). `first_record` (from 1) and `record_count` read a slice;
     `start_offset` and `start_number` begin at a record boundary already
@@ -112,7 +125,9 @@ def read_records(layout, path, columns=None, decimals="decimal",
             errors_file="" if errors_file is None else os.fspath(errors_file),
             rdw_endian=options["rdw_endian"], rdw_length=options["rdw_length"],
             rdw_reserved=options["rdw_reserved"], variable_occurs=options["variable_occurs"],
-            framing=framing)
+            framing=framing,
+            **_options.segment_options(segment_field, segments, segment_default,
+                                       segment_filter))
     except KeyError as error:
         raise KeyError(error.args[0]) from None
     frame = _frame(arrays, first_index, rows)
@@ -136,7 +151,11 @@ def _frame(arrays, first_index, rows):
         if mask is not None:
             values = pandas.arrays.IntegerArray(values, mask)
         data[name] = values
-    index = pandas.RangeIndex(first_index, first_index + rows)
+    if isinstance(first_index, int):
+        index = pandas.RangeIndex(first_index, first_index + rows)
+    else:
+        # The numbers of the rows kept, where segments were skipped.
+        index = pandas.Index(first_index)
     return pandas.DataFrame(data, index=index, copy=False)
 
 

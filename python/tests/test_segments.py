@@ -1,0 +1,99 @@
+# SPDX-License-Identifier: MIT
+"""Multi-segment files read into one frame: each record's own alternative's
+columns, the others missing; the bytes built here by hand."""
+
+import pandas
+import pytest
+
+import zuldt
+from conftest import packed, zoned
+
+COPYBOOK = """\
+       01 CUSTOMER-FILE.
+          05 SEG-ID        PIC X(2).
+          05 CUST-KEY      PIC 9(3).
+          05 BODY.
+             10 COMPANY.
+                15 CO-NAME PIC X(6).
+                15 CO-EMP  PIC S9(5) COMP-3.
+             10 CONTACT REDEFINES COMPANY.
+                15 CT-NAME PIC X(4).
+             10 FILLER REDEFINES COMPANY.
+                15 NOTE    PIC X(2).
+"""
+
+
+def text(value, length):
+    return value.ljust(length).encode("cp037")
+
+
+def padded(record):
+    return record + text("", 14 - len(record))
+
+
+COMPANY = text("C", 2) + zoned(1, 3, signed=False) + text("ACME", 6) + packed(1234, 3)
+CONTACT = text("P", 2) + zoned(1, 3, signed=False) + text("JOHN", 4)
+NOTE = b"\xd5\x00" + zoned(2, 3, signed=False) + text("HI", 2)  # 'N' then X'00'
+SEGMENTS = {"COMPANY": ["C"], "CONTACT": "P", "NOTE": ["X'D5'"]}
+
+
+@pytest.fixture
+def segment_file(tmp_path):
+    path = tmp_path / "file.dat"
+    path.write_bytes(b"".join(padded(r) for r in (COMPANY, CONTACT, NOTE, CONTACT)))
+    return path
+
+
+@pytest.fixture
+def layout():
+    return zuldt.Layout.from_copybook(COPYBOOK)
+
+
+def test_one_frame_with_every_alternatives_columns(layout, segment_file):
+    frame = zuldt.read_records(layout, segment_file, segment_field="SEG-ID", segments=SEGMENTS,
+                               threads=2)
+    assert list(frame.columns) == ["SEG-ID", "CUST-KEY", "CO-NAME", "CO-EMP", "CT-NAME", "NOTE"]
+    assert frame["SEG-ID"].tolist() == ["C", "P", "N", "P"]
+    assert frame["CT-NAME"].tolist() == [None, "JOHN", None, "JOHN"]
+    assert frame["NOTE"].tolist() == [None, None, "HI", None]
+    # An integer column other alternatives lack is nullable.
+    assert frame["CO-EMP"].dtype == "Int64"
+    assert frame["CO-EMP"].isna().tolist() == [False, True, True, True]
+
+
+def test_filter_and_skip_keep_the_record_numbers_in_the_index(layout, segment_file):
+    frame = zuldt.read_records(layout, segment_file, segment_field="SEG-ID", segments=SEGMENTS,
+                               segment_filter=["P"])
+    assert frame.index.tolist() == [1, 3]
+    assert list(frame.columns) == ["SEG-ID", "CUST-KEY", "CT-NAME"]
+    skipped = zuldt.read_records(layout, segment_file, segment_field="SEG-ID",
+                                 segments={"CONTACT": ["P"]}, segment_default="skip")
+    assert skipped.index.tolist() == [1, 3]
+    pandas.testing.assert_frame_equal(frame, skipped)
+
+
+def test_unmapped_ids_are_refused_or_take_the_first(layout, segment_file):
+    with pytest.raises(zuldt.FieldError) as refused:
+        zuldt.read_records(layout, segment_file, segment_field="SEG-ID",
+                           segments={"COMPANY": "C", "CONTACT": "P"})
+    assert refused.value.status == "UNKNOWN_SEGMENT"
+    assert "record 3, field CUSTOMER-FILE.SEG-ID, byte 28: UNKNOWN_SEGMENT: the segment id 'N'" \
+        in str(refused.value)
+    frame, errors = zuldt.read_records(layout, segment_file, segment_field="SEG-ID",
+                                       segments={"COMPANY": "C", "CONTACT": "P"},
+                                       errors="collect")
+    assert errors["status"].tolist() == ["UNKNOWN_SEGMENT"]
+    assert frame.loc[2, "CUST-KEY"] == 2 and frame.loc[2, "CO-NAME"] is None
+
+
+@pytest.mark.parametrize("options, error, words", [
+    ({"segments": {"CONTACT": "P"}}, ValueError, "segment_field must be given"),
+    ({"segment_field": "SEG-ID", "segments": {"NOPE": "P"}}, ValueError,
+     "segments must name REDEFINES alternatives"),
+    ({"segment_field": "SEG-ID", "segments": ["CONTACT"]}, TypeError, "segments is a dict"),
+    ({"segment_field": "SEG-ID", "segment_default": "later"}, ValueError,
+     "segment_default is 'refuse', 'first' or 'skip'"),
+])
+def test_options_are_checked(layout, segment_file, options, error, words):
+    with pytest.raises(error, match=words):
+        zuldt.read_records(layout, segment_file, **options)
