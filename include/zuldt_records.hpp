@@ -714,6 +714,16 @@ private:
 // limit is a FileError ("File too large") instead.
 ZULDT_RECORDS_API void remove_pending_temporaries() noexcept;
 
+// An output path holding "{segment}" names one file per segment id of a
+// multi-segment file.
+ZULDT_RECORDS_API bool has_segment_placeholder(std::string_view path);
+// The path for one segment: every "{segment}" replaced by the id (as
+// DecodedRecord::segment gives it) with each byte other than A-Z, a-z, 0-9,
+// '-' and '_' written %XX, and an empty id written "%": ids that differ get
+// files that differ, and none names a folder or a hidden file.
+ZULDT_RECORDS_API std::string segment_output_path(std::string_view pattern,
+                                                  std::string_view segment);
+
 // ---- Files of refusals -----------------------------------------------------
 
 // Every refusal of a decoding run, one a line, into an OutputFile: CSV with

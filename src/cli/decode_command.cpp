@@ -15,6 +15,7 @@
 #include "progress_bar.h"
 #include "record_length_hint.h"
 #include "refusal_report.h"
+#include "segment_outputs.h"
 #include "shared_options.h"
 #include "text_batch_output.h"
 
@@ -82,16 +83,32 @@ int run_decode(const DecodeArguments& arguments) {
                                            " is where the output goes too; give the refusals a "
                                            "file of their own");
     }
-    OutputFile output(arguments.output, {{{data.fd(), data.name()}}, {arguments.layout.copybook}});
+    const RunInputs inputs{{{data.fd(), data.name()}}, {arguments.layout.copybook}};
+    // -o holding {segment}: a file per segment id, opened as its records come.
+    const bool split = has_segment_placeholder(arguments.output);
+    if (split && arguments.codec.segments.field.empty()) {
+        throw CommandError(exit_usage, "-o " + arguments.output +
+                                           ": {segment} names a file per segment id; give "
+                                           "--segment-field too");
+    }
+    std::optional<OutputFile> single;
+    std::optional<SegmentFiles> files;
+    if (split) {
+        files.emplace(arguments.output, inputs);
+    } else {
+        single.emplace(arguments.output, inputs);
+    }
     // Kept whatever ends the run: the refusals are what a stopped run is for.
     std::optional<RefusalFile> errors;
     if (!arguments.errors.empty()) {
         errors.emplace(arguments.errors,
                        RunInputs{{{data.fd(), data.name()}}, {arguments.layout.copybook}}, codec);
     }
-    std::string header;
-    append_header(codec.layout(), format, header);
-    output.write(header);
+    if (single) {
+        std::string header;
+        append_header(codec.layout(), format, header);
+        single->write(header);
+    }
 
     // --strict stops at the first refusal, as --max-errors 1 does.
     const std::uint64_t refusal_limit = arguments.codec.strict ? 1 : arguments.max_errors;
@@ -104,10 +121,20 @@ int run_decode(const DecodeArguments& arguments) {
     decoder_options.max_errors = refusal_limit;
     decoder_options.input_size = data.size();
     OrderedDecoder decoder(
-        reader, codec, [&format] { return std::make_unique<TextBatchOutput>(format); },
+        reader, codec,
+        [&format, &codec, split]() -> std::unique_ptr<BatchOutput> {
+            if (split) {
+                return std::make_unique<SegmentBatchOutput>(format, codec.layout());
+            }
+            return std::make_unique<TextBatchOutput>(format);
+        },
         decoder_options);
     while (DecodedBatch* batch = decoder.next()) {
-        output.write(static_cast<const TextBatchOutput&>(*batch->output).text());
+        if (files) {
+            files->write(static_cast<const SegmentBatchOutput&>(*batch->output));
+        } else {
+            single->write(static_cast<const TextBatchOutput&>(*batch->output).text());
+        }
         records += batch->records.records.size();
         if (!batch->refusals.empty()) {
             progress.clear();
@@ -151,15 +178,21 @@ int run_decode(const DecodeArguments& arguments) {
     }
     // A framing fault counts as one refusal: under --strict no output is kept.
     if (decoder.limit_reached()) {
-        output.abandon();
+        std::string kept;
+        if (files) {
+            files->abandon();
+            kept = "no file of " + arguments.output + " is written";
+        } else {
+            single->abandon();
+            kept = single->is_file() ? single->name() + " is not written"
+                                     : "the output above is incomplete";
+        }
         const std::string what = arguments.codec.strict
                                      ? "--strict stops at the first refusal"
                                      : fmt::format("--max-errors {} reached", refusal_limit);
         const std::string found = report.refusals() > 0 ? report.summary() : "a framing fault";
-        fmt::print(
-            stderr, "zuldt: {}: {}: {}; {}{}{}\n", printable(data.name()), what, found,
-            output.is_file() ? output.name() + " is not written" : "the output above is incomplete",
-            listed, report.refusals() > 0 ? hint : std::string());
+        fmt::print(stderr, "zuldt: {}: {}: {}; {}{}{}\n", printable(data.name()), what, found, kept,
+                   listed, report.refusals() > 0 ? hint : std::string());
         return exit_refused;
     }
     if (report.refusals() > 0) {
@@ -173,7 +206,11 @@ int run_decode(const DecodeArguments& arguments) {
         // A framing fault alone: its line is above.
         fmt::print(stderr, "zuldt: {}: {}\n", printable(data.name()), listed.substr(2));
     }
-    output.commit();
+    if (files) {
+        files->commit();
+    } else {
+        single->commit();
+    }
     return framing || report.refusals() > 0 ? exit_refused : exit_ok;
 }
 

@@ -215,3 +215,34 @@ def test_setup_faults_are_one_line_exit_2(zuldt, write, copybook, options, messa
     assert result.status == 2
     assert len(result.stderr.splitlines()) == 1, result
     assert message in result.stderr
+
+
+@pytest.mark.parametrize("suffix", ["csv", "jsonl"])
+def test_a_file_per_segment_each_with_its_own_columns(zuldt, write, tmp_path, copybook, suffix):
+    odd = b"\x61\x00" + NOTE[2:]  # '/' then X'00': no character a file name may hold
+    data = write("file.dat", fixed(COMPANY, CONTACT, odd, CONTACT))
+    result = zuldt("decode", copybook, data, *MAPS, "--segment", "NOTE=/",
+                   "-o", tmp_path / f"out-{{segment}}.{suffix}")
+    assert result.status == 0, result
+    files = {p.name: p.read_text() for p in tmp_path.iterdir() if p.name.startswith("out")}
+    if suffix == "csv":
+        assert files == {
+            "out-C.csv": "SEG-ID,CUST-KEY,CO-NAME,CO-EMP\nC,1,ACME,1234\n",
+            "out-P.csv": "SEG-ID,CUST-KEY,CT-NAME\nP,1,JOHN\nP,1,JOHN\n",
+            "out-%2F.csv": "SEG-ID,CUST-KEY,NOTE\n/,2,HI\n",
+        }
+    else:
+        assert sorted(files) == ["out-%2F.jsonl", "out-C.jsonl", "out-P.jsonl"]
+        assert [json.loads(l) for l in files["out-P.jsonl"].splitlines()] == [ROWS[1]] * 2
+
+
+def test_segment_files_are_all_kept_or_none(zuldt, write, tmp_path, copybook):
+    data = write("file.dat", fixed(COMPANY, UNKNOWN, CONTACT))
+    result = zuldt("decode", copybook, data, *MAPS, "--max-errors", "1",
+                   "-o", tmp_path / "out-{segment}.csv")
+    assert result.status == 1
+    assert "no file of" in result.stderr
+    assert [p.name for p in tmp_path.iterdir() if p.name.startswith("out")] == []
+    result = zuldt("decode", copybook, data, "-o", tmp_path / "out-{segment}.csv")
+    assert result.status == 2
+    assert "{segment} names a file per segment id; give --segment-field too" in result.stderr
