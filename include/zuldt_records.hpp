@@ -346,9 +346,17 @@ struct SegmentAlternative {
     std::vector<std::string> ids;
 };
 
+// A segment whose records belong to the record of another before them.
+struct SegmentParent {
+    std::string child;  // alternatives, named as in SegmentAlternative
+    std::string parent;
+};
+
 struct SegmentOptions {
     std::string field;  // the segment field's column name; "": records of one kind
     std::vector<SegmentAlternative> alternatives;
+    // For SegmentNesting; each child and parent one of `alternatives`.
+    std::vector<SegmentParent> parents;
     SegmentDefault unknown = SegmentDefault::Refuse;
     // Only records with these ids are decoded, the others skipped; empty:
     // every record. Without `alternatives` the records kept are decoded with
@@ -424,6 +432,9 @@ struct DecodedRecord {
     // printable; and whether the options skip the record (no output holds it).
     std::string segment;
     bool skipped = false;
+    // The record's alternative (index in Layout::items), -1 where its id
+    // selects none.
+    std::int32_t alternative = -1;
     std::string_view value(std::size_t column) const {
         const DecodedValue& v = values[column];
         return std::string_view(text).substr(v.begin, v.size);
@@ -505,6 +516,39 @@ public:
     // refusal appended when the field cannot hold it.
     bool write_length_field(std::size_t column, std::int64_t value, std::uint64_t record_number,
                             std::string& record, std::vector<Refusal>& refusals) const;
+
+private:
+    friend class SegmentNesting;
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// JSON lines of a multi-segment file whose segments have parents
+// (SegmentOptions::parents): each child record's object goes into an array
+// named after its alternative, inside its parent's object after the
+// parent's fields. A record's children follow it until the next record of
+// its level or above; its line is written once that record comes, or the
+// data ends. A child whose parent does not come before it is a line of its
+// own. Memory: the lines not yet complete are held, up to a budget.
+class ZULDT_RECORDS_API SegmentNesting {
+public:
+    // The codec must outlive the nesting.
+    explicit SegmentNesting(const RecordCodec& codec, std::size_t budget = std::size_t{64} << 20);
+    ~SegmentNesting();
+    SegmentNesting(const SegmentNesting&) = delete;
+    SegmentNesting& operator=(const SegmentNesting&) = delete;
+
+    // One record, in file order: its alternative (DecodedRecord::alternative),
+    // its number and its JSON object ("{...}", no line end). Appends to `out`
+    // the lines it completes. False, holding nothing more, when the record
+    // would take the lines held past the budget: held_record() is the
+    // outermost one.
+    bool add(std::int32_t alternative, std::uint64_t record, std::string_view object,
+             std::string& out);
+    // The lines still held, at the end of the data.
+    void finish(std::string& out);
+    std::uint64_t held_record() const noexcept;
+    std::size_t budget() const noexcept;
 
 private:
     struct State;

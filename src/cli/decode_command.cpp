@@ -91,6 +91,22 @@ int run_decode(const DecodeArguments& arguments) {
                                            ": {segment} names a file per segment id; give "
                                            "--segment-field too");
     }
+    // --segment-parent: children nested in their parents' JSON lines.
+    const bool nested = !arguments.codec.segments.parents.empty();
+    if (nested && (split || format.format != TextFormat::JsonLines)) {
+        throw CommandError(exit_usage,
+                           split ? "--segment-parent nests records in their parents' lines; with "
+                                   "-o {segment} each segment has a file of its own"
+                                 : "--segment-parent nests records in JSON lines; CSV has no "
+                                   "place for them (--format jsonl)");
+    }
+    std::optional<SegmentNesting> nesting;
+    if (nested) {
+        nesting.emplace(codec);
+    }
+    std::string nested_text;
+    // The record that would take the nesting past its budget, and the one it would nest in.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> overflow;
     std::optional<OutputFile> single;
     std::optional<SegmentFiles> files;
     if (split) {
@@ -122,8 +138,8 @@ int run_decode(const DecodeArguments& arguments) {
     decoder_options.input_size = data.size();
     OrderedDecoder decoder(
         reader, codec,
-        [&format, &codec, split]() -> std::unique_ptr<BatchOutput> {
-            if (split) {
+        [&format, &codec, split, nested]() -> std::unique_ptr<BatchOutput> {
+            if (split || nested) {
                 return std::make_unique<SegmentBatchOutput>(format, codec.layout());
             }
             return std::make_unique<TextBatchOutput>(format);
@@ -132,6 +148,26 @@ int run_decode(const DecodeArguments& arguments) {
     while (DecodedBatch* batch = decoder.next()) {
         if (files) {
             files->write(static_cast<const SegmentBatchOutput&>(*batch->output));
+        } else if (nesting) {
+            const auto& rows = static_cast<const SegmentBatchOutput&>(*batch->output);
+            std::size_t begin = 0;
+            nested_text.clear();
+            for (const SegmentBatchOutput::Row& row : rows.rows()) {
+                // The object without its line end.
+                const std::string_view object =
+                    std::string_view(rows.text()).substr(begin, row.end - begin - 1);
+                begin = row.end;
+                if (!nesting->add(row.alternative, row.number, object, nested_text)) {
+                    overflow.emplace(row.number, nesting->held_record());
+                    decoder.stop();
+                    break;
+                }
+            }
+            single->write(nested_text);
+            if (overflow) {
+                decoder.recycle(batch);
+                break;
+            }
         } else {
             single->write(static_cast<const TextBatchOutput&>(*batch->output).text());
         }
@@ -153,6 +189,21 @@ int run_decode(const DecodeArguments& arguments) {
         decoder.recycle(batch);
     }
     progress.clear();
+    if (overflow) {
+        single->abandon();
+        fmt::print(stderr,
+                   "zuldt: {}: record {}: the records nested in record {} take more than {} MiB "
+                   "of JSON; --segment-parent holds no more ({} is not written; -o {{segment}} "
+                   "writes each segment apart)\n",
+                   printable(data.name()), overflow->first, overflow->second,
+                   nesting->budget() >> 20U, single->is_file() ? single->name() : "the output");
+        return exit_refused;
+    }
+    if (nesting) {
+        nested_text.clear();
+        nesting->finish(nested_text);
+        single->write(nested_text);
+    }
 
     const std::optional<Refusal> framing = decoder.framing_fault();
     wrong_length = wrong_length || (framing && wrong_length_sign(*framing));

@@ -9,9 +9,11 @@ void SegmentBatchOutput::clear() {
     seen_.clear();
 }
 
-void SegmentBatchOutput::add(const RecordSpan& /*span*/, const DecodedRecord& record) {
+void SegmentBatchOutput::add(const RecordSpan& span, const DecodedRecord& record) {
     Row row;
     row.segment = record.segment;
+    row.alternative = record.alternative;
+    row.number = span.number;
     const bool csv = format_.format == TextFormat::Csv;
     const bool first = seen_.emplace(record.segment, true).second;
     if (!csv) {

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
-// decode -o holding {segment}: one file per segment id of a multi-segment
-// file, each with the columns its records hold. The batches keep each row's
-// segment (on the worker thread); the files are opened as their first row
-// arrives and, like one output, all kept at the end or none.
+// decode of a multi-segment file by segment: -o holding {segment} writes
+// one file per segment id, each with the columns its records hold, and
+// --segment-parent nests child records in their parents' JSON lines. The
+// batches keep each row's segment (on the worker thread); the files are
+// opened as their first row arrives and, like one output, all kept at the
+// end or none.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +31,8 @@ public:
 
     struct Row {
         std::string segment;
+        std::int32_t alternative = -1;  // DecodedRecord::alternative
+        std::uint64_t number = 0;
         std::size_t end = 0;  // in text()
         // The CSV header of the row's columns, for the first row of its
         // segment in the batch; empty otherwise and for JSON lines.

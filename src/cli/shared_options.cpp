@@ -196,6 +196,27 @@ void add_segment_arguments(CLI::App& command, SegmentOptions& segments) {
                            : std::string();
             },
             "", ""));
+    command
+        .add_option_function<std::vector<std::string>>(
+            "--segment-parent",
+            [&segments](const std::vector<std::string>& links) {
+                for (const std::string& link : links) {
+                    const std::size_t equals = link.find('=');
+                    segments.parents.push_back({link.substr(0, equals), link.substr(equals + 1)});
+                }
+            },
+            "JSON lines: records of segment CHILD (an alternative) that follow a record of "
+            "PARENT go into an array named CHILD inside the parent's object (repeatable)")
+        ->type_name("CHILD=PARENT")
+        ->allow_extra_args(false)
+        ->check(CLI::Validator(
+            [](const std::string& link) {
+                const std::size_t equals = link.find('=');
+                return equals == std::string::npos || equals == 0 || equals + 1 == link.size()
+                           ? "it is CHILD=PARENT, not " + printable(link)
+                           : std::string();
+            },
+            "", ""));
     add_word_option(command, "--segment-default", segments.unknown, segment_default_words(),
                     parse_segment_default, "A record whose segment id no --segment maps");
     command

@@ -506,6 +506,7 @@ void decode_segment(const CodecCore& s, const unsigned char* record, std::size_t
                     DecodedRecord& out) {
     const records::SegmentPlan& segments = s.segments;
     out.skipped = false;
+    out.alternative = -1;
     Segment segment;
     segment.column_kind = segments.column_kind.data();
     const std::size_t field_end = std::size_t{segments.field_offset} + segments.field_length;
@@ -532,8 +533,10 @@ void decode_segment(const CodecCore& s, const unsigned char* record, std::size_t
                 break;
             case records::SegmentPick::Kind:
                 if (segment.kind >= 0) {
-                    segment.shortfall =
-                        segments.kinds[static_cast<std::size_t>(segment.kind)].shortfall;
+                    const records::SegmentKind& kind =
+                        segments.kinds[static_cast<std::size_t>(segment.kind)];
+                    segment.shortfall = kind.shortfall;
+                    out.alternative = static_cast<std::int32_t>(kind.item);
                 }
                 break;
         }

@@ -252,6 +252,11 @@ SegmentPlan plan_segments(Layout& layout, const SegmentOptions& options, const C
     std::sort(plan.filter.begin(), plan.filter.end());
     plan.filter.erase(std::unique(plan.filter.begin(), plan.filter.end()), plan.filter.end());
     if (options.alternatives.empty()) {
+        if (!options.parents.empty()) {
+            throw OptionError(
+                "segment_parent", "needs segments to map its alternatives",
+                quoted(options.parents.front().child + "=" + options.parents.front().parent));
+        }
         plan.column_kind.assign(layout.columns.size(), -1);
         return plan;
     }
@@ -260,9 +265,13 @@ SegmentPlan plan_segments(Layout& layout, const SegmentOptions& options, const C
     // The alternatives named, each with its ids, all of one area.
     std::int64_t area = -1;
     std::vector<std::pair<std::string, std::uint32_t>> ids;  // id bytes, alternative item
+    std::vector<std::string> names(items.size());
     for (const SegmentAlternative& alternative : options.alternatives) {
         const std::int64_t found =
             find_alternative(items, redefined, copybook::ascii_upper(alternative.name));
+        if (found >= 0) {
+            names[static_cast<std::size_t>(found)] = copybook::ascii_upper(alternative.name);
+        }
         if (found < 0) {
             throw OptionError("segments",
                               "must name REDEFINES alternatives (" +
@@ -352,11 +361,51 @@ SegmentPlan plan_segments(Layout& layout, const SegmentOptions& options, const C
                 SegmentKind kind;
                 kind.item = static_cast<std::uint32_t>(i);
                 kind.shortfall = ends_record ? area_size - items[i].length : 0;
+                kind.name = items[i].filler ? names[i] : items[i].name;
                 plan.kinds.push_back(kind);
             }
         }
     }
     plan.first = kind_of_item[area_index];
+    if (plan.first >= 0 && items[area_index].filler && names[area_index].empty()) {
+        plan.kinds[static_cast<std::size_t>(plan.first)].name = "FILLER";
+    }
+    for (const SegmentParent& link : options.parents) {
+        const auto kind_named = [&](const std::string& name) {
+            const std::int64_t found =
+                find_alternative(items, redefined, copybook::ascii_upper(name));
+            const bool mapped =
+                found >= 0 && std::any_of(ids.begin(), ids.end(), [&](const auto& e) {
+                    return e.second == static_cast<std::uint32_t>(found);
+                });
+            if (!mapped) {
+                throw OptionError("segment_parent", "names alternatives that segments maps",
+                                  quoted(name));
+            }
+            return kind_of_item[static_cast<std::size_t>(found)];
+        };
+        const std::int32_t child = kind_named(link.child);
+        const std::int32_t parent = kind_named(link.parent);
+        if (child < 0 || parent < 0) {
+            continue;  // the filter leaves it out: no record of it comes
+        }
+        SegmentKind& kind = plan.kinds[static_cast<std::size_t>(child)];
+        if (kind.parent >= 0 && kind.parent != parent) {
+            throw OptionError("segment_parent", "gives each child one parent",
+                              quoted(link.child) + " to both " +
+                                  plan.kinds[static_cast<std::size_t>(kind.parent)].name + " and " +
+                                  plan.kinds[static_cast<std::size_t>(parent)].name);
+        }
+        kind.parent = parent;
+        // A parent is never its own descendant.
+        for (std::int32_t up = parent; up >= 0;
+             up = plan.kinds[static_cast<std::size_t>(up)].parent) {
+            if (up == child) {
+                throw OptionError("segment_parent", "makes no segment its own ancestor",
+                                  quoted(link.child + "=" + link.parent));
+            }
+        }
+    }
     for (auto& [id, item] : ids) {
         plan.ids.emplace_back(std::move(id), kind_of_item[item]);
     }

@@ -25,6 +25,8 @@ struct SegmentKind {
     // the alternative's shortfall from the largest of its area, where the
     // area ends the record (0 where anything follows it).
     std::uint32_t shortfall = 0;
+    std::string name;          // the alternative's name (a FILLER one's: as the options give it)
+    std::int32_t parent = -1;  // the kind its records belong to (SegmentOptions::parents)
 };
 
 struct SegmentPlan {
