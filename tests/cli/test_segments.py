@@ -246,3 +246,36 @@ def test_segment_files_are_all_kept_or_none(zuldt, write, tmp_path, copybook):
     result = zuldt("decode", copybook, data, "-o", tmp_path / "out-{segment}.csv")
     assert result.status == 2
     assert "{segment} names a file per segment id; give --segment-field too" in result.stderr
+
+
+def test_children_nest_in_their_parents_line(zuldt, write, copybook):
+    mary = text("P", 2) + zoned("1", 3, signed=False) + text("MARY", 4)
+    # An orphan contact first; then a company with two contacts, a note
+    # (no parent: its own line, which ends the company's) and a contact
+    # after it, which has no company before it any more.
+    data = write("file.dat", fixed(CONTACT, COMPANY, CONTACT, mary, NOTE, CONTACT))
+    result = zuldt("decode", copybook, data, *MAPS, "--segment-parent", "CONTACT=COMPANY",
+                   "--format", "jsonl", "--threads", "3")
+    assert result.status == 0, result
+    assert json_rows(result) == [
+        ROWS[1],
+        {**ROWS[0], "CONTACT": [ROWS[1], {**ROWS[1], "CT-NAME": "MARY"}]},
+        ROWS[2],
+        ROWS[1],
+    ]
+    # The key order: the parent's fields, then its children.
+    assert result.text.splitlines()[1].startswith('{"SEG-ID":"C","CUST-KEY":1,"CO-NAME":"ACME",'
+                                                  '"CO-EMP":1234,"CONTACT":[{')
+
+
+@pytest.mark.parametrize("options, message", [
+    (["--segment-parent", "CONTACT=COMPANY"], "--segment-parent nests records in JSON lines"),
+    (["--segment-parent", "CONTACT=COMPANY", "--segment-parent", "COMPANY=CONTACT",
+      "--format", "jsonl"], "--segment-parent makes no segment its own ancestor"),
+    (["--segment-parent", "CONTACT=BODY", "--format", "jsonl"],
+     "--segment-parent names alternatives that segments maps, not 'BODY'"),
+])
+def test_parent_setup_faults(zuldt, write, copybook, options, message):
+    result = zuldt("decode", copybook, write("file.dat", fixed(COMPANY)), *MAPS, *options)
+    assert result.status == 2
+    assert message in result.stderr
