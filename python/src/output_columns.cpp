@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "output_columns.h"
 
+#include <algorithm>
 #include <pybind11/pybind11.h>
 
 #include <charconv>
@@ -156,9 +157,25 @@ void ColumnBatchOutput::clear() {
     for (ColumnChunk& chunk : chunks_) {
         chunk.clear();
     }
+    segments_.clear();
+    segment_columns_.clear();
 }
 
 void ColumnBatchOutput::add(const zuldt::RecordSpan& span, const zuldt::DecodedRecord& record) {
+    if (segmented_) {
+        segments_.push_back(record.segment);
+        const bool known = std::any_of(
+            segment_columns_.begin(), segment_columns_.end(),
+            [&record](const auto& entry) { return entry.first == record.segment; });
+        if (!known) {
+            std::vector<bool> holds(columns_.size());
+            for (std::size_t c = 0; c < columns_.size(); ++c) {
+                holds[c] = record.values[columns_[c].column].state !=
+                           zuldt::ValueState::OtherSegment;
+            }
+            segment_columns_.emplace_back(record.segment, std::move(holds));
+        }
+    }
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const std::uint32_t column = columns_[c].column;
         const bool present = record.values[column].state == zuldt::ValueState::Present;
@@ -171,6 +188,9 @@ void ColumnBatchOutput::add(const zuldt::RecordSpan& span, const zuldt::DecodedR
 }
 
 void ColumnBatchOutput::cut(std::size_t records) {
+    if (records < segments_.size()) {
+        segments_.resize(records);
+    }
     for (ColumnChunk& chunk : chunks_) {
         chunk.cut(records);
     }

@@ -72,8 +72,9 @@ bool append_value(const OutputColumn& column, bool present, std::string_view tex
 // output column, filled on the worker thread without touching Python.
 class ColumnBatchOutput final : public zuldt::BatchOutput {
 public:
-    explicit ColumnBatchOutput(const std::vector<OutputColumn>& columns)
-        : columns_(columns), chunks_(columns.size()) {}
+    // `segmented`: a multi-segment file, whose rows' segments are kept.
+    explicit ColumnBatchOutput(const std::vector<OutputColumn>& columns, bool segmented = false)
+        : columns_(columns), chunks_(columns.size()), segmented_(segmented) {}
 
     void clear() override;
     // Throws std::runtime_error for decoded text that is no number of its
@@ -84,9 +85,19 @@ public:
 
     const std::vector<ColumnChunk>& chunks() const noexcept { return chunks_; }
 
+    // Multi-segment files: each row's segment id, and for the first row of
+    // each id in the batch which output columns its records hold.
+    const std::vector<std::string>& segments() const noexcept { return segments_; }
+    const std::vector<std::pair<std::string, std::vector<bool>>>& segment_columns() const noexcept {
+        return segment_columns_;
+    }
+
 private:
     const std::vector<OutputColumn>& columns_;
     std::vector<ColumnChunk> chunks_;  // one per output column
+    bool segmented_ = false;
+    std::vector<std::string> segments_;
+    std::vector<std::pair<std::string, std::vector<bool>>> segment_columns_;
 };
 
 }  // namespace zuldt::python

@@ -245,6 +245,20 @@ py::bytes refused_bytes(const zuldt::DecodedBatch& batch, const zuldt::Refusal& 
     return py::bytes(record + from, static_cast<std::size_t>(size));
 }
 
+zuldt::SegmentOptions segment_options(
+    const std::string& field,
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& alternatives,
+    const std::string& unknown, const std::vector<std::string>& filter) {
+    zuldt::SegmentOptions options;
+    options.field = field;
+    for (const auto& [alternative, ids] : alternatives) {
+        options.alternatives.push_back({alternative, ids});
+    }
+    options.unknown = zuldt::parse_segment_default(unknown);
+    options.filter = filter;
+    return options;
+}
+
 struct ReadArguments {
     std::vector<std::string> columns;
     std::string decimals = "decimal";
@@ -350,6 +364,8 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     // then lists each row's.
     const bool may_skip = !arguments.segments.field.empty();
     std::vector<std::int64_t> numbers;
+    py::list row_segments;
+    py::dict segment_columns;  // id: [column names]
     // strict stops at the first refusal, as max_errors=1 does.
     const std::uint64_t refusal_limit = arguments.strict ? 1 : arguments.max_errors;
 
@@ -390,7 +406,8 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     {
         zuldt::RecordReader reader(file.fd(), *codec, reader_options);
         zuldt::OrderedDecoder decoder(
-            reader, *codec, [&plan] { return std::make_unique<ColumnBatchOutput>(plan); },
+            reader, *codec,
+            [&plan, may_skip] { return std::make_unique<ColumnBatchOutput>(plan, may_skip); },
             decoder_options);
         for (;;) {
             zuldt::DecodedBatch* batch = nullptr;
@@ -437,6 +454,21 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
                 }
             }
             const auto& output = static_cast<const ColumnBatchOutput&>(*batch->output);
+            for (const std::string& segment : output.segments()) {
+                row_segments.append(py::str(segment));
+            }
+            for (const auto& [segment, holds] : output.segment_columns()) {
+                const py::str key(segment);
+                if (!segment_columns.contains(key)) {
+                    py::list names;
+                    for (std::size_t i = 0; i < plan.size(); ++i) {
+                        if (holds[i]) {
+                            names.append(py::str(layout.columns[plan[i].column].name));
+                        }
+                    }
+                    segment_columns[key] = names;
+                }
+            }
             for (std::size_t i = 0; i < plan.size(); ++i) {
                 values[i].append(output.chunks()[i]);
             }
@@ -462,7 +494,7 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     if (may_skip) {
         return py::make_tuple(columns,
                               numpy_array(std::move(numbers), py::dtype::of<std::int64_t>()), rows,
-                              refusals);
+                              refusals, row_segments, segment_columns);
     }
     return py::make_tuple(columns, first_number - 1, rows, refusals);
 }
@@ -487,12 +519,8 @@ void bind_read_frame(py::module_& module) {
             ReadArguments arguments;
             arguments.variable_occurs = variable_occurs;
             arguments.framing = file_format_of(framing);
-            arguments.segments.field = segment_field;
-            for (const auto& [alternative, ids] : segments) {
-                arguments.segments.alternatives.push_back({alternative, ids});
-            }
-            arguments.segments.unknown = zuldt::parse_segment_default(segment_default);
-            arguments.segments.filter = segment_filter;
+            arguments.segments =
+                segment_options(segment_field, segments, segment_default, segment_filter);
             arguments.rdw = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
             arguments.columns = columns;
             arguments.decimals = decimals;
@@ -525,21 +553,34 @@ void bind_read_frame(py::module_& module) {
         "segment_filter"_a = std::vector<std::string>{});
     module.def(
         "column_types",
-        [](LayoutObject& layout, const std::vector<std::string>& columns,
-           const std::string& decimals, const std::string& errors) {
-            const std::vector<OutputColumn> plan =
-                plan_output_columns(*layout.layout, columns, decimals_as(decimals),
-                                    error_mode(errors) != ErrorMode::Raise);
+        [](LayoutObject& object, const std::vector<std::string>& columns,
+           const std::string& decimals, const std::string& errors, const std::string& codepage,
+           const std::string& segment_field,
+           const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
+           const std::string& segment_default, const std::vector<std::string>& segment_filter) {
+            // With segments the codec lays out the columns of every alternative they map.
+            zuldt::CodecOptions options;
+            options.codepage = codepage;
+            options.segments = segment_options(segment_field, segments, segment_default,
+                                               segment_filter);
+            const std::unique_ptr<zuldt::RecordCodec> codec = make_codec(*object.layout, options);
+            const zuldt::Layout& layout = codec->layout();
+            const std::vector<OutputColumn> plan = plan_output_columns(
+                layout, columns, decimals_as(decimals), error_mode(errors) != ErrorMode::Raise);
             py::list types;
             for (const OutputColumn& column : plan) {
                 static const char* const names[] = {"int64",   "uint64", "float64",
                                                     "decimal", "bigint", "str"};
-                types.append(py::make_tuple(layout.layout->columns[column.column].name,
+                types.append(py::make_tuple(layout.columns[column.column].name,
                                             names[static_cast<int>(column.type)], column.nullable));
             }
             return types;
         },
-        "layout"_a, "columns"_a, "decimals"_a, "errors"_a);
+        "layout"_a, "columns"_a, "decimals"_a, "errors"_a,
+        "codepage"_a = std::string(zuldt::default_code_page), "segment_field"_a = "",
+        "segments"_a = std::vector<std::pair<std::string, std::vector<std::string>>>{},
+        "segment_default"_a = zuldt::segment_default_words().words[0].word,
+        "segment_filter"_a = std::vector<std::string>{});
 }
 
 }  // namespace zuldt::python

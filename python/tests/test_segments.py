@@ -97,3 +97,29 @@ def test_unmapped_ids_are_refused_or_take_the_first(layout, segment_file):
 def test_options_are_checked(layout, segment_file, options, error, words):
     with pytest.raises(error, match=words):
         zuldt.read_records(layout, segment_file, **options)
+
+
+def test_split_segments_gives_a_frame_per_id_with_its_own_columns(layout, segment_file):
+    frames = zuldt.read_records(layout, segment_file, segment_field="SEG-ID", segments=SEGMENTS,
+                                split_segments=True)
+    assert sorted(frames) == ["C", "N", "P"]
+    assert list(frames["P"].columns) == ["SEG-ID", "CUST-KEY", "CT-NAME"]
+    assert frames["P"].index.tolist() == [1, 3]
+    assert frames["P"]["CT-NAME"].tolist() == ["JOHN", "JOHN"]
+    assert list(frames["N"].columns) == ["SEG-ID", "CUST-KEY", "NOTE"]
+    assert frames["C"].loc[0, "CO-EMP"] == 1234
+    with pytest.raises(ValueError, match="split_segments needs segment_field"):
+        zuldt.read_records(layout, segment_file, split_segments=True)
+
+
+def test_dask_partitions_match_read_records(layout, tmp_path):
+    dask = pytest.importorskip("zuldt.dask")
+    path = tmp_path / "many.dat"
+    records = [COMPANY, CONTACT, NOTE] * 40
+    path.write_bytes(b"".join(padded(r) for r in records))
+    options = {"segment_field": "SEG-ID", "segments": SEGMENTS, "segment_filter": ["P", "X'D5'"]}
+    whole = zuldt.read_records(layout, path, **options)
+    parts = dask.read_records(layout, path, blocksize=14 * 25, **options)
+    assert parts.npartitions > 1
+    assert list(parts.dtypes) == list(whole.dtypes)
+    pandas.testing.assert_frame_equal(parts.compute(scheduler="synchronous"), whole)

@@ -30,7 +30,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
                  record_length_field=None, record_length_adjust=0, skip_header=0,
                  skip_trailer=0, record_prefix=0, record_suffix=0, segment_field=None,
                  segments=None, segment_default=_options.DEFAULT_SEGMENT_DEFAULT,
-                 segment_filter=None):
+                 segment_filter=None, split_segments=False):
     """Reads a file of host records into a pandas DataFrame, one column per
     field of `layout` (or those named in `columns`, in that order).
 
@@ -95,6 +95,8 @@ def read_records(layout, path, columns=None, decimals="decimal",
     is mapped to: {segment_default_words}. `segment_filter`: the ids of the
     only records read (without `segments` they are read with the layout's
     own alternative). Rows skipped leave their numbers out of the index.
+    `split_segments=True` returns a dict of frames by segment id in place of
+    the frame, each with only the columns its segment's records hold.
 
     The index is the record's number in the file less one (0 for the first
     record). `first_record` (from 1) and `record_count` read a slice;
@@ -115,8 +117,13 @@ def read_records(layout, path, columns=None, decimals="decimal",
         if not columns:
             raise ValueError("columns names no column")
     native = layout._native
+    split_segments = _options.flag("split_segments", split_segments)
+    segment_options = _options.segment_options(segment_field, segments, segment_default,
+                                               segment_filter)
+    if split_segments and not segment_options["segment_field"]:
+        raise ValueError("split_segments needs segment_field: the frames are by segment id")
     try:
-        arrays, first_index, rows, refusals = _zuldt.read_frame(
+        arrays, first_index, rows, refusals, *by_segment = _zuldt.read_frame(
             native, os.fspath(path), columns or [], decimals, options["record_format"],
             options["codepage"], _thread_count(options["threads"]), errors, first_record,
             record_count, start_offset, start_number, options["record_length"] or 0,
@@ -125,12 +132,15 @@ def read_records(layout, path, columns=None, decimals="decimal",
             errors_file="" if errors_file is None else os.fspath(errors_file),
             rdw_endian=options["rdw_endian"], rdw_length=options["rdw_length"],
             rdw_reserved=options["rdw_reserved"], variable_occurs=options["variable_occurs"],
-            framing=framing,
-            **_options.segment_options(segment_field, segments, segment_default,
-                                       segment_filter))
+            framing=framing, **segment_options)
     except KeyError as error:
         raise KeyError(error.args[0]) from None
     frame = _frame(arrays, first_index, rows)
+    if split_segments:
+        row_segments, segment_columns = by_segment
+        ids = pandas.Series(row_segments, index=frame.index, dtype=object)
+        frame = {segment: frame.loc[ids == segment, names]
+                 for segment, names in segment_columns.items()}
     if errors != "collect":
         return frame
     return frame, error_frame(refusals)

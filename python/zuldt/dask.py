@@ -32,7 +32,9 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
                  rdw_length=_options.DEFAULT_RDW_LENGTH,
                  rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
                  record_length_field=None, record_length_adjust=0, skip_header=0,
-                 skip_trailer=0, record_prefix=0, record_suffix=0):
+                 skip_trailer=0, record_prefix=0, record_suffix=0, segment_field=None,
+                 segments=None, segment_default=_options.DEFAULT_SEGMENT_DEFAULT,
+                 segment_filter=None):
     """Reads host record files into a dask.dataframe.DataFrame, each file cut
     into partitions of about `blocksize` bytes on record boundaries: fixed
     length files by arithmetic (their header, trailer, prefixes and suffixes
@@ -72,10 +74,14 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     if blocksize < 1:
         raise ValueError("blocksize is at least 1 byte")
     paths = _expand(paths_or_glob)
-    read_options = dict(options, columns=columns, decimals=decimals, errors=errors, **framing)
+    segment_options = _options.segment_options(segment_field, segments, segment_default,
+                                               segment_filter)
+    read_options = dict(options, columns=columns, decimals=decimals, errors=errors, **framing,
+                        segment_field=segment_field, segments=segments,
+                        segment_default=segment_default, segment_filter=segment_filter)
     record_format = options["record_format"]
     rdw = {name: options[name] for name in ("rdw_endian", "rdw_length", "rdw_reserved")}
-    meta = _meta(layout, columns, decimals, errors)
+    meta = _meta(layout, columns, decimals, errors, options["codepage"], segment_options)
     if record_format == "lines":
         return _read_lines(layout, paths, blocksize, read_options, meta)
 
@@ -115,10 +121,10 @@ def _expand(paths_or_glob):
     return paths
 
 
-def _meta(layout, columns, decimals, errors):
+def _meta(layout, columns, decimals, errors, codepage, segment_options):
     data = {}
     for name, kind, nullable in _zuldt.column_types(layout._native, columns or [], decimals,
-                                                    errors):
+                                                    errors, codepage, **segment_options):
         plain, masked = _DTYPES.get(kind, (numpy.dtype(object), None))
         data[name] = pandas.Series([], dtype=masked if nullable and masked else plain)
     return pandas.DataFrame(data, index=pandas.RangeIndex(0))
