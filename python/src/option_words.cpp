@@ -82,6 +82,20 @@ zuldt::RdwForm rdw_form_of(const std::string& endian, const std::string& length,
                           zuldt::parse_rdw_reserved(reserved)};
 }
 
+zuldt::SegmentOptions segment_options_of(
+    const std::string& field,
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& alternatives,
+    const std::string& unknown, const std::vector<std::string>& filter) {
+    zuldt::SegmentOptions options;
+    options.field = field;
+    for (const auto& [alternative, ids] : alternatives) {
+        options.alternatives.push_back({alternative, ids});
+    }
+    options.unknown = zuldt::parse_segment_default(unknown);
+    options.filter = filter;
+    return options;
+}
+
 void bind_option_words(py::module_& module) {
     using namespace pybind11::literals;
     module.attr("default_code_page") = std::string(zuldt::default_code_page);

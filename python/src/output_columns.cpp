@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "output_columns.h"
 
-#include <algorithm>
 #include <pybind11/pybind11.h>
+#include <algorithm>
 
 #include <charconv>
 #include <cmath>
@@ -164,14 +164,14 @@ void ColumnBatchOutput::clear() {
 void ColumnBatchOutput::add(const zuldt::RecordSpan& span, const zuldt::DecodedRecord& record) {
     if (segmented_) {
         segments_.push_back(record.segment);
-        const bool known = std::any_of(
-            segment_columns_.begin(), segment_columns_.end(),
-            [&record](const auto& entry) { return entry.first == record.segment; });
+        const bool known =
+            std::any_of(segment_columns_.begin(), segment_columns_.end(),
+                        [&record](const auto& entry) { return entry.first == record.segment; });
         if (!known) {
             std::vector<bool> holds(columns_.size());
             for (std::size_t c = 0; c < columns_.size(); ++c) {
-                holds[c] = record.values[columns_[c].column].state !=
-                           zuldt::ValueState::OtherSegment;
+                holds[c] =
+                    record.values[columns_[c].column].state != zuldt::ValueState::OtherSegment;
             }
             segment_columns_.emplace_back(record.segment, std::move(holds));
         }

@@ -245,20 +245,6 @@ py::bytes refused_bytes(const zuldt::DecodedBatch& batch, const zuldt::Refusal& 
     return py::bytes(record + from, static_cast<std::size_t>(size));
 }
 
-zuldt::SegmentOptions segment_options(
-    const std::string& field,
-    const std::vector<std::pair<std::string, std::vector<std::string>>>& alternatives,
-    const std::string& unknown, const std::vector<std::string>& filter) {
-    zuldt::SegmentOptions options;
-    options.field = field;
-    for (const auto& [alternative, ids] : alternatives) {
-        options.alternatives.push_back({alternative, ids});
-    }
-    options.unknown = zuldt::parse_segment_default(unknown);
-    options.filter = filter;
-    return options;
-}
-
 struct ReadArguments {
     std::vector<std::string> columns;
     std::string decimals = "decimal";
@@ -520,7 +506,7 @@ void bind_read_frame(py::module_& module) {
             arguments.variable_occurs = variable_occurs;
             arguments.framing = file_format_of(framing);
             arguments.segments =
-                segment_options(segment_field, segments, segment_default, segment_filter);
+                segment_options_of(segment_field, segments, segment_default, segment_filter);
             arguments.rdw = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
             arguments.columns = columns;
             arguments.decimals = decimals;
@@ -561,8 +547,8 @@ void bind_read_frame(py::module_& module) {
             // With segments the codec lays out the columns of every alternative they map.
             zuldt::CodecOptions options;
             options.codepage = codepage;
-            options.segments = segment_options(segment_field, segments, segment_default,
-                                               segment_filter);
+            options.segments =
+                segment_options_of(segment_field, segments, segment_default, segment_filter);
             const std::unique_ptr<zuldt::RecordCodec> codec = make_codec(*object.layout, options);
             const zuldt::Layout& layout = codec->layout();
             const std::vector<OutputColumn> plan = plan_output_columns(

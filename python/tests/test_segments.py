@@ -123,3 +123,23 @@ def test_dask_partitions_match_read_records(layout, tmp_path):
     assert parts.npartitions > 1
     assert list(parts.dtypes) == list(whole.dtypes)
     pandas.testing.assert_frame_equal(parts.compute(scheduler="synchronous"), whole)
+
+
+@pytest.mark.parametrize("record_format, expected", [
+    ("fixed", lambda records: b"".join(padded(r) for r in records)),
+    ("rdw", lambda records: b"".join((len(r) + 4).to_bytes(2, "big") + b"\0\0" + r
+                                     for r in records)),
+])
+def test_write_records_picks_each_rows_alternative(layout, segment_file, tmp_path,
+                                                   record_format, expected):
+    options = {"segment_field": "SEG-ID", "segments": SEGMENTS}
+    frame = zuldt.read_records(layout, segment_file, **options)
+    out = tmp_path / "back.dat"
+    zuldt.write_records(layout, frame, out, record_format, **options)
+    # The note's id was 'N' then X'00'; its field is written as the id, blanks after.
+    note = text("N", 2) + NOTE[2:]
+    assert out.read_bytes() == expected([COMPANY, CONTACT, note, CONTACT])
+    stray = frame.iloc[[1]].copy()
+    stray["CO-NAME"] = "X"
+    with pytest.raises(zuldt.FieldError, match="a value for a field of another segment's"):
+        zuldt.write_records(layout, stray, out, **options)

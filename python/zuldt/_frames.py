@@ -182,7 +182,8 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
                   rdw_endian=_options.DEFAULT_RDW_ENDIAN, rdw_length=_options.DEFAULT_RDW_LENGTH,
                   rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
                   block_size=_options.DEFAULT_BLOCK_SIZE, record_length_field=None,
-                  record_length_adjust=0):
+                  record_length_adjust=0, segment_field=None, segments=None,
+                  segment_default=_options.DEFAULT_SEGMENT_DEFAULT):
     """Writes the rows of `frame` as host records to `path`: one record a
     row, each column into the layout's column of its name. Columns the
     frame lacks are missing values (blanks for text; an error for a number
@@ -210,6 +211,11 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     block over 32,760 bytes takes the extended block descriptor).
     `record_length_field` (with `record_length_adjust`): the field set to
     each record's length less the adjust, whatever the frame holds for it.
+
+    Multi-segment files: `segment_field`, `segments` and `segment_default`
+    as read_records takes them; each row is its segment field's alternative
+    (a value in another alternative's column is refused), padded with blanks
+    to the layout's length in fixed files and at its own length in RDW.
     """
     record_format = _options.word("record_format", record_format)
     codepage = _options.code_page(codepage)
@@ -221,8 +227,14 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     framing = dict(_options.length_field_options(record_length_field, record_length_adjust),
                    block_size=_options.integer("block_size", block_size, 9,
                                                _options.MAX_BLOCK_SIZE))
+    segment_options = _options.segment_options(segment_field, segments, segment_default, None)
+    del segment_options["segment_filter"]
     names = [str(name) for name in frame.columns]
     known = set(layout.columns)
+    if segment_options["segment_field"]:
+        # Every alternative the segments map has its columns.
+        known = {name for name, _, _ in _zuldt.column_types(
+            layout._native, [], "string", "null", codepage, **segment_options)}
     seen = set()
     for name in names:
         if name not in known:
@@ -238,7 +250,8 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
         path = b"./-"
     writer = _zuldt.RecordWriter(layout._native, names, record_format, codepage,
                                  record_length or 0, path, positive_sign=positive_sign,
-                                 variable_occurs=variable_occurs, framing=framing, **rdw)
+                                 variable_occurs=variable_occurs, framing=framing, **rdw,
+                                 **segment_options)
     try:
         for start in range(0, len(frame), _WRITE_CHUNK_ROWS):
             part = frame.iloc[start:start + _WRITE_CHUNK_ROWS]
