@@ -346,6 +346,27 @@ ReaderOptions make_reader_options(const CodecArguments& arguments, const RecordC
     }
 }
 
+namespace {
+
+// A word as a shell reads it back: quoted where it holds anything but
+// letters, digits and - _ = , .
+std::string shell_word(const std::string& word) {
+    const bool plain = !word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                               "abcdefghijklmnopqrstuvwxyz"
+                                                               "0123456789-_=,.") ==
+                                            std::string::npos;
+    if (plain) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+}  // namespace
+
 std::string repeated_options(const LayoutArguments& layout, const CodecArguments& codec) {
     const CodecArguments defaults;
     std::string options;
@@ -389,9 +410,26 @@ std::string repeated_options(const LayoutArguments& layout, const CodecArguments
     if (codec.file.variable_occurs) {
         options += " --variable-occurs";
     }
+    if (codec.file.segment_length) {
+        options += " --record-length segment";
+    }
     // Under --strict the preferred sign decides what is refused.
     if (codec.positive_sign != defaults.positive_sign) {
         options += std::string(" --positive-sign ") + positive_sign_word(codec.positive_sign);
+    }
+    const SegmentOptions& segments = codec.segments;
+    if (!segments.field.empty()) {
+        options += " --segment-field " + shell_word(segments.field);
+    }
+    for (const SegmentAlternative& alternative : segments.alternatives) {
+        std::string ids;
+        for (const std::string& id : alternative.ids) {
+            ids += (ids.empty() ? "" : ",") + id;
+        }
+        options += " --segment " + shell_word(alternative.name + "=" + ids);
+    }
+    if (segments.unknown != SegmentDefault::Refuse) {
+        options += std::string(" --segment-default ") + segment_default_word(segments.unknown);
     }
     return options;
 }
