@@ -316,7 +316,11 @@ Command add_decode_command(CLI::App& zuldt) {
         "  zuldt decode customer.cpy extract.dat --record-format vb --skip-header 80\n"
         "  zuldt decode customer.cpy stripped.dat --record-length-field REC-LEN\n"
         "  zuldt decode customer.cpy - --records 1:10 < customer.dat\n"
-        "  zuldt decode customer.cpy customer.dat -o customer.csv --errors refused.csv\n\n"
+        "  zuldt decode customer.cpy customer.dat -o customer.csv --errors refused.csv\n"
+        "  zuldt decode customer.cpy customer.dat --segment-field SEG-ID --segment COMPANY=C,D "
+        "--segment CONTACT=P -o 'customer-{segment}.csv'\n"
+        "  zuldt decode customer.cpy customer.dat --segment-field SEG-ID --segment COMPANY=C "
+        "--segment CONTACT=P --segment-parent CONTACT=COMPANY --format jsonl\n\n"
         "Exit status: 0 all decoded, 1 data refused or a short last record, 2 usage, "
         "copybook or file errors.");
     return {command, [arguments] { return run_decode(*arguments); }};
