@@ -279,3 +279,35 @@ def test_parent_setup_faults(zuldt, write, copybook, options, message):
     result = zuldt("decode", copybook, write("file.dat", fixed(COMPANY)), *MAPS, *options)
     assert result.status == 2
     assert message in result.stderr
+
+
+ODO_COPYBOOK = """\
+       01 R.
+          05 SEG-ID  PIC X.
+          05 N       PIC 9.
+          05 T       PIC X OCCURS 0 TO 3 DEPENDING ON N.
+          05 BODY.
+             10 A-PART.
+                15 A-TEXT PIC X(4).
+             10 B-PART REDEFINES A-PART.
+                15 B-TEXT PIC X.
+"""
+
+
+@pytest.mark.parametrize("options", [["--record-format", "rdw"], ["--record-length", "segment"]])
+def test_a_variable_table_before_the_alternatives(zuldt, write, tmp_path, options):
+    records = [text("A", 1) + zoned("2", 1, signed=False) + text("xy", 2) + text("ABCD", 4),
+               text("B", 1) + zoned("0", 1, signed=False) + text("Q", 1),
+               text("B", 1) + zoned("3", 1, signed=False) + text("abc", 3) + text("Z", 1)]
+    data = rdw(records) if "rdw" in options else b"".join(records)
+    copybook = write("odo.cpy", ODO_COPYBOOK)
+    source = write("file.dat", data)
+    maps = ["--segment-field", "SEG-ID", "--segment", "A-PART=A", "--segment", "B-PART=B"]
+    result = zuldt("decode", copybook, source, *maps, *options, "-o", tmp_path / "out.jsonl")
+    assert result.status == 0, result
+    rows = [json.loads(l) for l in (tmp_path / "out.jsonl").read_text().splitlines()]
+    assert [(r["N"], r.get("A-TEXT"), r.get("B-TEXT"), r["T(3)"]) for r in rows] == [
+        (2, "ABCD", None, None), (0, None, "Q", None), (3, None, "Z", "c")]
+    result = zuldt("encode", copybook, tmp_path / "out.jsonl", *maps, *options)
+    assert result.status == 0, result
+    assert result.stdout == data
