@@ -268,24 +268,19 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
                 }
             },
             "Fixed records of N bytes when they are longer than the layout (the bytes "
-            "past it are ignored when decoding, blanks when encoding); segment: each record "
-            "as long as its own segment's alternative, back to back (with --segment)")
-        ->type_name("N|segment")
+            "past it are ignored when decoding, blanks when encoding); 'segment' in place of N: "
+            "each record as long as its own segment's alternative, back to back (with "
+            "--segment)")
+        ->type_name("N")
         ->check(CLI::Validator(
             [](std::string& text) {
                 if (text == "segment") {
                     return std::string();
                 }
-                if (text.empty() || text.size() > 19 ||
-                    text.find_first_not_of("0123456789") != std::string::npos) {
+                if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
                     return "it is a number of bytes or 'segment', not " + printable(text);
                 }
-                try {
-                    check_option_range("record_length", std::stoull(text), 1, max_record_length);
-                } catch (const OptionError& refused) {
-                    return refused.message("it");
-                }
-                return std::string();
+                return option_range("record_length", 1, max_record_length)(text);
             },
             "", ""));
     add_segment_arguments(command, arguments.segments);
@@ -351,10 +346,10 @@ namespace {
 // A word as a shell reads it back: quoted where it holds anything but
 // letters, digits and - _ = , .
 std::string shell_word(const std::string& word) {
-    const bool plain = !word.empty() && word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                                               "abcdefghijklmnopqrstuvwxyz"
-                                                               "0123456789-_=,.") ==
-                                            std::string::npos;
+    const bool plain = !word.empty() && word.find_first_not_of(
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "abcdefghijklmnopqrstuvwxyz"
+                                            "0123456789-_=,.") == std::string::npos;
     if (plain) {
         return word;
     }
