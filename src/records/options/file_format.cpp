@@ -18,7 +18,7 @@ void apply_file_format(const FileFormat& file, const Layout& layout, CodecOption
     // alternative gives each record its own length instead.
     const bool fixed_length = (file.record_format == RecordFormat::Fixed &&
                                file.record_length_field.empty() && !file.segment_length) ||
-        file.record_format == RecordFormat::Lines;
+                              file.record_format == RecordFormat::Lines;
     if (codec.record_length == 0 && fixed_length && layout.variable_length &&
         !file.variable_occurs) {
         codec.record_length = layout.record_length;
