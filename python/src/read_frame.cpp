@@ -263,8 +263,9 @@ struct ReadArguments {
     std::uint64_t start_number = 1;
     std::uint32_t record_length = 0;
     bool variable_occurs = false;
-    std::string errors_file;    // "" for none
-    zuldt::FileFormat framing;  // its record-length field and the bytes skipped
+    bool segment_length = false;  // records back to back at their own segment's length
+    std::string errors_file;      // "" for none
+    zuldt::FileFormat framing;    // its record-length field and the bytes skipped
     zuldt::SegmentOptions segments;
 };
 
@@ -312,7 +313,7 @@ std::size_t expected_rows(std::uint64_t file_size, const zuldt::Layout& layout,
                           const ReadArguments& arguments) {
     const std::uint32_t length =
         arguments.record_length > 0 ? arguments.record_length : layout.record_length;
-    if (length == 0 || layout.variable_length ||
+    if (length == 0 || layout.variable_length || arguments.segment_length ||
         arguments.record_format != zuldt::RecordFormat::Fixed) {
         return 0;
     }
@@ -336,6 +337,7 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     file_format.rdw_reserved = arguments.rdw.reserved;
     file_format.record_length = arguments.record_length;
     file_format.variable_occurs = arguments.variable_occurs;
+    file_format.segment_length = arguments.segment_length;
     zuldt::apply_file_format(file_format, *object.layout, codec_options);
     codec_options.strict = arguments.strict;
     codec_options.keep_trailing_blanks = arguments.keep_blanks;
@@ -501,10 +503,12 @@ void bind_read_frame(py::module_& module) {
            const std::string& rdw_length, const std::string& rdw_reserved, bool variable_occurs,
            const py::dict& framing, const std::string& segment_field,
            const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
-           const std::string& segment_default, const std::vector<std::string>& segment_filter) {
+           const std::string& segment_default, const std::vector<std::string>& segment_filter,
+           bool segment_length) {
             ReadArguments arguments;
             arguments.variable_occurs = variable_occurs;
             arguments.framing = file_format_of(framing);
+            arguments.segment_length = segment_length;
             arguments.segments =
                 segment_options_of(segment_field, segments, segment_default, segment_filter);
             arguments.rdw = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
@@ -536,7 +540,7 @@ void bind_read_frame(py::module_& module) {
         "framing"_a = py::dict(), "segment_field"_a = "",
         "segments"_a = std::vector<std::pair<std::string, std::vector<std::string>>>{},
         "segment_default"_a = zuldt::segment_default_words().words[0].word,
-        "segment_filter"_a = std::vector<std::string>{});
+        "segment_filter"_a = std::vector<std::string>{}, "segment_length"_a = false);
     module.def(
         "column_types",
         [](LayoutObject& object, const std::vector<std::string>& columns,

@@ -102,7 +102,7 @@ public:
                  std::uint32_t record_length, const std::string& path,
                  const std::string& positive_sign, const std::string& rdw_endian,
                  const std::string& rdw_length, const std::string& rdw_reserved,
-                 bool variable_occurs, const py::dict& framing,
+                 bool variable_occurs, const py::dict& framing, bool segment_length,
                  const std::string& segment_field,
                  const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
                  const std::string& segment_default)
@@ -112,6 +112,8 @@ public:
         format_ = file.record_format;
         file.record_length = record_length;
         file.variable_occurs = variable_occurs;
+        file.segment_length = segment_length;
+        segment_length_ = segment_length;
         const zuldt::RdwForm rdw_form = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
         file.rdw_endian = rdw_form.endian;
         file.rdw_length = rdw_form.length;
@@ -248,7 +250,7 @@ private:
                 return refusal;
             }
             // Short segments: padded in fixed files, at their own length in RDW.
-            codec_->fit_record(record, format_, false);
+            codec_->fit_record(record, format_, segment_length_);
             if (!writer_->write(record, unframed)) {
                 return unframed;
             }
@@ -262,6 +264,7 @@ private:
     std::uint64_t descriptors_ = 0;  // before a record's data
     zuldt::ReaderOptions framing_;   // its record-length field
     zuldt::RecordFormat format_ = zuldt::RecordFormat::Fixed;
+    bool segment_length_ = false;
     std::unique_ptr<zuldt::OutputFile> output_;
     std::unique_ptr<zuldt::RecordWriter> writer_;
 };
@@ -274,7 +277,7 @@ void bind_write_frame(py::module_& module) {
         .def(py::init<std::shared_ptr<LayoutObject>, const std::vector<std::string>&,
                       const std::string&, const std::string&, std::uint32_t, const std::string&,
                       const std::string&, const std::string&, const std::string&,
-                      const std::string&, bool, const py::dict&, const std::string&,
+                      const std::string&, bool, const py::dict&, bool, const std::string&,
                       const std::vector<std::pair<std::string, std::vector<std::string>>>&,
                       const std::string&>(),
              "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a, "path"_a,
@@ -282,7 +285,8 @@ void bind_write_frame(py::module_& module) {
              "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
              "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
              "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word,
-             "variable_occurs"_a = false, "framing"_a = py::dict(), "segment_field"_a = "",
+             "variable_occurs"_a = false, "framing"_a = py::dict(), "segment_length"_a = false,
+             "segment_field"_a = "",
              "segments"_a = std::vector<std::pair<std::string, std::vector<std::string>>>{},
              "segment_default"_a = zuldt::segment_default_words().words[0].word)
         .def("write", &RecordWriter::write, "inputs"_a, "first_row"_a)

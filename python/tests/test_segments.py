@@ -143,3 +143,17 @@ def test_write_records_picks_each_rows_alternative(layout, segment_file, tmp_pat
     stray["CO-NAME"] = "X"
     with pytest.raises(zuldt.FieldError, match="a value for a field of another segment's"):
         zuldt.write_records(layout, stray, out, **options)
+
+
+def test_records_back_to_back_at_their_own_length(layout, tmp_path):
+    path = tmp_path / "raw.dat"
+    path.write_bytes(COMPANY + CONTACT + NOTE)
+    options = {"segment_field": "SEG-ID", "segments": SEGMENTS, "record_length": "segment"}
+    frame = zuldt.read_records(layout, path, **options)
+    assert frame["SEG-ID"].tolist() == ["C", "P", "N"]
+    out = tmp_path / "back.dat"
+    zuldt.write_records(layout, frame, out, **options)
+    assert out.read_bytes() == COMPANY + CONTACT + text("N", 2) + NOTE[2:]
+    dask = pytest.importorskip("zuldt.dask")
+    with pytest.raises(ValueError, match="record_length='segment' is read by zuldt.read_records"):
+        dask.read_records(layout, path, **options)

@@ -55,7 +55,8 @@ def read_records(layout, path, columns=None, decimals="decimal",
     (and its descriptor) and after each record that are no part of it.
     `record_length`: fixed records of this length when it is not the
     layout's (bytes past the layout are ignored); the layout's smallest
-    record to 1 GiB. `variable_occurs`: fixed records and lines of a layout
+    record to 1 GiB; "segment" for records each as long as its own
+    segment's alternative, back to back (with `segments`). `variable_occurs`: fixed records and lines of a layout
     with OCCURS DEPENDING ON are each as long as their counters give (by
     default each takes the layout's largest length, as on the host).
     `codepage`: the code page of text, any single-byte page
@@ -132,7 +133,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
             errors_file="" if errors_file is None else os.fspath(errors_file),
             rdw_endian=options["rdw_endian"], rdw_length=options["rdw_length"],
             rdw_reserved=options["rdw_reserved"], variable_occurs=options["variable_occurs"],
-            framing=framing, **segment_options)
+            framing=framing, segment_length=options["segment_length"], **segment_options)
     except KeyError as error:
         raise KeyError(error.args[0]) from None
     frame = _frame(arrays, first_index, rows)
@@ -215,12 +216,12 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     Multi-segment files: `segment_field`, `segments` and `segment_default`
     as read_records takes them; each row is its segment field's alternative
     (a value in another alternative's column is refused), padded with blanks
-    to the layout's length in fixed files and at its own length in RDW.
+    to the layout's length in fixed files and at its own length in RDW (and
+    with `record_length="segment"`).
     """
     record_format = _options.word("record_format", record_format)
     codepage = _options.code_page(codepage)
-    record_length = _options.integer("record_length", record_length, 1,
-                                     _options.MAX_RECORD_LENGTH, none=True)
+    record_length, segment_length = _options.record_length_option(record_length)
     positive_sign = _options.word("positive_sign", positive_sign)
     rdw = _options.rdw_options(rdw_endian, rdw_length, rdw_reserved)
     variable_occurs = _options.flag("variable_occurs", variable_occurs)
@@ -250,8 +251,8 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
         path = b"./-"
     writer = _zuldt.RecordWriter(layout._native, names, record_format, codepage,
                                  record_length or 0, path, positive_sign=positive_sign,
-                                 variable_occurs=variable_occurs, framing=framing, **rdw,
-                                 **segment_options)
+                                 variable_occurs=variable_occurs, framing=framing,
+                                 segment_length=segment_length, **rdw, **segment_options)
     try:
         for start in range(0, len(frame), _WRITE_CHUNK_ROWS):
             part = frame.iloc[start:start + _WRITE_CHUNK_ROWS]

@@ -100,19 +100,29 @@ def framing_options(record_length_field=None, record_length_adjust=0, skip_heade
     }
 
 
+def record_length_option(record_length):
+    """(record length or None, segment length): `record_length` is a number
+    of bytes, or "segment" for records each as long as its own segment's
+    alternative, back to back."""
+    if record_length == "segment":
+        return None, True
+    return integer("record_length", record_length, 1, MAX_RECORD_LENGTH, none=True), False
+
+
 def read_options(record_format, codepage, threads, record_length, strict, keep_blanks,
                  positive_sign, max_errors, rdw_endian=DEFAULT_RDW_ENDIAN,
                  rdw_length=DEFAULT_RDW_LENGTH, rdw_reserved=DEFAULT_RDW_RESERVED,
                  variable_occurs=False):
     """The decoding options of read_records (and zuldt.dask's), checked."""
+    record_length, segment_length = record_length_option(record_length)
     return {
+        "segment_length": segment_length,
         "variable_occurs": flag("variable_occurs", variable_occurs),
         "record_format": word("record_format", record_format),
         **rdw_options(rdw_endian, rdw_length, rdw_reserved),
         "codepage": code_page(codepage),
         "threads": integer("threads", threads, 1, MAX_THREADS, none=True),
-        "record_length": integer("record_length", record_length, 1, MAX_RECORD_LENGTH,
-                                 none=True),
+        "record_length": record_length,
         "strict": flag("strict", strict),
         "keep_blanks": flag("keep_blanks", keep_blanks),
         "positive_sign": word("positive_sign", positive_sign),

@@ -65,6 +65,9 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
                                     rdw_length, rdw_reserved, variable_occurs)
     framing = _options.framing_options(record_length_field, record_length_adjust, skip_header,
                                        skip_trailer, record_prefix, record_suffix)
+    if options.pop("segment_length"):
+        raise ValueError("record_length='segment' is read by zuldt.read_records: where its "
+                         "records begin is known only from the start of the file")
     if errors not in ("raise", "null"):
         raise ValueError("errors is 'raise' or 'null' for Dask frames")
     if columns is not None:
