@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "segment_outputs.h"
 
+#include <string>
+
+#include "command_error.h"
+
 namespace zuldt::cli {
 
 void SegmentBatchOutput::clear() {
@@ -74,6 +78,14 @@ void SegmentFiles::write(const SegmentBatchOutput& batch) {
     for (const SegmentBatchOutput::Row& row : batch.rows()) {
         auto found = files_.find(row.segment);
         if (found == files_.end()) {
+            if (files_.size() == most_files) {
+                throw CommandError(
+                    exit_refused,
+                    "record " + std::to_string(row.number) + ": segment id " + row.segment +
+                        " would be file " + std::to_string(most_files + 1) + " of -o " + pattern_ +
+                        ", past the " + std::to_string(most_files) +
+                        " written at once; no file is kept (--segment-filter chooses some)");
+            }
             auto file =
                 std::make_unique<OutputFile>(segment_output_path(pattern_, row.segment), inputs_);
             // The first row of a segment in the run is the first in its batch.

@@ -51,8 +51,13 @@ private:
 
 class SegmentFiles {
 public:
+    // Each file buffers up to 1 MiB: the files open at once stay within
+    // the decoder's budget.
+    static constexpr std::size_t most_files = 64;
+
     SegmentFiles(std::string pattern, RunInputs inputs)
         : pattern_(std::move(pattern)), inputs_(std::move(inputs)) {}
+    // Throws CommandError (exit 1) for a segment id past most_files.
     void write(const SegmentBatchOutput& batch);
     void commit();
     void abandon() noexcept;

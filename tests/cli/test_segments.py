@@ -311,3 +311,18 @@ def test_a_variable_table_before_the_alternatives(zuldt, write, tmp_path, option
     result = zuldt("encode", copybook, tmp_path / "out.jsonl", *maps, *options)
     assert result.status == 0, result
     assert result.stdout == data
+
+
+def test_segment_files_are_at_most_64(zuldt, write, tmp_path, copybook):
+    # 65 ids, each mapped: the 65th would be one file too many.
+    ids = [f"{i:02}" for i in range(65)]
+    records = [text(i, 2) + CONTACT[2:] for i in ids]
+    data = write("file.dat", fixed(*records))
+    result = zuldt("decode", copybook, data, "--segment-field", "SEG-ID", "--segment",
+                   "CONTACT=" + ",".join(ids), "-o", tmp_path / "out-{segment}.csv")
+    assert result.status == 1
+    assert result.stderr.splitlines() == [
+        "zuldt: record 65: segment id 64 would be file 65 of -o "
+        f"{tmp_path}/out-{{segment}}.csv, past the 64 written at once; no file is kept "
+        "(--segment-filter chooses some)"]
+    assert [p.name for p in tmp_path.iterdir() if p.name.startswith("out")] == []
