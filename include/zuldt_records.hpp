@@ -895,9 +895,10 @@ ZULDT_RECORDS_API void apply_file_format(const FileFormat& file, const Layout& l
 // the codec's layout; throws OptionError).
 ZULDT_RECORDS_API ReaderOptions reader_options_for(const FileFormat& file,
                                                    const RecordCodec& codec);
-// Encodes one record as RecordCodec::encode does, then sets its
-// record-length field (framing.length_field, if any) to the record's length
-// less framing.length_adjust, whatever value was given for it (none may be).
+// Encodes one record as RecordCodec::encode does, fits a short segment to
+// the framing (RecordCodec::fit_record), then sets its record-length field
+// (framing.length_field, if any) to the record's length less
+// framing.length_adjust, whatever value was given for it (none may be).
 ZULDT_RECORDS_API bool encode_record(const RecordCodec& codec, const ReaderOptions& framing,
                                      std::vector<std::optional<std::string_view>>& values,
                                      std::uint64_t record_number, std::string& out,

@@ -109,11 +109,9 @@ public:
         : layout_(std::move(layout)) {
         zuldt::FileFormat file = file_format_of(framing);
         file.record_format = zuldt::parse_record_format(format);
-        format_ = file.record_format;
         file.record_length = record_length;
         file.variable_occurs = variable_occurs;
         file.segment_length = segment_length;
-        segment_length_ = segment_length;
         const zuldt::RdwForm rdw_form = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
         file.rdw_endian = rdw_form.endian;
         file.rdw_length = rdw_form.length;
@@ -249,8 +247,6 @@ private:
                 refusal.offset += writer_->bytes() + descriptors_;
                 return refusal;
             }
-            // Short segments: padded in fixed files, at their own length in RDW.
-            codec_->fit_record(record, format_, segment_length_);
             if (!writer_->write(record, unframed)) {
                 return unframed;
             }
@@ -263,8 +259,6 @@ private:
     std::vector<std::size_t> targets_;
     std::uint64_t descriptors_ = 0;  // before a record's data
     zuldt::ReaderOptions framing_;   // its record-length field
-    zuldt::RecordFormat format_ = zuldt::RecordFormat::Fixed;
-    bool segment_length_ = false;
     std::unique_ptr<zuldt::OutputFile> output_;
     std::unique_ptr<zuldt::RecordWriter> writer_;
 };

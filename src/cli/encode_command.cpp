@@ -67,7 +67,6 @@ int run_encode(const EncodeArguments& arguments) {
             }
             throw CommandError(exit_refused, message);
         }
-        codec.fit_record(record, framing.format, framing.measured_length);
         Refusal unframed;
         if (!writer.write(record, unframed)) {
             throw CommandError(exit_refused,

@@ -73,7 +73,11 @@ bool encode_record(const RecordCodec& codec, const ReaderOptions& framing,
                    std::vector<std::optional<std::string_view>>& values,
                    std::uint64_t record_number, std::string& out, std::vector<Refusal>& refusals) {
     if (framing.length_field < 0) {
-        return codec.encode(values, record_number, out, refusals);
+        if (!codec.encode(values, record_number, out, refusals)) {
+            return false;
+        }
+        codec.fit_record(out, framing.format, framing.measured_length);
+        return true;
     }
     // The field lies before every variable table: its value does not move
     // the record's length, which is known only once encoded.
@@ -88,6 +92,7 @@ bool encode_record(const RecordCodec& codec, const ReaderOptions& framing,
     if (!encoded) {
         return false;
     }
+    codec.fit_record(out, framing.format, framing.measured_length);
     const std::int64_t length = static_cast<std::int64_t>(out.size()) - framing.length_adjust;
     return codec.write_length_field(column, length, record_number, out, refusals);
 }
