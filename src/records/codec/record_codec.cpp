@@ -353,7 +353,7 @@ template <bool Segmented>
 void decode_fixed(const CodecCore& s, const unsigned char* record, std::size_t length,
                   std::uint64_t record_number, std::uint64_t file_offset, TextWriter& text,
                   DecodedRecord& out, const Segment& segment) {
-    if (segment.check_length) {
+    if (!Segmented || segment.check_length) {
         check_length(s, length, s.plan.largest_length, record_number, file_offset, out,
                      segment.shortfall);
     }
@@ -379,7 +379,7 @@ void decode_variable(const CodecCore& s, const unsigned char* record, std::size_
     const records::RecordPlan& plan = s.plan;
     RecordShape shape;
     const Status status = records::resolve_shape(plan, s.page, record, length, shape);
-    if (status == Status::Ok && segment.check_length) {
+    if (status == Status::Ok && (!Segmented || segment.check_length)) {
         check_length(s, length, shape.length, record_number, file_offset, out, segment.shortfall);
     } else if (status == Status::ShortRecord) {
         out.refusals.push_back(record_refusal(record_number, file_offset, Status::ShortRecord,
