@@ -167,8 +167,9 @@ std::vector<std::string> split_ids(const std::string& text) {
     }
 }
 
-// --segment-field, --segment, --segment-default, --segment-filter.
-void add_segment_arguments(CLI::App& command, SegmentOptions& segments) {
+// --segment-field, --segment, --segment-default, and for decoding
+// --segment-parent and --segment-filter.
+void add_segment_arguments(CLI::App& command, SegmentOptions& segments, CodecUse use) {
     command
         .add_option("--segment-field", segments.field,
                     "A multi-segment file: the field of every record (outside the REDEFINES "
@@ -196,6 +197,11 @@ void add_segment_arguments(CLI::App& command, SegmentOptions& segments) {
                            : std::string();
             },
             "", ""));
+    add_word_option(command, "--segment-default", segments.unknown, segment_default_words(),
+                    parse_segment_default, "A record whose segment id no --segment maps");
+    if (use == CodecUse::Encoding) {
+        return;
+    }
     command
         .add_option_function<std::vector<std::string>>(
             "--segment-parent",
@@ -217,8 +223,6 @@ void add_segment_arguments(CLI::App& command, SegmentOptions& segments) {
                            : std::string();
             },
             "", ""));
-    add_word_option(command, "--segment-default", segments.unknown, segment_default_words(),
-                    parse_segment_default, "A record whose segment id no --segment maps");
     command
         .add_option_function<std::string>(
             "--segment-filter",
@@ -283,7 +287,7 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
                 return option_range("record_length", 1, max_record_length)(text);
             },
             "", ""));
-    add_segment_arguments(command, arguments.segments);
+    add_segment_arguments(command, arguments.segments, use);
     command.add_flag("--variable-occurs", arguments.file.variable_occurs,
                      "Fixed records and lines of a layout with OCCURS DEPENDING ON are each as "
                      "long as their counters give (by default every one takes the layout's "
