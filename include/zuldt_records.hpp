@@ -186,6 +186,7 @@ enum class Status : std::uint16_t {
     ShortRecord,      // the data ends inside a record, or a record is shorter than its layout
     LongRecord,       // a record longer than its layout: the bytes past it would be lost
     BadDescriptor,    // an RDW that cannot be a record's length
+    UnknownSegment,   // a segment id that no alternative is mapped to
 };
 
 // "POSITION", "DT_ERR_OVERFLOW", "BAD_SIGN", ... as shown to users.
@@ -265,6 +266,9 @@ enum class RefusalReason : std::uint8_t {
     DataEndsBeforeLengthField,  // the data ends before a record's length field
     // the bytes a file skips
     FileShorterThanSkipped,  // fewer bytes than the header and trailer skipped
+    // multi-segment files (CodecOptions::segments)
+    SegmentNotMapped,     // the record's segment id is mapped to no alternative; `bytes` holds it
+    ValueOutsideSegment,  // encode: a value for a column of another segment's alternative
 };
 
 // At most this many bytes of a refused field or value are kept in a Refusal.
@@ -324,6 +328,43 @@ enum class PositiveSign : std::uint8_t {
     F,
 };
 
+// What becomes of a record whose segment id no alternative is mapped to.
+enum class SegmentDefault : std::uint8_t {
+    Refuse,  // Status::UnknownSegment; its common fields are decoded
+    First,   // decoded with the first alternative of the segments' REDEFINES area
+    Skip,    // left out of the output (still counted in record numbers)
+};
+
+// A file whose records are of several kinds: a field of every record (the
+// segment field, outside any REDEFINES alternative) holds an id that says
+// which alternative of one REDEFINES area the record is. Ids are text of the
+// code page ("C") or hex of the bytes ("X'C300'"), compared with trailing
+// blanks and X'00' bytes trimmed.
+struct SegmentAlternative {
+    // The alternative's item name, or the name of any field inside a FILLER
+    // alternative.
+    std::string name;
+    std::vector<std::string> ids;
+};
+
+// A segment whose records belong to the record of another before them.
+struct SegmentParent {
+    std::string child;  // alternatives, named as in SegmentAlternative
+    std::string parent;
+};
+
+struct SegmentOptions {
+    std::string field;  // the segment field's column name; "": records of one kind
+    std::vector<SegmentAlternative> alternatives;
+    // For SegmentNesting; each child and parent one of `alternatives`.
+    std::vector<SegmentParent> parents;
+    SegmentDefault unknown = SegmentDefault::Refuse;
+    // Only records with these ids are decoded, the others skipped; empty:
+    // every record. Without `alternatives` the records kept are decoded with
+    // the layout's own choice of alternative.
+    std::vector<std::string> filter;
+};
+
 // The code page of text fields when none is given.
 inline constexpr std::string_view default_code_page = "cp037";
 
@@ -348,6 +389,12 @@ struct CodecOptions {
     // page must be ASCII-based (its blank X'20'); an EBCDIC one is an
     // OptionError.
     bool lines = false;
+    // A multi-segment file: every alternative its ids map to is laid out
+    // (RecordCodec::layout() then has their columns), each record decoded
+    // with its own and needing only its bytes. Setup faults (an alternative
+    // unknown, an id mapped twice, a segment field inside an alternative)
+    // are OptionError.
+    SegmentOptions segments;
 };
 
 // The unknown code page, or iconv's failure to build its table.
@@ -360,6 +407,9 @@ enum class ValueState : std::uint8_t {
     Present,  // text holds the value
     Absent,   // an occurrence beyond its OCCURS DEPENDING ON counter
     Refused,  // see DecodedRecord::refusals
+    // A column of a REDEFINES alternative that is not the record's segment
+    // (CodecOptions::segments): JSON lines leave its key out.
+    OtherSegment,
 };
 
 struct DecodedValue {
@@ -382,11 +432,21 @@ struct DecodedRecord {
     // BatchOutput's add() may read them: append_value_hex does).
     const unsigned char* bytes = nullptr;
     std::size_t size = 0;
+    // Multi-segment files (CodecOptions::segments): the record's segment id
+    // as text of the code page, trailing blanks and X'00' trimmed, shown
+    // printable; and whether the options skip the record (no output holds it).
+    std::string segment;
+    bool skipped = false;
+    // The record's alternative (index in Layout::items), -1 where its id
+    // selects none.
+    std::int32_t alternative = -1;
     std::string_view value(std::size_t column) const {
         const DecodedValue& v = values[column];
         return std::string_view(text).substr(v.begin, v.size);
     }
 };
+
+enum class RecordFormat : std::uint8_t;
 
 class ZULDT_RECORDS_API RecordCodec {
 public:
@@ -397,16 +457,28 @@ public:
     RecordCodec(const RecordCodec&) = delete;
     RecordCodec& operator=(const RecordCodec&) = delete;
 
+    // The layout the codec decodes: the one it was given, or with
+    // CodecOptions::segments that layout with every segment's alternative
+    // laid out. Its columns are the ones DecodedRecord::values follow.
     const Layout& layout() const noexcept;
     const CodecOptions& options() const noexcept;
 
     // The length of the record that starts at `bytes`, of which `available`
     // are at hand: the layout's length, or, with a variable table, the length
-    // its counters give. Status::ShortRecord when `available` does not reach
+    // its counters give; in a multi-segment file the length of the record's
+    // own alternative (Status::UnknownSegment, with `refusal` filled in, for
+    // an id it cannot measure). Status::ShortRecord when `available` does not reach
     // a counter; Status::BadCounter (with `refusal` filled in) for a counter
     // outside its range.
     Status measure(const unsigned char* bytes, std::size_t available, std::uint32_t& length,
                    Refusal* refusal = nullptr) const;
+
+    // The record as a file in `format` holds it: encode() writes a short
+    // segment padded to the layout's length, as fixed files hold it; RDW
+    // records, and fixed records read with `measured_length`
+    // (ReaderOptions::measured_length), are cut to their own segment's
+    // length. Anything else is left as it is.
+    void fit_record(std::string& record, RecordFormat format, bool measured_length) const;
 
     // Decodes one record of `length` bytes into `out` (cleared first; its
     // buffers are reused). `record_number` and `file_offset` (of the
@@ -449,6 +521,39 @@ public:
     // refusal appended when the field cannot hold it.
     bool write_length_field(std::size_t column, std::int64_t value, std::uint64_t record_number,
                             std::string& record, std::vector<Refusal>& refusals) const;
+
+private:
+    friend class SegmentNesting;
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// JSON lines of a multi-segment file whose segments have parents
+// (SegmentOptions::parents): each child record's object goes into an array
+// named after its alternative, inside its parent's object after the
+// parent's fields. A record's children follow it until the next record of
+// its level or above; its line is written once that record comes, or the
+// data ends. A child whose parent does not come before it is a line of its
+// own. Memory: the lines not yet complete are held, up to a budget.
+class ZULDT_RECORDS_API SegmentNesting {
+public:
+    // The codec must outlive the nesting.
+    explicit SegmentNesting(const RecordCodec& codec, std::size_t budget = std::size_t{64} << 20);
+    ~SegmentNesting();
+    SegmentNesting(const SegmentNesting&) = delete;
+    SegmentNesting& operator=(const SegmentNesting&) = delete;
+
+    // One record, in file order: its alternative (DecodedRecord::alternative),
+    // its number and its JSON object ("{...}", no line end). Appends to `out`
+    // the lines it completes. False, holding nothing more, when the record
+    // would take the lines held past the budget: held_record() is the
+    // outermost one.
+    bool add(std::int32_t alternative, std::uint64_t record, std::string_view object,
+             std::string& out);
+    // The lines still held, at the end of the data.
+    void finish(std::string& out);
+    std::uint64_t held_record() const noexcept;
+    std::size_t budget() const noexcept;
 
 private:
     struct State;
@@ -511,6 +616,7 @@ struct RecordSpan {
     std::uint32_t lead = 0;
     std::uint64_t number = 0;  // from 1
     std::uint64_t offset = 0;  // of the record's first data byte in the file
+    bool skipped = false;      // decoded, and skipped by the segment options: in no output
 };
 
 struct RecordBatch {
@@ -522,7 +628,10 @@ struct ReaderOptions {
     RecordFormat format = RecordFormat::Fixed;
     RdwForm rdw;                      // RDW format: how its descriptors are written
     std::uint32_t record_length = 0;  // fixed format: 0 takes the layout's
-    std::uint64_t first_record = 1;   // the slice to read, from 1
+    // Fixed format: each record as long as RecordCodec::measure says (a
+    // multi-segment file's own alternative), not the layout's length.
+    bool measured_length = false;
+    std::uint64_t first_record = 1;  // the slice to read, from 1
     std::uint64_t record_count = UINT64_MAX;
     // A record boundary the caller already knows (from an earlier pass over
     // the descriptors, say): reading starts at byte `start_offset` of the
@@ -654,6 +763,16 @@ private:
 // limit is a FileError ("File too large") instead.
 ZULDT_RECORDS_API void remove_pending_temporaries() noexcept;
 
+// An output path holding "{segment}" names one file per segment id of a
+// multi-segment file.
+ZULDT_RECORDS_API bool has_segment_placeholder(std::string_view path);
+// The path for one segment: every "{segment}" replaced by the id (as
+// DecodedRecord::segment gives it) with each byte other than A-Z, a-z, 0-9,
+// '-' and '_' written %XX, and an empty id written "%": ids that differ get
+// files that differ, and none names a folder or a hidden file.
+ZULDT_RECORDS_API std::string segment_output_path(std::string_view pattern,
+                                                  std::string_view segment);
+
 // ---- Files of refusals -----------------------------------------------------
 
 // Every refusal of a decoding run, one a line, into an OutputFile: CSV with
@@ -766,6 +885,9 @@ struct FileFormat {
     std::uint64_t skip_trailer = 0;
     std::uint32_t record_prefix = 0;
     std::uint32_t record_suffix = 0;
+    // Fixed format, multi-segment files: each record as long as its own
+    // segment's alternative (RecordCodec::measure), back to back.
+    bool segment_length = false;
 };
 
 // Sets what `file`'s format tells the codec: CodecOptions::record_length
@@ -778,9 +900,10 @@ ZULDT_RECORDS_API void apply_file_format(const FileFormat& file, const Layout& l
 // the codec's layout; throws OptionError).
 ZULDT_RECORDS_API ReaderOptions reader_options_for(const FileFormat& file,
                                                    const RecordCodec& codec);
-// Encodes one record as RecordCodec::encode does, then sets its
-// record-length field (framing.length_field, if any) to the record's length
-// less framing.length_adjust, whatever value was given for it (none may be).
+// Encodes one record as RecordCodec::encode does, fits a short segment to
+// the framing (RecordCodec::fit_record), then sets its record-length field
+// (framing.length_field, if any) to the record's length less
+// framing.length_adjust, whatever value was given for it (none may be).
 ZULDT_RECORDS_API bool encode_record(const RecordCodec& codec, const ReaderOptions& framing,
                                      std::vector<std::optional<std::string_view>>& values,
                                      std::uint64_t record_number, std::string& out,
@@ -870,6 +993,9 @@ ZULDT_RECORDS_API const OptionWords& json_numbers_words();
 // single-byte page iconv knows is taken too.
 ZULDT_RECORDS_API const OptionWords& code_page_words();
 
+// refuse, first, skip
+ZULDT_RECORDS_API const OptionWords& segment_default_words();
+
 // An option's value refused: a word not in its list, a number out of its
 // range. what() names the option as Python spells it:
 // "record_format is 'fixed' or 'rdw', not 'x'", "threads must be 1 to 1024,
@@ -903,6 +1029,7 @@ ZULDT_RECORDS_API JsonRoot parse_json_root(std::string_view word);
 ZULDT_RECORDS_API GeneratedColumn parse_generated_column(std::string_view word);
 // Words joined with commas ("record,offset"), each as parse_generated_column takes it.
 ZULDT_RECORDS_API std::vector<GeneratedColumn> parse_add_columns(std::string_view words);
+ZULDT_RECORDS_API SegmentDefault parse_segment_default(std::string_view word);
 
 // The word of a value: "rdw", "preferred", "jsonl", "string".
 ZULDT_RECORDS_API const char* record_format_word(RecordFormat format);
@@ -915,6 +1042,7 @@ ZULDT_RECORDS_API const char* json_numbers_word(JsonNumbers numbers);
 ZULDT_RECORDS_API const char* json_shape_word(JsonShape shape);
 ZULDT_RECORDS_API const char* json_root_word(JsonRoot root);
 ZULDT_RECORDS_API const char* generated_column_word(GeneratedColumn column);
+ZULDT_RECORDS_API const char* segment_default_word(SegmentDefault unknown);
 
 // Throws CodecError, naming the pages to try, for a code page the system
 // cannot convert (unknown, or not single-byte); the codec checks the same.

@@ -5,6 +5,8 @@
 #include <pybind11/pybind11.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "zuldt_records.hpp"
 
@@ -23,5 +25,12 @@ void bind_option_words(pybind11::module_& module);
 zuldt::FileFormat file_format_of(const pybind11::dict& framing);
 zuldt::RdwForm rdw_form_of(const std::string& endian, const std::string& length,
                            const std::string& reserved);
+
+// The segment options from their keywords (alternatives as (name, ids)
+// pairs); a refused word is a ValueError.
+zuldt::SegmentOptions segment_options_of(
+    const std::string& field,
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& alternatives,
+    const std::string& unknown, const std::vector<std::string>& filter);
 
 }  // namespace zuldt::python

@@ -52,6 +52,9 @@ std::string parse_option(const std::string& option, const std::string& given) {
     if (option == zuldt::add_columns_words().option) {
         return zuldt::generated_column_word(zuldt::parse_generated_column(given));
     }
+    if (option == zuldt::segment_default_words().option) {
+        return zuldt::segment_default_word(zuldt::parse_segment_default(given));
+    }
     throw py::key_error("no option " + option + " takes words");
 }
 
@@ -82,6 +85,20 @@ zuldt::RdwForm rdw_form_of(const std::string& endian, const std::string& length,
                           zuldt::parse_rdw_reserved(reserved)};
 }
 
+zuldt::SegmentOptions segment_options_of(
+    const std::string& field,
+    const std::vector<std::pair<std::string, std::vector<std::string>>>& alternatives,
+    const std::string& unknown, const std::vector<std::string>& filter) {
+    zuldt::SegmentOptions options;
+    options.field = field;
+    for (const auto& [alternative, ids] : alternatives) {
+        options.alternatives.push_back({alternative, ids});
+    }
+    options.unknown = zuldt::parse_segment_default(unknown);
+    options.filter = filter;
+    return options;
+}
+
 void bind_option_words(py::module_& module) {
     using namespace pybind11::literals;
     module.attr("default_code_page") = std::string(zuldt::default_code_page);
@@ -96,7 +113,7 @@ void bind_option_words(py::module_& module) {
              {&zuldt::record_format_words(), &zuldt::rdw_endian_words(), &zuldt::rdw_length_words(),
               &zuldt::rdw_reserved_words(), &zuldt::positive_sign_words(),
               &zuldt::text_format_words(), &zuldt::json_numbers_words(), &zuldt::code_page_words(),
-              &zuldt::add_columns_words()}) {
+              &zuldt::add_columns_words(), &zuldt::segment_default_words()}) {
             words[list->option] = words_of(*list);
         }
         return words;

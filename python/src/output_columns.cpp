@@ -2,6 +2,7 @@
 #include "output_columns.h"
 
 #include <pybind11/pybind11.h>
+#include <algorithm>
 
 #include <charconv>
 #include <cmath>
@@ -61,10 +62,25 @@ ColumnType column_type(const zuldt::Item& item, DecimalsAs decimals) {
     return item.digits <= int64_digits ? ColumnType::Int64 : ColumnType::BigInt;
 }
 
+// Whether more than one alternative of the area of `item` is laid out: a
+// multi-segment file's, where each record has one of them.
+bool one_of_segments(const zuldt::Layout& layout, std::size_t item) {
+    const zuldt::Item& it = layout.items[item];
+    const std::int32_t area = it.redefines >= 0 ? it.redefines : static_cast<std::int32_t>(item);
+    std::size_t laid_out = 0;
+    for (std::size_t i = 0; i < layout.items.size(); ++i) {
+        const bool alternative =
+            static_cast<std::int32_t>(i) == area || layout.items[i].redefines == area;
+        laid_out += alternative && layout.items[i].active ? 1U : 0U;
+    }
+    return laid_out > 1;
+}
+
 bool may_be_absent(const zuldt::Layout& layout, const zuldt::Column& column) {
     for (std::int32_t at = static_cast<std::int32_t>(column.item); at >= 0;
          at = layout.items[static_cast<std::size_t>(at)].parent) {
-        if (layout.items[static_cast<std::size_t>(at)].depending_on >= 0) {
+        if (layout.items[static_cast<std::size_t>(at)].depending_on >= 0 ||
+            one_of_segments(layout, static_cast<std::size_t>(at))) {
             return true;
         }
     }
@@ -159,13 +175,31 @@ void ColumnBatchOutput::clear() {
     for (ColumnChunk& chunk : chunks_) {
         chunk.clear();
     }
+    segments_.clear();
+    segment_columns_.clear();
 }
 
 void ColumnBatchOutput::add(const zuldt::RecordSpan& span, const zuldt::DecodedRecord& record) {
+    if (segmented_) {
+        segments_.push_back(record.segment);
+        const bool known =
+            std::any_of(segment_columns_.begin(), segment_columns_.end(),
+                        [&record](const auto& entry) { return entry.first == record.segment; });
+        if (!known) {
+            std::vector<bool> holds(columns_.size());
+            for (std::size_t c = 0; c < columns_.size(); ++c) {
+                // Generated columns are every record's.
+                holds[c] =
+                    columns_[c].kind == zuldt::OutputKind::Generated ||
+                    record.values[columns_[c].column].state != zuldt::ValueState::OtherSegment;
+            }
+            segment_columns_.emplace_back(record.segment, std::move(holds));
+        }
+    }
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const OutputColumn& planned = columns_[c];
         if (planned.kind == zuldt::OutputKind::Generated) {
-            add_generated(planned, span, chunks_[c]);
+            add_generated(planned, span, record, chunks_[c]);
             continue;
         }
         if (planned.kind == zuldt::OutputKind::Hex) {
@@ -186,6 +220,7 @@ void ColumnBatchOutput::add(const zuldt::RecordSpan& span, const zuldt::DecodedR
 }
 
 void ColumnBatchOutput::add_generated(const OutputColumn& column, const zuldt::RecordSpan& span,
+                                      const zuldt::DecodedRecord& record,
                                       ColumnChunk& chunk) const {
     switch (column.generated) {
         case zuldt::GeneratedColumn::Record:
@@ -201,13 +236,15 @@ void ColumnBatchOutput::add_generated(const OutputColumn& column, const zuldt::R
             append_value(column, true, file_, chunk);
             return;
         case zuldt::GeneratedColumn::Segment:
-            // plan_output refuses it until records carry a segment id.
-            append_value(column, false, "", chunk);
+            append_value(column, true, record.segment, chunk);
             return;
     }
 }
 
 void ColumnBatchOutput::cut(std::size_t records) {
+    if (records < segments_.size()) {
+        segments_.resize(records);
+    }
     for (ColumnChunk& chunk : chunks_) {
         chunk.cut(records);
     }

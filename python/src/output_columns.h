@@ -79,8 +79,10 @@ bool append_value(const OutputColumn& column, bool present, std::string_view tex
 // `file` is what a _file column holds.
 class ColumnBatchOutput final : public zuldt::BatchOutput {
 public:
-    ColumnBatchOutput(const std::vector<OutputColumn>& columns, const std::string& file)
-        : columns_(columns), file_(file), chunks_(columns.size()) {}
+    // `segmented`: a multi-segment file, whose rows' segments are kept.
+    ColumnBatchOutput(const std::vector<OutputColumn>& columns, const std::string& file,
+                      bool segmented = false)
+        : columns_(columns), file_(file), chunks_(columns.size()), segmented_(segmented) {}
 
     void clear() override;
     // Throws std::runtime_error for decoded text that is no number of its
@@ -91,14 +93,24 @@ public:
 
     const std::vector<ColumnChunk>& chunks() const noexcept { return chunks_; }
 
+    // Multi-segment files: each row's segment id, and for the first row of
+    // each id in the batch which output columns its records hold.
+    const std::vector<std::string>& segments() const noexcept { return segments_; }
+    const std::vector<std::pair<std::string, std::vector<bool>>>& segment_columns() const noexcept {
+        return segment_columns_;
+    }
+
 private:
     void add_generated(const OutputColumn& column, const zuldt::RecordSpan& span,
-                       ColumnChunk& chunk) const;
+                       const zuldt::DecodedRecord& record, ColumnChunk& chunk) const;
 
     const std::vector<OutputColumn>& columns_;
     const std::string& file_;
     std::vector<ColumnChunk> chunks_;  // one per output column
     std::string hex_;                  // a hex column's text, reused
+    bool segmented_ = false;
+    std::vector<std::string> segments_;
+    std::vector<std::pair<std::string, std::vector<bool>>> segment_columns_;
 };
 
 }  // namespace zuldt::python

@@ -263,9 +263,11 @@ struct ReadArguments {
     std::uint64_t start_number = 1;
     std::uint32_t record_length = 0;
     bool variable_occurs = false;
+    bool segment_length = false;  // records back to back at their own segment's length
     std::string errors_file;      // "" for none
     zuldt::FileFormat framing;    // its record-length field and the bytes skipped
     zuldt::OutputOptions output;  // generated and hex columns
+    zuldt::SegmentOptions segments;
 };
 
 zuldt::OutputOptions output_options(const std::vector<std::string>& add_columns, bool hex_columns) {
@@ -321,7 +323,7 @@ std::size_t expected_rows(std::uint64_t file_size, const zuldt::Layout& layout,
                           const ReadArguments& arguments) {
     const std::uint32_t length =
         arguments.record_length > 0 ? arguments.record_length : layout.record_length;
-    if (length == 0 || layout.variable_length ||
+    if (length == 0 || layout.variable_length || arguments.segment_length ||
         arguments.record_format != zuldt::RecordFormat::Fixed) {
         return 0;
     }
@@ -335,12 +337,7 @@ std::size_t expected_rows(std::uint64_t file_size, const zuldt::Layout& layout,
 // (columns: [(name, values, mask)], first index, rows, refusals: [row])
 py::tuple read_frame(LayoutObject& object, const std::string& path,
                      const ReadArguments& arguments) {
-    const zuldt::Layout& layout = *object.layout;
     const ErrorMode errors = error_mode(arguments.errors);
-    const std::vector<OutputColumn> plan =
-        plan_output_columns(layout, arguments.columns, decimals_as(arguments.decimals),
-                            errors != ErrorMode::Raise, arguments.output);
-
     zuldt::CodecOptions codec_options;
     codec_options.codepage = arguments.codepage;
     zuldt::FileFormat file_format = arguments.framing;
@@ -350,11 +347,24 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     file_format.rdw_reserved = arguments.rdw.reserved;
     file_format.record_length = arguments.record_length;
     file_format.variable_occurs = arguments.variable_occurs;
-    zuldt::apply_file_format(file_format, layout, codec_options);
+    file_format.segment_length = arguments.segment_length;
+    zuldt::apply_file_format(file_format, *object.layout, codec_options);
     codec_options.strict = arguments.strict;
     codec_options.keep_trailing_blanks = arguments.keep_blanks;
     codec_options.positive_sign = arguments.positive_sign;
-    const std::unique_ptr<zuldt::RecordCodec> codec = make_codec(layout, codec_options);
+    codec_options.segments = arguments.segments;
+    const std::unique_ptr<zuldt::RecordCodec> codec = make_codec(*object.layout, codec_options);
+    // The codec's layout: with segments, every alternative they map is laid out.
+    const zuldt::Layout& layout = codec->layout();
+    const std::vector<OutputColumn> plan =
+        plan_output_columns(layout, arguments.columns, decimals_as(arguments.decimals),
+                            errors != ErrorMode::Raise, arguments.output);
+    // Records the segment options skip leave gaps in the numbers: the index
+    // then lists each row's.
+    const bool may_skip = !arguments.segments.field.empty();
+    std::vector<std::int64_t> numbers;
+    py::list row_segments;
+    py::dict segment_columns;  // id: [column names]
     // strict stops at the first refusal, as max_errors=1 does.
     const std::uint64_t refusal_limit = arguments.strict ? 1 : arguments.max_errors;
 
@@ -396,7 +406,9 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
         zuldt::RecordReader reader(file.fd(), *codec, reader_options);
         zuldt::OrderedDecoder decoder(
             reader, *codec,
-            [&plan, &path] { return std::make_unique<ColumnBatchOutput>(plan, path); },
+            [&plan, &path, may_skip] {
+                return std::make_unique<ColumnBatchOutput>(plan, path, may_skip);
+            },
             decoder_options);
         for (;;) {
             zuldt::DecodedBatch* batch = nullptr;
@@ -434,8 +446,30 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
             if (rows == 0 && !batch->records.records.empty()) {
                 first_number = batch->records.records.front().number;
             }
-            rows += batch->records.records.size();
+            for (const zuldt::RecordSpan& span : batch->records.records) {
+                if (!span.skipped) {
+                    ++rows;
+                    if (may_skip) {
+                        numbers.push_back(static_cast<std::int64_t>(span.number) - 1);
+                    }
+                }
+            }
             const auto& output = static_cast<const ColumnBatchOutput&>(*batch->output);
+            for (const std::string& segment : output.segments()) {
+                row_segments.append(py::str(segment));
+            }
+            for (const auto& [segment, holds] : output.segment_columns()) {
+                const py::str key(segment);
+                if (!segment_columns.contains(key)) {
+                    py::list names;
+                    for (std::size_t i = 0; i < plan.size(); ++i) {
+                        if (holds[i]) {
+                            names.append(py::str(plan[i].name));
+                        }
+                    }
+                    segment_columns[key] = names;
+                }
+            }
             for (std::size_t i = 0; i < plan.size(); ++i) {
                 values[i].append(output.chunks()[i]);
             }
@@ -458,6 +492,11 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
         const py::tuple arrays = column_arrays(values[i]);
         columns.append(py::make_tuple(plan[i].name, arrays[0], arrays[1]));
     }
+    if (may_skip) {
+        return py::make_tuple(columns,
+                              numpy_array(std::move(numbers), py::dtype::of<std::int64_t>()), rows,
+                              refusals, row_segments, segment_columns);
+    }
     return py::make_tuple(columns, first_number - 1, rows, refusals);
 }
 
@@ -475,11 +514,19 @@ void bind_read_frame(py::module_& module) {
            const std::string& positive_sign, std::optional<std::uint64_t> max_errors,
            const std::string& errors_file, const std::string& rdw_endian,
            const std::string& rdw_length, const std::string& rdw_reserved, bool variable_occurs,
-           const py::dict& framing, const std::vector<std::string>& add_columns, bool hex_columns) {
+           const py::dict& framing, const std::vector<std::string>& add_columns, bool hex_columns,
+           const std::string& segment_field,
+           const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
+           const std::string& segment_default, const std::vector<std::string>& segment_filter,
+           bool segment_length) {
             ReadArguments arguments;
             arguments.variable_occurs = variable_occurs;
             arguments.framing = file_format_of(framing);
             arguments.output = output_options(add_columns, hex_columns);
+            arguments.segment_length = segment_length;
+            arguments.segments =
+                segment_options_of(segment_field, segments, segment_default, segment_filter);
+            arguments.output.segments = !arguments.segments.field.empty();
             arguments.rdw = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
             arguments.columns = columns;
             arguments.decimals = decimals;
@@ -507,15 +554,30 @@ void bind_read_frame(py::module_& module) {
         "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
         "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word, "variable_occurs"_a = false,
         "framing"_a = py::dict(), "add_columns"_a = std::vector<std::string>(),
-        "hex_columns"_a = false);
+        "hex_columns"_a = false, "segment_field"_a = "",
+        "segments"_a = std::vector<std::pair<std::string, std::vector<std::string>>>{},
+        "segment_default"_a = zuldt::segment_default_words().words[0].word,
+        "segment_filter"_a = std::vector<std::string>{}, "segment_length"_a = false);
     module.def(
         "column_types",
-        [](LayoutObject& layout, const std::vector<std::string>& columns,
-           const std::string& decimals, const std::string& errors,
+        [](LayoutObject& object, const std::vector<std::string>& columns,
+           const std::string& decimals, const std::string& errors, const std::string& codepage,
+           const std::string& segment_field,
+           const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
+           const std::string& segment_default, const std::vector<std::string>& segment_filter,
            const std::vector<std::string>& add_columns, bool hex_columns) {
-            const std::vector<OutputColumn> plan = plan_output_columns(
-                *layout.layout, columns, decimals_as(decimals),
-                error_mode(errors) != ErrorMode::Raise, output_options(add_columns, hex_columns));
+            // With segments the codec lays out the columns of every alternative they map.
+            zuldt::CodecOptions options;
+            options.codepage = codepage;
+            options.segments =
+                segment_options_of(segment_field, segments, segment_default, segment_filter);
+            const std::unique_ptr<zuldt::RecordCodec> codec = make_codec(*object.layout, options);
+            const zuldt::Layout& layout = codec->layout();
+            zuldt::OutputOptions output = output_options(add_columns, hex_columns);
+            output.segments = !options.segments.field.empty();
+            const std::vector<OutputColumn> plan =
+                plan_output_columns(layout, columns, decimals_as(decimals),
+                                    error_mode(errors) != ErrorMode::Raise, output);
             py::list types;
             for (const OutputColumn& column : plan) {
                 static const char* const names[] = {"int64",   "uint64", "float64",
@@ -526,6 +588,10 @@ void bind_read_frame(py::module_& module) {
             return types;
         },
         "layout"_a, "columns"_a, "decimals"_a, "errors"_a,
+        "codepage"_a = std::string(zuldt::default_code_page), "segment_field"_a = "",
+        "segments"_a = std::vector<std::pair<std::string, std::vector<std::string>>>{},
+        "segment_default"_a = zuldt::segment_default_words().words[0].word,
+        "segment_filter"_a = std::vector<std::string>{},
         "add_columns"_a = std::vector<std::string>(), "hex_columns"_a = false);
 }
 

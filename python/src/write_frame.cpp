@@ -102,12 +102,16 @@ public:
                  std::uint32_t record_length, const std::string& path,
                  const std::string& positive_sign, const std::string& rdw_endian,
                  const std::string& rdw_length, const std::string& rdw_reserved,
-                 bool variable_occurs, const py::dict& framing)
+                 bool variable_occurs, const py::dict& framing, bool segment_length,
+                 const std::string& segment_field,
+                 const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
+                 const std::string& segment_default)
         : layout_(std::move(layout)) {
         zuldt::FileFormat file = file_format_of(framing);
         file.record_format = zuldt::parse_record_format(format);
         file.record_length = record_length;
         file.variable_occurs = variable_occurs;
+        file.segment_length = segment_length;
         const zuldt::RdwForm rdw_form = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
         file.rdw_endian = rdw_form.endian;
         file.rdw_length = rdw_form.length;
@@ -119,9 +123,11 @@ public:
         options.codepage = codepage;
         zuldt::apply_file_format(file, *layout_->layout, options);
         options.positive_sign = zuldt::parse_positive_sign(positive_sign);
+        options.segments = segment_options_of(segment_field, segments, segment_default, {});
         codec_ = make_codec(*layout_->layout, options);
         framing_ = zuldt::reader_options_for(file, *codec_);
-        const std::vector<zuldt::Column>& columns = layout_->layout->columns;
+        // With segments the codec lays out every alternative they map.
+        const std::vector<zuldt::Column>& columns = codec_->layout().columns;
         for (const std::string& name : names) {
             std::size_t found = 0;
             while (found < columns.size() && columns[found].name != name) {
@@ -222,7 +228,7 @@ public:
 private:
     std::optional<zuldt::Refusal> encode_rows(const std::vector<ColumnTexts>& texts,
                                               std::size_t rows, std::uint64_t first_row) {
-        const std::size_t column_count = layout_->layout->columns.size();
+        const std::size_t column_count = codec_->layout().columns.size();
         std::vector<std::optional<std::string_view>> values(column_count);
         std::vector<zuldt::Refusal> refusals;
         std::string record;
@@ -265,13 +271,18 @@ void bind_write_frame(py::module_& module) {
         .def(py::init<std::shared_ptr<LayoutObject>, const std::vector<std::string>&,
                       const std::string&, const std::string&, std::uint32_t, const std::string&,
                       const std::string&, const std::string&, const std::string&,
-                      const std::string&, bool, const py::dict&>(),
+                      const std::string&, bool, const py::dict&, bool, const std::string&,
+                      const std::vector<std::pair<std::string, std::vector<std::string>>>&,
+                      const std::string&>(),
              "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a, "path"_a,
              "positive_sign"_a = zuldt::positive_sign_words().words[0].word,
              "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
              "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
              "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word,
-             "variable_occurs"_a = false, "framing"_a = py::dict())
+             "variable_occurs"_a = false, "framing"_a = py::dict(), "segment_length"_a = false,
+             "segment_field"_a = "",
+             "segments"_a = std::vector<std::pair<std::string, std::vector<std::string>>>{},
+             "segment_default"_a = zuldt::segment_default_words().words[0].word)
         .def("write", &RecordWriter::write, "inputs"_a, "first_row"_a)
         .def("commit", &RecordWriter::commit)
         .def("abandon", &RecordWriter::abandon)

@@ -29,7 +29,9 @@ def read_records(layout, path, columns=None, decimals="decimal",
                  rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
                  record_length_field=None, record_length_adjust=0, skip_header=0,
                  skip_trailer=0, record_prefix=0, record_suffix=0, add_columns=None,
-                 hex_columns=False):
+                 hex_columns=False, segment_field=None, segments=None,
+                 segment_default=_options.DEFAULT_SEGMENT_DEFAULT, segment_filter=None,
+                 split_segments=False):
     """Reads a file of host records into a pandas DataFrame, one column per
     field of `layout` (or those named in `columns`, in that order).
 
@@ -61,7 +63,8 @@ def read_records(layout, path, columns=None, decimals="decimal",
     (and its descriptor) and after each record that are no part of it.
     `record_length`: fixed records of this length when it is not the
     layout's (bytes past the layout are ignored); the layout's smallest
-    record to 1 GiB. `variable_occurs`: fixed records and lines of a layout
+    record to 1 GiB; "segment" for records each as long as its own
+    segment's alternative, back to back (with `segments`). `variable_occurs`: fixed records and lines of a layout
     with OCCURS DEPENDING ON are each as long as their counters give (by
     default each takes the layout's largest length, as on the host).
     `codepage`: the code page of text, any single-byte page
@@ -91,6 +94,19 @@ def read_records(layout, path, columns=None, decimals="decimal",
     path that is the file read or the layout's copybook is refused with
     OSError.
 
+    Multi-segment files: `segment_field` names the field of every record
+    (outside the REDEFINES alternatives) whose value says which alternative
+    the record is; `segments` maps alternatives (by name, or by a field inside
+    a FILLER alternative) to their ids, {"COMPANY": ["C", "D"]}, ids as text
+    or hex ("X'C300'"), trailing blanks and X'00' ignored. The frame has the
+    columns of every alternative that can appear, None (or NA) where a row's
+    own alternative lacks them. `segment_default`, for an id no alternative
+    is mapped to: {segment_default_words}. `segment_filter`: the ids of the
+    only records read (without `segments` they are read with the layout's
+    own alternative). Rows skipped leave their numbers out of the index.
+    `split_segments=True` returns a dict of frames by segment id in place of
+    the frame, each with only the columns its segment's records hold.
+
     The index is the record's number in the file less one (0 for the first
     record). `first_record` (from 1) and `record_count` read a slice;
     `start_offset` and `start_number` begin at a record boundary already
@@ -111,8 +127,13 @@ def read_records(layout, path, columns=None, decimals="decimal",
         if not columns:
             raise ValueError("columns names no column")
     native = layout._native
+    split_segments = _options.flag("split_segments", split_segments)
+    segment_options = _options.segment_options(segment_field, segments, segment_default,
+                                               segment_filter)
+    if split_segments and not segment_options["segment_field"]:
+        raise ValueError("split_segments needs segment_field: the frames are by segment id")
     try:
-        arrays, first_index, rows, refusals = _zuldt.read_frame(
+        arrays, first_index, rows, refusals, *by_segment = _zuldt.read_frame(
             native, os.fspath(path), columns or [], decimals, options["record_format"],
             options["codepage"], _thread_count(options["threads"]), errors, first_record,
             record_count, start_offset, start_number, options["record_length"] or 0,
@@ -121,10 +142,16 @@ def read_records(layout, path, columns=None, decimals="decimal",
             errors_file="" if errors_file is None else os.fspath(errors_file),
             rdw_endian=options["rdw_endian"], rdw_length=options["rdw_length"],
             rdw_reserved=options["rdw_reserved"], variable_occurs=options["variable_occurs"],
-            framing=framing, **output)
+            framing=framing, segment_length=options["segment_length"], **output,
+            **segment_options)
     except KeyError as error:
         raise KeyError(error.args[0]) from None
     frame = _frame(arrays, first_index, rows)
+    if split_segments:
+        row_segments, segment_columns = by_segment
+        ids = pandas.Series(row_segments, index=frame.index, dtype=object)
+        frame = {segment: frame.loc[ids == segment, names]
+                 for segment, names in segment_columns.items()}
     if errors != "collect":
         return frame
     return frame, error_frame(refusals)
@@ -145,7 +172,11 @@ def _frame(arrays, first_index, rows):
         if mask is not None:
             values = pandas.arrays.IntegerArray(values, mask)
         data[name] = values
-    index = pandas.RangeIndex(first_index, first_index + rows)
+    if isinstance(first_index, int):
+        index = pandas.RangeIndex(first_index, first_index + rows)
+    else:
+        # The numbers of the rows kept, where segments were skipped.
+        index = pandas.Index(first_index)
     return pandas.DataFrame(data, index=index, copy=False)
 
 
@@ -162,7 +193,8 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
                   rdw_endian=_options.DEFAULT_RDW_ENDIAN, rdw_length=_options.DEFAULT_RDW_LENGTH,
                   rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
                   block_size=_options.DEFAULT_BLOCK_SIZE, record_length_field=None,
-                  record_length_adjust=0):
+                  record_length_adjust=0, segment_field=None, segments=None,
+                  segment_default=_options.DEFAULT_SEGMENT_DEFAULT):
     """Writes the rows of `frame` as host records to `path`: one record a
     row, each column into the layout's column of its name (the generated
     and hex columns read_records adds are passed over). Columns the
@@ -191,18 +223,29 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     block over 32,760 bytes takes the extended block descriptor).
     `record_length_field` (with `record_length_adjust`): the field set to
     each record's length less the adjust, whatever the frame holds for it.
+
+    Multi-segment files: `segment_field`, `segments` and `segment_default`
+    as read_records takes them; each row is its segment field's alternative
+    (a value in another alternative's column is refused), padded with blanks
+    to the layout's length in fixed files and at its own length in RDW (and
+    with `record_length="segment"`).
     """
     record_format = _options.word("record_format", record_format)
     codepage = _options.code_page(codepage)
-    record_length = _options.integer("record_length", record_length, 1,
-                                     _options.MAX_RECORD_LENGTH, none=True)
+    record_length, segment_length = _options.record_length_option(record_length)
     positive_sign = _options.word("positive_sign", positive_sign)
     rdw = _options.rdw_options(rdw_endian, rdw_length, rdw_reserved)
     variable_occurs = _options.flag("variable_occurs", variable_occurs)
     framing = dict(_options.length_field_options(record_length_field, record_length_adjust),
                    block_size=_options.integer("block_size", block_size, 9,
                                                _options.MAX_BLOCK_SIZE))
+    segment_options = _options.segment_options(segment_field, segments, segment_default, None)
+    del segment_options["segment_filter"]
     known = set(layout.columns)
+    if segment_options["segment_field"]:
+        # Every alternative the segments map has its columns.
+        known = {name for name, _, _ in _zuldt.column_types(
+            layout._native, [], "string", "null", codepage, **segment_options)}
     names = []
     positions = []
     seen = set()
@@ -225,7 +268,8 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
         path = b"./-"
     writer = _zuldt.RecordWriter(layout._native, names, record_format, codepage,
                                  record_length or 0, path, positive_sign=positive_sign,
-                                 variable_occurs=variable_occurs, framing=framing, **rdw)
+                                 variable_occurs=variable_occurs, framing=framing,
+                                 segment_length=segment_length, **rdw, **segment_options)
     try:
         for start in range(0, len(frame), _WRITE_CHUNK_ROWS):
             part = frame.iloc[start:start + _WRITE_CHUNK_ROWS]

@@ -14,6 +14,7 @@ DEFAULT_POSITIVE_SIGN = WORDS["positive_sign"][0][0]
 DEFAULT_RDW_ENDIAN = WORDS["rdw_endian"][0][0]
 DEFAULT_RDW_LENGTH = WORDS["rdw_length"][0][0]
 DEFAULT_RDW_RESERVED = WORDS["rdw_reserved"][0][0]
+DEFAULT_SEGMENT_DEFAULT = WORDS["segment_default"][0][0]
 MAX_RECORD_LENGTH = _zuldt.max_record_length
 MAX_THREADS = _zuldt.max_threads
 DEFAULT_BLOCK_SIZE = _zuldt.default_block_size
@@ -99,19 +100,29 @@ def framing_options(record_length_field=None, record_length_adjust=0, skip_heade
     }
 
 
+def record_length_option(record_length):
+    """(record length or None, segment length): `record_length` is a number
+    of bytes, or "segment" for records each as long as its own segment's
+    alternative, back to back."""
+    if record_length == "segment":
+        return None, True
+    return integer("record_length", record_length, 1, MAX_RECORD_LENGTH, none=True), False
+
+
 def read_options(record_format, codepage, threads, record_length, strict, keep_blanks,
                  positive_sign, max_errors, rdw_endian=DEFAULT_RDW_ENDIAN,
                  rdw_length=DEFAULT_RDW_LENGTH, rdw_reserved=DEFAULT_RDW_RESERVED,
                  variable_occurs=False):
     """The decoding options of read_records (and zuldt.dask's), checked."""
+    record_length, segment_length = record_length_option(record_length)
     return {
+        "segment_length": segment_length,
         "variable_occurs": flag("variable_occurs", variable_occurs),
         "record_format": word("record_format", record_format),
         **rdw_options(rdw_endian, rdw_length, rdw_reserved),
         "codepage": code_page(codepage),
         "threads": integer("threads", threads, 1, MAX_THREADS, none=True),
-        "record_length": integer("record_length", record_length, 1, MAX_RECORD_LENGTH,
-                                 none=True),
+        "record_length": record_length,
         "strict": flag("strict", strict),
         "keep_blanks": flag("keep_blanks", keep_blanks),
         "positive_sign": word("positive_sign", positive_sign),
@@ -132,6 +143,42 @@ def output_columns(add_columns, hex_columns):
     return {"add_columns": words, "hex_columns": flag("hex_columns", hex_columns)}
 
 
+def _id_list(name, ids):
+    """Segment ids: one str or a list of them (text, or hex as "X'C300'")."""
+    if isinstance(ids, str):
+        return [ids]
+    ids = list(ids)
+    for one in ids:
+        if not isinstance(one, str):
+            raise TypeError(f"{name} takes segment ids as str, not {type(one).__name__}")
+    return ids
+
+
+def segment_options(segment_field, segments, segment_default, segment_filter):
+    """The options of multi-segment files, checked: read_records' and
+    zuldt.dask's keywords of those names, as the read_frame call takes them."""
+    if segment_field is not None and not isinstance(segment_field, str):
+        raise TypeError(f"segment_field is a str, not {type(segment_field).__name__}")
+    if segments is None:
+        segments = {}
+    if not isinstance(segments, dict):
+        raise TypeError("segments is a dict of alternative names to segment ids, not "
+                        f"{type(segments).__name__}")
+    pairs = []
+    for alternative, ids in segments.items():
+        if not isinstance(alternative, str):
+            raise TypeError(f"segments takes alternative names as str, not "
+                            f"{type(alternative).__name__}")
+        pairs.append((alternative, _id_list("segments", ids)))
+    return {
+        "segment_field": segment_field or "",
+        "segments": pairs,
+        "segment_default": word("segment_default", segment_default),
+        "segment_filter": [] if segment_filter is None else _id_list("segment_filter",
+                                                                     segment_filter),
+    }
+
+
 def _word_list(option):
     return "; ".join(f'"{w}"{" (the default)" if i == 0 else ""}: {help}'
                      for i, (w, help) in enumerate(WORDS[option]))
@@ -140,10 +187,11 @@ def _word_list(option):
 def document(function):
     """Fills a docstring's {record_format_words}, {positive_sign_words},
     {rdw_endian_words}, {rdw_length_words}, {rdw_reserved_words},
-    {codepage_words} and {add_columns_words} with the record layer's lists."""
+    {codepage_words}, {add_columns_words} and {segment_default_words} with
+    the record layer's lists."""
     text = function.__doc__
     for option in ("record_format", "rdw_endian", "rdw_length", "rdw_reserved",
-                   "positive_sign", "codepage", "add_columns"):
+                   "positive_sign", "codepage", "add_columns", "segment_default"):
         text = text.replace("{" + option + "_words}", _word_list(option))
     function.__doc__ = text
     return function

@@ -33,7 +33,8 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
                  rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
                  record_length_field=None, record_length_adjust=0, skip_header=0,
                  skip_trailer=0, record_prefix=0, record_suffix=0, add_columns=None,
-                 hex_columns=False):
+                 hex_columns=False, segment_field=None, segments=None,
+                 segment_default=_options.DEFAULT_SEGMENT_DEFAULT, segment_filter=None):
     """Reads host record files into a dask.dataframe.DataFrame, each file cut
     into partitions of about `blocksize` bytes on record boundaries: fixed
     length files by arithmetic (their header, trailer, prefixes and suffixes
@@ -67,6 +68,9 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     framing = _options.framing_options(record_length_field, record_length_adjust, skip_header,
                                        skip_trailer, record_prefix, record_suffix)
     output = _options.output_columns(add_columns, hex_columns)
+    if options.pop("segment_length"):
+        raise ValueError("record_length='segment' is read by zuldt.read_records: where its "
+                         "records begin is known only from the start of the file")
     if errors not in ("raise", "null"):
         raise ValueError("errors is 'raise' or 'null' for Dask frames")
     if columns is not None:
@@ -76,11 +80,15 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     if blocksize < 1:
         raise ValueError("blocksize is at least 1 byte")
     paths = _expand(paths_or_glob)
+    segment_options = _options.segment_options(segment_field, segments, segment_default,
+                                               segment_filter)
     read_options = dict(options, columns=columns, decimals=decimals, errors=errors, **framing,
-                        **output)
+                        **output, segment_field=segment_field, segments=segments,
+                        segment_default=segment_default, segment_filter=segment_filter)
     record_format = options["record_format"]
     rdw = {name: options[name] for name in ("rdw_endian", "rdw_length", "rdw_reserved")}
-    meta = _meta(layout, columns, decimals, errors, output)
+    meta = _meta(layout, columns, decimals, errors, options["codepage"], segment_options,
+                 output)
     if record_format == "lines":
         return _read_lines(layout, paths, blocksize, read_options, meta)
 
@@ -120,10 +128,11 @@ def _expand(paths_or_glob):
     return paths
 
 
-def _meta(layout, columns, decimals, errors, output):
+def _meta(layout, columns, decimals, errors, codepage, segment_options, output):
     data = {}
     for name, kind, nullable in _zuldt.column_types(layout._native, columns or [], decimals,
-                                                    errors, **output):
+                                                    errors, codepage, **segment_options,
+                                                    **output):
         plain, masked = _DTYPES.get(kind, (numpy.dtype(object), None))
         data[name] = pandas.Series([], dtype=masked if nullable and masked else plain)
     return pandas.DataFrame(data, index=pandas.RangeIndex(0))

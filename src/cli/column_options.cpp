@@ -39,7 +39,8 @@ void add_column_arguments(CLI::App& command, ColumnArguments& arguments, CodecUs
                         parse_json_root, "The level-01 item in nested JSON");
 }
 
-OutputPlan plan_columns(const Layout& layout, const ColumnArguments& arguments, TextFormat format) {
+OutputPlan plan_columns(const Layout& layout, const ColumnArguments& arguments, TextFormat format,
+                        bool segmented) {
     if (format == TextFormat::Csv && arguments.json_shape == JsonShape::Nested) {
         throw CommandError(exit_usage,
                            "--json-shape nested is for JSON lines, and the format is CSV; give "
@@ -56,6 +57,7 @@ OutputPlan plan_columns(const Layout& layout, const ColumnArguments& arguments, 
     options.hex_columns = arguments.hex_columns;
     options.json_shape = arguments.json_shape;
     options.json_root = arguments.json_root;
+    options.segments = segmented;
     try {
         return plan_output(layout, options);
     } catch (const OptionError& error) {

@@ -28,6 +28,8 @@ void add_column_arguments(CLI::App& command, ColumnArguments& arguments, CodecUs
 // The plan of the rows for `format`. Throws CommandError (exit 2) for a
 // generated or hex column a field's name clashes with, nested JSON asked of
 // CSV, or --json-root without nested JSON.
-OutputPlan plan_columns(const Layout& layout, const ColumnArguments& arguments, TextFormat format);
+// `segmented`: the records carry a segment id (--segment-field).
+OutputPlan plan_columns(const Layout& layout, const ColumnArguments& arguments, TextFormat format,
+                        bool segmented = false);
 
 }  // namespace zuldt::cli

@@ -136,7 +136,7 @@ void append_number(std::uint64_t number, std::string& out) {
 }
 
 void append_generated(const RecordTextFormat& format, GeneratedColumn column,
-                      const RecordSpan& span, std::string& out) {
+                      const RecordSpan& span, const DecodedRecord& record, std::string& out) {
     switch (column) {
         case GeneratedColumn::Record:
             append_number(span.number, out);
@@ -151,8 +151,11 @@ void append_generated(const RecordTextFormat& format, GeneratedColumn column,
             out.append(format.format == TextFormat::Csv ? format.file_cell : format.file_json);
             return;
         case GeneratedColumn::Segment:
-            // plan_output refuses it until records carry a segment id.
-            out.append(format.format == TextFormat::Csv ? "" : "null");
+            if (format.format == TextFormat::Csv) {
+                append_csv_cell(out, record.segment);
+            } else {
+                append_json_string(out, record.segment);
+            }
             return;
     }
 }
@@ -165,24 +168,7 @@ void append_planned_csv(const RecordTextFormat& format, const RecordSpan& span,
             out.push_back(',');
         }
         first = false;
-        switch (column.kind) {
-            case OutputKind::Generated:
-                append_generated(format, column.generated, span, out);
-                break;
-            case OutputKind::Hex:
-                append_value_hex(out, record, column.column);
-                break;
-            case OutputKind::Value:
-                if (record.values[column.column].state != ValueState::Present) {
-                    break;
-                }
-                if (format.numeric[column.column] != 0) {
-                    out.append(record.value(column.column));
-                } else {
-                    append_csv_cell(out, record.value(column.column));
-                }
-                break;
-        }
+        append_planned_cell(format, column, span, record, out);
     }
     out.push_back('\n');
 }
@@ -190,12 +176,24 @@ void append_planned_csv(const RecordTextFormat& format, const RecordSpan& span,
 void append_planned_json(const RecordTextFormat& format, const RecordSpan& span,
                          const DecodedRecord& record, std::string& out) {
     out.push_back('{');
+    // The keys carry their commas: the first one written goes without.
+    bool first = true;
     for (std::size_t i = 0; i < format.plan.columns.size(); ++i) {
         const OutputColumn& column = format.plan.columns[i];
-        out.append(format.plan_keys[i]);
+        // Another segment alternative's fields are no keys of this record.
+        if (column.kind != OutputKind::Generated &&
+            record.values[column.column].state == ValueState::OtherSegment) {
+            continue;
+        }
+        std::string_view key = format.plan_keys[i];
+        if (first && !key.empty() && key[0] == ',') {
+            key.remove_prefix(1);
+        }
+        out.append(key);
+        first = false;
         switch (column.kind) {
             case OutputKind::Generated:
-                append_generated(format, column.generated, span, out);
+                append_generated(format, column.generated, span, record, out);
                 break;
             case OutputKind::Hex:
                 append_json_hex(record, column.column, out);
@@ -208,18 +206,20 @@ void append_planned_json(const RecordTextFormat& format, const RecordSpan& span,
     out.append("}\n");
 }
 
-// An element of an OCCURS DEPENDING ON table beyond its counter: every
-// column it holds is absent.
+// A node the record does not hold: an element of an OCCURS DEPENDING ON
+// table beyond its counter (every column it holds absent), or a part of a
+// segment alternative other than the record's own.
 bool absent(const JsonNode& node, const DecodedRecord& record) {
-    if (!node.may_be_absent) {
-        return false;
-    }
+    bool other_segment = false;
     for (std::uint32_t c = node.first_column; c < node.end_column; ++c) {
-        if (record.values[c].state != ValueState::Absent) {
+        const ValueState state = record.values[c].state;
+        if (state == ValueState::OtherSegment) {
+            other_segment = true;
+        } else if (state != ValueState::Absent || !node.may_be_absent) {
             return false;
         }
     }
-    return true;
+    return node.may_be_absent || other_segment;
 }
 
 // The nodes [begin, end) as the members of an object or the elements of an
@@ -286,7 +286,7 @@ void append_nested_json(const RecordTextFormat& format, const RecordSpan& span,
     std::size_t generated = 0;
     for (; generated < format.plan.generated.size(); ++generated) {
         out.append(format.plan_keys[generated]);
-        append_generated(format, format.plan.generated[generated], span, out);
+        append_generated(format, format.plan.generated[generated], span, record, out);
     }
     append_nodes(format, record, 0, static_cast<std::uint32_t>(format.plan.nested.size()),
                  generated == 0, out);
@@ -297,6 +297,28 @@ void append_nested_json(const RecordTextFormat& format, const RecordSpan& span,
 
 bool is_numeric(FieldKind kind) {
     return kind == FieldKind::Zoned || kind == FieldKind::Packed || kind == FieldKind::Binary;
+}
+
+void append_planned_cell(const RecordTextFormat& format, const OutputColumn& column,
+                         const RecordSpan& span, const DecodedRecord& record, std::string& out) {
+    switch (column.kind) {
+        case OutputKind::Generated:
+            append_generated(format, column.generated, span, record, out);
+            return;
+        case OutputKind::Hex:
+            append_value_hex(out, record, column.column);
+            return;
+        case OutputKind::Value:
+            if (record.values[column.column].state != ValueState::Present) {
+                return;
+            }
+            if (format.numeric[column.column] != 0) {
+                out.append(record.value(column.column));
+            } else {
+                append_csv_cell(out, record.value(column.column));
+            }
+            return;
+    }
 }
 
 RecordTextFormat make_record_text_format(const Layout& layout, TextFormat format,
@@ -394,8 +416,16 @@ void append_record_text(const RecordTextFormat& format, const DecodedRecord& rec
         return;
     }
     out.push_back('{');
+    bool first = true;
     for (std::size_t i = 0; i < count; ++i) {
-        out.append(format.json_keys[i]);
+        if (record.values[i].state == ValueState::OtherSegment) {
+            // Another segment's field: the record has no such key.
+            continue;
+        }
+        // Every key but the first is written after its comma.
+        out.append(first && i != 0 ? std::string_view(format.json_keys[i]).substr(1)
+                                   : std::string_view(format.json_keys[i]));
+        first = false;
         if (record.values[i].state != ValueState::Present) {
             out.append("null");
         } else if (format.numeric[i] != 0 && !format.numbers_as_strings) {
@@ -435,7 +465,7 @@ void write_record_text(const RecordTextFormat& format, const RecordSpan& span,
                format.plan.columns.size() == format.plan.generated.size() + record.values.size()) {
         // The generated cells lead the row: the fields then take the plain path.
         for (const GeneratedColumn column : format.plan.generated) {
-            append_generated(format, column, span, scratch);
+            append_generated(format, column, span, record, scratch);
             scratch.push_back(',');
         }
         out.keep(std::copy(scratch.begin(), scratch.end(), out.room(scratch.size())));

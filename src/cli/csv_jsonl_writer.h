@@ -56,6 +56,10 @@ void append_row_text(const RecordTextFormat& format, const RecordSpan& span,
 void write_record_text(const RecordTextFormat& format, const RecordSpan& span,
                        const DecodedRecord& record, std::string& scratch, TextBuffer& out);
 
+// One CSV cell of a column of the plan (no comma).
+void append_planned_cell(const RecordTextFormat& format, const OutputColumn& column,
+                         const RecordSpan& span, const DecodedRecord& record, std::string& out);
+
 bool is_numeric(FieldKind kind);
 
 }  // namespace zuldt::cli

@@ -16,6 +16,7 @@
 #include "progress_bar.h"
 #include "record_length_hint.h"
 #include "refusal_report.h"
+#include "segment_outputs.h"
 #include "shared_options.h"
 #include "text_batch_output.h"
 
@@ -73,9 +74,12 @@ int run_decode(const DecodeArguments& arguments) {
         parse_slice(arguments.records, reader_options);
     }
     const TextFormat text_format = arguments.format.for_file(arguments.output);
+    // The codec's layout: with segments, every alternative they map is laid out.
     const RecordTextFormat format = make_record_text_format(
-        layout, text_format, arguments.json_numbers == JsonNumbers::String,
-        plan_columns(layout, arguments.columns, text_format), arguments.data);
+        codec.layout(), text_format, arguments.json_numbers == JsonNumbers::String,
+        plan_columns(codec.layout(), arguments.columns, text_format,
+                     !arguments.codec.segments.field.empty()),
+        arguments.data);
     const InputFile data(arguments.data);
     RecordReader reader(data.fd(), codec, reader_options);
 
@@ -84,16 +88,48 @@ int run_decode(const DecodeArguments& arguments) {
                                            " is where the output goes too; give the refusals a "
                                            "file of their own");
     }
-    OutputFile output(arguments.output, {{{data.fd(), data.name()}}, {arguments.layout.copybook}});
+    const RunInputs inputs{{{data.fd(), data.name()}}, {arguments.layout.copybook}};
+    // -o holding {segment}: a file per segment id, opened as its records come.
+    const bool split = has_segment_placeholder(arguments.output);
+    if (split && arguments.codec.segments.field.empty()) {
+        throw CommandError(exit_usage, "-o " + arguments.output +
+                                           ": {segment} names a file per segment id; give "
+                                           "--segment-field too");
+    }
+    // --segment-parent: children nested in their parents' JSON lines.
+    const bool nested = !arguments.codec.segments.parents.empty();
+    if (nested && (split || format.format != TextFormat::JsonLines)) {
+        throw CommandError(exit_usage,
+                           split ? "--segment-parent nests records in their parents' lines; with "
+                                   "-o {segment} each segment has a file of its own"
+                                 : "--segment-parent nests records in JSON lines; CSV has no "
+                                   "place for them (--format jsonl)");
+    }
+    std::optional<SegmentNesting> nesting;
+    if (nested) {
+        nesting.emplace(codec);
+    }
+    std::string nested_text;
+    // The record that would take the nesting past its budget, and the one it would nest in.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> overflow;
+    std::optional<OutputFile> single;
+    std::optional<SegmentFiles> files;
+    if (split) {
+        files.emplace(arguments.output, inputs);
+    } else {
+        single.emplace(arguments.output, inputs);
+    }
     // Kept whatever ends the run: the refusals are what a stopped run is for.
     std::optional<RefusalFile> errors;
     if (!arguments.errors.empty()) {
         errors.emplace(arguments.errors,
                        RunInputs{{{data.fd(), data.name()}}, {arguments.layout.copybook}}, codec);
     }
-    std::string header;
-    append_header(layout, format, header);
-    output.write(header);
+    if (single) {
+        std::string header;
+        append_header(codec.layout(), format, header);
+        single->write(header);
+    }
 
     // --strict stops at the first refusal, as --max-errors 1 does.
     const std::uint64_t refusal_limit = arguments.codec.strict ? 1 : arguments.max_errors;
@@ -106,10 +142,40 @@ int run_decode(const DecodeArguments& arguments) {
     decoder_options.max_errors = refusal_limit;
     decoder_options.input_size = data.size();
     OrderedDecoder decoder(
-        reader, codec, [&format] { return std::make_unique<TextBatchOutput>(format); },
+        reader, codec,
+        [&format, split, nested]() -> std::unique_ptr<BatchOutput> {
+            if (split || nested) {
+                return std::make_unique<SegmentBatchOutput>(format);
+            }
+            return std::make_unique<TextBatchOutput>(format);
+        },
         decoder_options);
     while (DecodedBatch* batch = decoder.next()) {
-        output.write(static_cast<const TextBatchOutput&>(*batch->output).text());
+        if (files) {
+            files->write(static_cast<const SegmentBatchOutput&>(*batch->output));
+        } else if (nesting) {
+            const auto& rows = static_cast<const SegmentBatchOutput&>(*batch->output);
+            std::size_t begin = 0;
+            nested_text.clear();
+            for (const SegmentBatchOutput::Row& row : rows.rows()) {
+                // The object without its line end.
+                const std::string_view object =
+                    std::string_view(rows.text()).substr(begin, row.end - begin - 1);
+                begin = row.end;
+                if (!nesting->add(row.alternative, row.number, object, nested_text)) {
+                    overflow.emplace(row.number, nesting->held_record());
+                    decoder.stop();
+                    break;
+                }
+            }
+            single->write(nested_text);
+            if (overflow) {
+                decoder.recycle(batch);
+                break;
+            }
+        } else {
+            single->write(static_cast<const TextBatchOutput&>(*batch->output).text());
+        }
         records += batch->records.records.size();
         if (!batch->refusals.empty()) {
             progress.clear();
@@ -128,6 +194,21 @@ int run_decode(const DecodeArguments& arguments) {
         decoder.recycle(batch);
     }
     progress.clear();
+    if (overflow) {
+        single->abandon();
+        fmt::print(stderr,
+                   "zuldt: {}: record {}: the records nested in record {} take more than {} MiB "
+                   "of JSON; --segment-parent holds no more ({} is not written; -o {{segment}} "
+                   "writes each segment apart)\n",
+                   printable(data.name()), overflow->first, overflow->second,
+                   nesting->budget() >> 20U, single->is_file() ? single->name() : "the output");
+        return exit_refused;
+    }
+    if (nesting) {
+        nested_text.clear();
+        nesting->finish(nested_text);
+        single->write(nested_text);
+    }
 
     const std::optional<Refusal> framing = decoder.framing_fault();
     wrong_length = wrong_length || (framing && wrong_length_sign(*framing));
@@ -153,15 +234,21 @@ int run_decode(const DecodeArguments& arguments) {
     }
     // A framing fault counts as one refusal: under --strict no output is kept.
     if (decoder.limit_reached()) {
-        output.abandon();
+        std::string kept;
+        if (files) {
+            files->abandon();
+            kept = "no file of " + arguments.output + " is written";
+        } else {
+            single->abandon();
+            kept = single->is_file() ? single->name() + " is not written"
+                                     : "the output above is incomplete";
+        }
         const std::string what = arguments.codec.strict
                                      ? "--strict stops at the first refusal"
                                      : fmt::format("--max-errors {} reached", refusal_limit);
         const std::string found = report.refusals() > 0 ? report.summary() : "a framing fault";
-        fmt::print(
-            stderr, "zuldt: {}: {}: {}; {}{}{}\n", printable(data.name()), what, found,
-            output.is_file() ? output.name() + " is not written" : "the output above is incomplete",
-            listed, report.refusals() > 0 ? hint : std::string());
+        fmt::print(stderr, "zuldt: {}: {}: {}; {}{}{}\n", printable(data.name()), what, found, kept,
+                   listed, report.refusals() > 0 ? hint : std::string());
         return exit_refused;
     }
     if (report.refusals() > 0) {
@@ -175,7 +262,11 @@ int run_decode(const DecodeArguments& arguments) {
         // A framing fault alone: its line is above.
         fmt::print(stderr, "zuldt: {}: {}\n", printable(data.name()), listed.substr(2));
     }
-    output.commit();
+    if (files) {
+        files->commit();
+    } else {
+        single->commit();
+    }
     return framing || report.refusals() > 0 ? exit_refused : exit_ok;
 }
 
@@ -237,7 +328,11 @@ Command add_decode_command(CLI::App& zuldt) {
         "  zuldt decode customer.cpy - --records 1:10 < customer.dat\n"
         "  zuldt decode customer.cpy customer.dat -o customer.jsonl --json-shape nested\n"
         "  zuldt decode customer.cpy customer.dat --add-columns record,offset --hex-columns\n"
-        "  zuldt decode customer.cpy customer.dat -o customer.csv --errors refused.csv\n\n"
+        "  zuldt decode customer.cpy customer.dat -o customer.csv --errors refused.csv\n"
+        "  zuldt decode customer.cpy customer.dat --segment-field SEG-ID --segment COMPANY=C,D "
+        "--segment CONTACT=P -o 'customer-{segment}.csv'\n"
+        "  zuldt decode customer.cpy customer.dat --segment-field SEG-ID --segment COMPANY=C "
+        "--segment CONTACT=P --segment-parent CONTACT=COMPANY --format jsonl\n\n"
         "Exit status: 0 all decoded, 1 data refused or a short last record, 2 usage, "
         "copybook or file errors.");
     return {command, [arguments] { return run_decode(*arguments); }};

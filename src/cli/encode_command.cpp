@@ -39,7 +39,7 @@ int run_encode(const EncodeArguments& arguments) {
     }
     const ReaderOptions framing = make_reader_options(arguments.codec, codec);
     const TextFormat format = arguments.format.for_file(arguments.input);
-    const OutputPlan plan = plan_columns(layout, arguments.columns, format);
+    const OutputPlan plan = plan_columns(codec.layout(), arguments.columns, format);
     const InputFile input(arguments.input);
     ByteSource source(input.fd(), input.name());
     OutputFile output(arguments.output,
@@ -48,13 +48,15 @@ int run_encode(const EncodeArguments& arguments) {
 
     // A CSV header row is read here, after the output is judged safe to
     // write, so that a refused output is reported before the input's faults.
-    const ColumnNames names(layout, arguments.layout.copybook);
+    // The codec's layout: with segments, every alternative they map is laid out.
+    const Layout& columns = codec.layout();
+    const ColumnNames names(columns, arguments.layout.copybook);
     std::unique_ptr<TextRecordsInput> text;
     if (format == TextFormat::JsonLines) {
         text = std::make_unique<JsonLinesInput>(
-            source, layout, names, plan.json_shape == JsonShape::Nested ? &plan.nested : nullptr);
+            source, columns, names, plan.json_shape == JsonShape::Nested ? &plan.nested : nullptr);
     } else {
-        text = std::make_unique<CsvRecordsInput>(source, layout, names);
+        text = std::make_unique<CsvRecordsInput>(source, columns, names);
     }
 
     TextRecord values;

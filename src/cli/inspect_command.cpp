@@ -55,8 +55,9 @@ std::string shown_value(const Layout& layout, const DecodedRecord& record, std::
 }
 
 int run_inspect(const InspectArguments& arguments) {
-    const Layout layout = load_layout(arguments.layout);
-    const RecordCodec codec = make_codec(layout, arguments.codec);
+    const RecordCodec codec = make_codec(load_layout(arguments.layout), arguments.codec);
+    // With segments the codec lays out every alternative they map.
+    const Layout& layout = codec.layout();
     ReaderOptions options = make_reader_options(arguments.codec, codec);
     options.first_record = arguments.record;
     options.record_count = 1;
@@ -83,6 +84,9 @@ int run_inspect(const InspectArguments& arguments) {
     for (std::size_t c = 0; c < layout.columns.size(); ++c) {
         const Column& column = layout.columns[c];
         const DecodedValue& value = record.values[c];
+        if (value.state == ValueState::OtherSegment) {
+            continue;  // another segment's field: not in this record
+        }
         FieldLine line;
         line.path = column.path;
         const Refusal* refusal = nullptr;

@@ -152,6 +152,88 @@ void add_framing_options(CLI::App& command, FileFormat& file, CodecUse use) {
         ->check(option_range("record_suffix", 0, max_record_length));
 }
 
+namespace {
+
+std::vector<std::string> split_ids(const std::string& text) {
+    std::vector<std::string> ids;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', begin);
+        ids.push_back(text.substr(begin, comma - begin));
+        if (comma == std::string::npos) {
+            return ids;
+        }
+        begin = comma + 1;
+    }
+}
+
+// --segment-field, --segment, --segment-default, and for decoding
+// --segment-parent and --segment-filter.
+void add_segment_arguments(CLI::App& command, SegmentOptions& segments, CodecUse use) {
+    command
+        .add_option("--segment-field", segments.field,
+                    "A multi-segment file: the field of every record (outside the REDEFINES "
+                    "alternatives) whose value says which alternative the record is")
+        ->type_name("NAME");
+    command
+        .add_option_function<std::vector<std::string>>(
+            "--segment",
+            [&segments](const std::vector<std::string>& maps) {
+                for (const std::string& map : maps) {
+                    const std::size_t equals = map.find('=');
+                    segments.alternatives.push_back(
+                        {map.substr(0, equals), split_ids(map.substr(equals + 1))});
+                }
+            },
+            "Records whose segment id is one of IDS are the REDEFINES alternative ALTERNATIVE "
+            "(by its name, or a field inside a FILLER alternative); ids as text or hex "
+            "(X'C300'), trailing blanks and X'00' ignored (repeatable)")
+        ->type_name("ALTERNATIVE=ID[,ID...]")
+        ->allow_extra_args(false)
+        ->check(CLI::Validator(
+            [](const std::string& map) {
+                return map.find('=') == std::string::npos || map.front() == '='
+                           ? "it is ALTERNATIVE=ID[,ID...], not " + printable(map)
+                           : std::string();
+            },
+            "", ""));
+    add_word_option(command, "--segment-default", segments.unknown, segment_default_words(),
+                    parse_segment_default, "A record whose segment id no --segment maps");
+    if (use == CodecUse::Encoding) {
+        return;
+    }
+    command
+        .add_option_function<std::vector<std::string>>(
+            "--segment-parent",
+            [&segments](const std::vector<std::string>& links) {
+                for (const std::string& link : links) {
+                    const std::size_t equals = link.find('=');
+                    segments.parents.push_back({link.substr(0, equals), link.substr(equals + 1)});
+                }
+            },
+            "JSON lines: records of segment CHILD (an alternative) that follow a record of "
+            "PARENT go into an array named CHILD inside the parent's object (repeatable)")
+        ->type_name("CHILD=PARENT")
+        ->allow_extra_args(false)
+        ->check(CLI::Validator(
+            [](const std::string& link) {
+                const std::size_t equals = link.find('=');
+                return equals == std::string::npos || equals == 0 || equals + 1 == link.size()
+                           ? "it is CHILD=PARENT, not " + printable(link)
+                           : std::string();
+            },
+            "", ""));
+    command
+        .add_option_function<std::string>(
+            "--segment-filter",
+            [&segments](const std::string& ids) { segments.filter = split_ids(ids); },
+            "Decode only the records of these segment ids; the others are skipped, still "
+            "counted in record numbers")
+        ->type_name("ID[,ID...]");
+}
+
+}  // namespace
+
 void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse use) {
     CLI::Option* codepage =
         command
@@ -181,11 +263,31 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
                     parse_rdw_reserved, "What reading makes of an RDW's two reserved bytes");
     add_framing_options(command, arguments.file, use);
     command
-        .add_option("--record-length", arguments.file.record_length,
-                    "Fixed records of N bytes when they are longer than the layout (the bytes "
-                    "past it are ignored when decoding, blanks when encoding)")
+        .add_option_function<std::string>(
+            "--record-length",
+            [&arguments](const std::string& text) {
+                arguments.file.segment_length = text == "segment";
+                if (!arguments.file.segment_length) {
+                    arguments.file.record_length = static_cast<std::uint32_t>(std::stoul(text));
+                }
+            },
+            "Fixed records of N bytes when they are longer than the layout (the bytes "
+            "past it are ignored when decoding, blanks when encoding); 'segment' in place of N: "
+            "each record as long as its own segment's alternative, back to back (with "
+            "--segment)")
         ->type_name("N")
-        ->check(option_range("record_length", 1, max_record_length));
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                if (text == "segment") {
+                    return std::string();
+                }
+                if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+                    return "it is a number of bytes or 'segment', not " + printable(text);
+                }
+                return option_range("record_length", 1, max_record_length)(text);
+            },
+            "", ""));
+    add_segment_arguments(command, arguments.segments, use);
     command.add_flag("--variable-occurs", arguments.file.variable_occurs,
                      "Fixed records and lines of a layout with OCCURS DEPENDING ON are each as "
                      "long as their counters give (by default every one takes the layout's "
@@ -221,10 +323,14 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
     options.strict = arguments.strict;
     apply_file_format(arguments.file, layout, options);
     options.positive_sign = arguments.positive_sign;
+    options.segments = arguments.segments;
     try {
         return RecordCodec(layout, options);
     } catch (const OptionError& error) {
-        throw CommandError(exit_usage, error.message(command_spelling(error.option())));
+        // The one option named otherwise in the command: it is repeated, one map each.
+        const std::string spelling =
+            error.option() == "segments" ? "--segment" : command_spelling(error.option());
+        throw CommandError(exit_usage, error.message(spelling));
     } catch (const CodecError& error) {
         throw CommandError(exit_usage,
                            std::string(error.what()) + " (iconv -l lists the system's pages)");
@@ -238,6 +344,27 @@ ReaderOptions make_reader_options(const CodecArguments& arguments, const RecordC
         throw CommandError(exit_usage, error.message(command_spelling(error.option())));
     }
 }
+
+namespace {
+
+// A word as a shell reads it back: quoted where it holds anything but
+// letters, digits and - _ = , .
+std::string shell_word(const std::string& word) {
+    const bool plain = !word.empty() && word.find_first_not_of(
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "abcdefghijklmnopqrstuvwxyz"
+                                            "0123456789-_=,.") == std::string::npos;
+    if (plain) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (const char c : word) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+}  // namespace
 
 std::string repeated_options(const LayoutArguments& layout, const CodecArguments& codec) {
     const CodecArguments defaults;
@@ -282,9 +409,26 @@ std::string repeated_options(const LayoutArguments& layout, const CodecArguments
     if (codec.file.variable_occurs) {
         options += " --variable-occurs";
     }
+    if (codec.file.segment_length) {
+        options += " --record-length segment";
+    }
     // Under --strict the preferred sign decides what is refused.
     if (codec.positive_sign != defaults.positive_sign) {
         options += std::string(" --positive-sign ") + positive_sign_word(codec.positive_sign);
+    }
+    const SegmentOptions& segments = codec.segments;
+    if (!segments.field.empty()) {
+        options += " --segment-field " + shell_word(segments.field);
+    }
+    for (const SegmentAlternative& alternative : segments.alternatives) {
+        std::string ids;
+        for (const std::string& id : alternative.ids) {
+            ids += (ids.empty() ? "" : ",") + id;
+        }
+        options += " --segment " + shell_word(alternative.name + "=" + ids);
+    }
+    if (segments.unknown != SegmentDefault::Refuse) {
+        options += std::string(" --segment-default ") + segment_default_word(segments.unknown);
     }
     return options;
 }

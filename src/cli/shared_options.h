@@ -23,6 +23,7 @@ struct LayoutArguments {
 struct CodecArguments {
     std::string codepage = std::string(default_code_page);
     FileFormat file;
+    SegmentOptions segments;
     PositiveSign positive_sign = PositiveSign::Preferred;
     bool keep_blanks = false;
     bool strict = false;
@@ -38,8 +39,8 @@ void add_input_argument(CLI::App& command, const std::string& name, std::string&
 void add_output_option(CLI::App& command, std::string& path, const std::string& help);
 
 enum class CodecUse : std::uint8_t { Decoding, Encoding };
-// --codepage, --record-format, --record-length, --positive-sign, and for
-// decoding --keep-blanks and --strict.
+// --codepage, --record-format, --record-length, --positive-sign, the
+// segment options, and for decoding --keep-blanks and --strict.
 void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse use);
 
 // Whether --help calls an option's first word the default.

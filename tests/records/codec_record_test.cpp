@@ -249,6 +249,9 @@ std::vector<std::string> decoded_values(const DecodedRecord& record) {
             case ValueState::Refused:
                 values.emplace_back("<refused>");
                 break;
+            case ValueState::OtherSegment:
+                values.emplace_back("<other segment>");
+                break;
         }
     }
     return values;

@@ -5,6 +5,7 @@
 
 #include "codec/record_plan.h"
 #include "fields/code_page.h"
+#include "segments/segment_plan.h"
 #include "zuldt_records.hpp"
 
 namespace zuldt {
@@ -15,6 +16,7 @@ struct CodecCore {
     CodecOptions options;
     CodePage page;
     RecordPlan plan;
+    SegmentPlan segments;
 };
 
 }  // namespace records

@@ -6,6 +6,7 @@
 
 #include "codec/codec_core.h"
 #include "fields/utf8_reader.h"
+#include "segments/segment_plan.h"
 #include "zuldt_records.hpp"
 
 namespace zuldt {
@@ -447,6 +448,13 @@ std::string cause_of(const CodecCore& s, const Refusal& r) {
         case RefusalReason::FileShorterThanSkipped:
             return "the file has " + number(r.length) + " bytes, fewer than the " +
                    number(r.expected) + " that --skip-header and --skip-trailer skip";
+        case RefusalReason::SegmentNotMapped:
+            return "the segment id " + records::quoted_segment_id(s.page, r.bytes) +
+                   " is mapped to no alternative (--segment ALTERNATIVE=ID maps it; "
+                   "--segment-default first or skip takes such records)";
+        case RefusalReason::ValueOutsideSegment:
+            return "a value for a field of another segment's alternative than the row's "
+                   "segment id selects";
         default:
             if (!has_column) {
                 break;

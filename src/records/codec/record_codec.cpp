@@ -95,6 +95,21 @@ Refusal record_refusal(std::uint64_t record_number, std::uint64_t offset, Status
     return r;
 }
 
+// A record whose segment id no alternative is mapped to.
+Refusal segment_refusal(const CodecCore& s, const unsigned char* record,
+                        std::uint64_t record_number, std::uint64_t file_offset) {
+    const records::SegmentPlan& segments = s.segments;
+    Refusal r;
+    r.record = record_number;
+    r.column = segments.field_column;
+    r.offset = file_offset + segments.field_offset;
+    r.status = Status::UnknownSegment;
+    r.reason = RefusalReason::SegmentNotMapped;
+    keep_bytes(r, reinterpret_cast<const char*>(record) + segments.field_offset,
+               segments.field_length);
+    return r;
+}
+
 // A column is left out of a record when its table's counter says so, and
 // cannot be placed when a counter before it is bad.
 enum class Placement : std::uint8_t { Present, Absent, Unknown };
@@ -138,6 +153,12 @@ RecordCodec::RecordCodec(const Layout& layout, const CodecOptions& options)
                           "page), or take the records as fixed",
                           "'" + options.codepage + "', an EBCDIC page");
     }
+    if (options.lines && !options.segments.field.empty()) {
+        throw OptionError("segment_field",
+                          "is for files of fixed or RDW records: a lines file holds one layout",
+                          "'" + options.segments.field + "'");
+    }
+    state_->segments = records::plan_segments(state_->layout, options.segments, state_->page);
     state_->plan = records::build_record_plan(state_->layout, state_->options);
 }
 
@@ -151,8 +172,30 @@ const CodecOptions& RecordCodec::options() const noexcept { return state_->optio
 Status RecordCodec::measure(const unsigned char* bytes, std::size_t available,
                             std::uint32_t& length, Refusal* refusal) const {
     const State& s = *state_;
+    std::uint32_t shortfall = 0;
+    if (s.segments.mapped) {
+        const records::SegmentPlan& segments = s.segments;
+        if (std::size_t{segments.field_offset} + segments.field_length > available) {
+            return Status::ShortRecord;
+        }
+        const std::string_view field(reinterpret_cast<const char*>(bytes) + segments.field_offset,
+                                     segments.field_length);
+        std::int32_t kind = records::kind_of_id(segments, records::trimmed_id(s.page, field));
+        if (kind < 0 && segments.unknown == SegmentDefault::First) {
+            kind = segments.first;
+        }
+        if (kind < 0) {
+            // Its length is unknowable: the records after it cannot be found.
+            if (refusal != nullptr) {
+                *refusal = segment_refusal(s, bytes, 0, 0);
+            }
+            return Status::UnknownSegment;
+        }
+        shortfall = segments.kinds[static_cast<std::size_t>(kind)].shortfall;
+    }
     if (s.plan.tables.empty()) {
-        length = record_length_of(s, s.plan.largest_length);
+        length = s.options.record_length != 0 ? s.options.record_length
+                                              : s.plan.largest_length - shortfall;
         return Status::Ok;
     }
     RecordShape shape;
@@ -161,9 +204,22 @@ Status RecordCodec::measure(const unsigned char* bytes, std::size_t available,
         *refusal = counter_refusal(s, shape, bytes, 0, 0);
     }
     if (status == Status::Ok) {
-        length = record_length_of(s, shape.length);
+        length = s.options.record_length != 0 ? s.options.record_length : shape.length - shortfall;
     }
     return status;
+}
+
+void RecordCodec::fit_record(std::string& record, RecordFormat format, bool measured_length) const {
+    const State& s = *state_;
+    if (!s.segments.mapped || (format == RecordFormat::Fixed && !measured_length)) {
+        return;
+    }
+    std::uint32_t length = 0;
+    if (measure(reinterpret_cast<const unsigned char*>(record.data()), record.size(), length) ==
+            Status::Ok &&
+        length < record.size()) {
+        record.resize(length);
+    }
 }
 
 namespace {
@@ -253,24 +309,59 @@ void refuse_value(DecodedValue& value, std::uint64_t offset, std::uint32_t lengt
                : 0;
 }
 
+// `shortfall`: the bytes a record of a short segment holds fewer than the
+// layout's length, which it may still have (fixed files pad it).
 void check_length(const CodecCore& s, std::size_t length, std::uint32_t layout_length,
-                  std::uint64_t record_number, std::uint64_t file_offset, DecodedRecord& out) {
-    if (length < layout_length) {
+                  std::uint64_t record_number, std::uint64_t file_offset, DecodedRecord& out,
+                  std::uint32_t shortfall = 0) {
+    if (length < layout_length - shortfall) {
         out.refusals.push_back(record_refusal(record_number, file_offset, Status::ShortRecord,
-                                              RefusalReason::RecordShort, length, layout_length));
+                                              RefusalReason::RecordShort, length,
+                                              layout_length - shortfall));
     } else if (length > layout_length && s.options.record_length == 0) {
         out.refusals.push_back(record_refusal(record_number, file_offset, Status::LongRecord,
                                               RefusalReason::RecordLong, length, layout_length));
     }
 }
 
+// Which columns a record of a multi-segment file holds: those every record
+// has and those of its own kind. Without segments every column.
+struct Segment {
+    const std::int32_t* column_kind = nullptr;
+    std::int32_t kind = -1;
+    std::uint32_t shortfall = 0;
+    bool check_length = true;  // false where the record was refused as a whole already
+};
+
+// Marks a column another segment's alternative holds; true when it is one.
+template <bool Segmented>
+[[gnu::always_inline]] inline bool other_segment(const Segment& segment, std::size_t i,
+                                                 DecodedRecord& out) {
+    if constexpr (Segmented) {
+        const std::int32_t kind = segment.column_kind[i];
+        if (kind >= 0 && kind != segment.kind) {
+            out.values[i] = DecodedValue{};
+            out.values[i].state = ValueState::OtherSegment;
+            return true;
+        }
+    }
+    return false;
+}
+
 // A layout without variable tables: every column where the plan has it.
+template <bool Segmented>
 void decode_fixed(const CodecCore& s, const unsigned char* record, std::size_t length,
                   std::uint64_t record_number, std::uint64_t file_offset, TextWriter& text,
-                  DecodedRecord& out) {
-    check_length(s, length, s.plan.largest_length, record_number, file_offset, out);
+                  DecodedRecord& out, const Segment& segment) {
+    if (!Segmented || segment.check_length) {
+        check_length(s, length, s.plan.largest_length, record_number, file_offset, out,
+                     segment.shortfall);
+    }
     const std::vector<ColumnPlan>& columns = s.plan.columns;
     for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (other_segment<Segmented>(segment, i, out)) {
+            continue;
+        }
         const records::FieldPlan& field = columns[i].field;
         if (std::uint64_t{field.offset} + field.length > length) {
             refuse_value(out.values[i], field.offset, field.length, length);
@@ -281,14 +372,15 @@ void decode_fixed(const CodecCore& s, const unsigned char* record, std::size_t l
 }
 
 // A layout with variable tables: the record's counters place the columns.
+template <bool Segmented>
 void decode_variable(const CodecCore& s, const unsigned char* record, std::size_t length,
                      std::uint64_t record_number, std::uint64_t file_offset, TextWriter& text,
-                     DecodedRecord& out) {
+                     DecodedRecord& out, const Segment& segment) {
     const records::RecordPlan& plan = s.plan;
     RecordShape shape;
     const Status status = records::resolve_shape(plan, s.page, record, length, shape);
-    if (status == Status::Ok) {
-        check_length(s, length, shape.length, record_number, file_offset, out);
+    if (status == Status::Ok && (!Segmented || segment.check_length)) {
+        check_length(s, length, shape.length, record_number, file_offset, out, segment.shortfall);
     } else if (status == Status::ShortRecord) {
         out.refusals.push_back(record_refusal(record_number, file_offset, Status::ShortRecord,
                                               RefusalReason::RecordEndsBeforeCounter, length, 0));
@@ -300,6 +392,9 @@ void decode_variable(const CodecCore& s, const unsigned char* record, std::size_
         out.refusals.push_back(counter_refusal(s, shape, record, record_number, file_offset));
     }
     for (std::size_t i = 0; i < plan.columns.size(); ++i) {
+        if (other_segment<Segmented>(segment, i, out)) {
+            continue;
+        }
         const ColumnPlan& c = plan.columns[i];
         const Placement placement = place(c, shape);
         if (placement == Placement::Absent) {
@@ -399,9 +494,77 @@ void decode_line(const CodecCore& s, const unsigned char* line, std::size_t leng
     // The record is `expected` bytes long; the fields read lie in the
     // `held` bytes at `record`.
     if (plan.tables.empty()) {
-        decode_fixed(s, record, expected, record_number, file_offset, text, out);
+        decode_fixed<false>(s, record, expected, record_number, file_offset, text, out, {});
     } else {
-        decode_variable(s, record, expected, record_number, file_offset, text, out);
+        decode_variable<false>(s, record, expected, record_number, file_offset, text, out, {});
+    }
+}
+
+// A record of a multi-segment file: its id picks the columns it holds.
+void decode_segment(const CodecCore& s, const unsigned char* record, std::size_t length,
+                    std::uint64_t record_number, std::uint64_t file_offset, TextWriter& text,
+                    DecodedRecord& out) {
+    const records::SegmentPlan& segments = s.segments;
+    out.skipped = false;
+    out.alternative = -1;
+    Segment segment;
+    segment.column_kind = segments.column_kind.data();
+    const std::size_t field_end = std::size_t{segments.field_offset} + segments.field_length;
+    if (length < field_end) {
+        // No id to read: only the fields every record has, each refused as
+        // the record ends.
+        out.segment.clear();
+        out.refusals.push_back(record_refusal(record_number, file_offset, Status::ShortRecord,
+                                              RefusalReason::RecordShort, length, field_end));
+        segment.kind = records::kCommonOnly;
+        segment.check_length = false;
+    } else {
+        const std::string_view id = records::trimmed_id(
+            s.page, std::string_view(reinterpret_cast<const char*>(record) + segments.field_offset,
+                                     segments.field_length));
+        out.segment = records::segment_id_text(s.page, id);
+        switch (records::pick_kind(segments, id, segment.kind)) {
+            case records::SegmentPick::Skip:
+                out.skipped = true;
+                return;
+            case records::SegmentPick::Unknown:
+                out.refusals.push_back(segment_refusal(s, record, record_number, file_offset));
+                segment.check_length = false;
+                break;
+            case records::SegmentPick::Kind:
+                if (segment.kind >= 0) {
+                    const records::SegmentKind& kind =
+                        segments.kinds[static_cast<std::size_t>(segment.kind)];
+                    segment.shortfall = kind.shortfall;
+                    out.alternative = static_cast<std::int32_t>(kind.item);
+                }
+                break;
+        }
+    }
+    if (s.plan.tables.empty()) {
+        decode_fixed<true>(s, record, length, record_number, file_offset, text, out, segment);
+    } else {
+        decode_variable<true>(s, record, length, record_number, file_offset, text, out, segment);
+    }
+    if (length >= field_end) {
+        // The segment field holds the id, which is never refused ('C'
+        // followed by X'00' bytes is common): its value is the id.
+        const auto column = static_cast<std::size_t>(segments.field_column);
+        out.refusals.erase(std::remove_if(out.refusals.begin(), out.refusals.end(),
+                                          [&segments](const Refusal& r) {
+                                              return r.column == segments.field_column &&
+                                                     r.status != Status::UnknownSegment;
+                                          }),
+                           out.refusals.end());
+        DecodedValue& value = out.values[column];
+        char* const begin = text.room_for(out.segment.size());
+        std::copy(out.segment.begin(), out.segment.end(), begin);
+        value.state = ValueState::Present;
+        value.begin = static_cast<std::uint32_t>(text.used());
+        value.size = static_cast<std::uint32_t>(out.segment.size());
+        value.offset = segments.field_offset;
+        value.length = segments.field_length;
+        text.keep(begin + out.segment.size());
     }
 }
 
@@ -420,10 +583,12 @@ bool RecordCodec::decode(const unsigned char* record, std::size_t length,
     TextWriter text(out.text, s.plan.text_reserve);
     if (s.options.lines) {
         decode_line(s, record, length, record_number, file_offset, text, out);
+    } else if (s.segments.active) {
+        decode_segment(s, record, length, record_number, file_offset, text, out);
     } else if (s.plan.tables.empty()) {
-        decode_fixed(s, record, length, record_number, file_offset, text, out);
+        decode_fixed<false>(s, record, length, record_number, file_offset, text, out, {});
     } else {
-        decode_variable(s, record, length, record_number, file_offset, text, out);
+        decode_variable<false>(s, record, length, record_number, file_offset, text, out, {});
     }
     text.finish();
     return out.refusals.empty();
@@ -501,6 +666,33 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
         return false;
     }
 
+    // A multi-segment file: the segment field's value picks the alternative
+    // whose columns the record holds.
+    std::int32_t kind = -1;
+    const records::SegmentPlan& segments = s.segments;
+    if (segments.mapped) {
+        const auto column = static_cast<std::size_t>(segments.field_column);
+        const std::optional<std::string_view> id_value = value_of(column);
+        std::string id;
+        const bool readable =
+            records::id_bytes(s.page, id_value.value_or(std::string_view()), id) &&
+            id.size() <= segments.field_length;
+        kind = readable ? records::kind_of_id(segments, id) : -1;
+        if (kind < 0 && segments.unknown == SegmentDefault::First) {
+            kind = segments.first;
+        }
+        if (kind < 0) {
+            Refusal r = column_refusal(
+                record_number, column, segments.field_offset,
+                records::fault(Status::UnknownSegment, RefusalReason::SegmentNotMapped, 0),
+                id_value);
+            // The message shows the id as the record would hold it.
+            r.bytes = id;
+            refusals.push_back(std::move(r));
+            return false;
+        }
+    }
+
     RecordShape shape;
     for (std::size_t t = 0; t < plan.tables.size(); ++t) {
         const records::VariableTable& table = plan.tables[t];
@@ -548,6 +740,15 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
         const ColumnPlan& c = plan.columns[i];
         const std::optional<std::string_view> value = value_of(i);
         const std::uint64_t offset = records::column_offset(c, shape);
+        if (kind >= 0 && segments.column_kind[i] >= 0 && segments.column_kind[i] != kind) {
+            // Another alternative's bytes: the record does not hold them.
+            if (given(value)) {
+                const FieldFault f =
+                    records::fault(Status::UnexpectedValue, RefusalReason::ValueOutsideSegment, 0);
+                refusals.push_back(column_refusal(record_number, i, offset, f, value));
+            }
+            continue;
+        }
         if (place(c, shape) == Placement::Absent) {
             if (given(value)) {
                 const FieldFault f =
@@ -565,6 +766,13 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
                     records::fault(Status::MissingValue, RefusalReason::ValueMissing, 0);
                 refusals.push_back(column_refusal(record_number, i, offset, f, std::nullopt));
             }
+            continue;
+        }
+        if (kind >= 0 && static_cast<std::int32_t>(i) == segments.field_column) {
+            // The id's bytes as decode showed them (text, or X'C300'), blanks after.
+            std::string id;
+            (void)records::id_bytes(s.page, *value, id);
+            std::copy(id.begin(), id.end(), out.begin() + static_cast<std::ptrdiff_t>(offset));
             continue;
         }
         const FieldFault f = records::encode_field(c.field, s.page, *value, bytes + offset);

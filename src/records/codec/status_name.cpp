@@ -39,6 +39,8 @@ const char* status_name(Status status) {
             return "LONG_RECORD";
         case Status::BadDescriptor:
             return "BAD_DESCRIPTOR";
+        case Status::UnknownSegment:
+            return "UNKNOWN_SEGMENT";
     }
     return "UNKNOWN_STATUS";
 }

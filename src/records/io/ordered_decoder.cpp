@@ -228,13 +228,16 @@ void OrderedDecoder::State::decode(Flight& flight) const {
     flight.refusals.clear();
     flight.output->clear();
     const unsigned char* bytes = flight.records.bytes.data();
-    for (const RecordSpan& span : flight.records.records) {
+    for (RecordSpan& span : flight.records.records) {
         if (!codec.decode(bytes + span.begin, span.length, span.number, span.offset, record)) {
             for (Refusal& refusal : record.refusals) {
                 flight.refusals.push_back(std::move(refusal));
             }
         }
-        flight.output->add(span, record);
+        span.skipped = record.skipped;
+        if (!record.skipped) {
+            flight.output->add(span, record);
+        }
     }
 }
 
@@ -362,7 +365,9 @@ DecodedBatch* OrderedDecoder::next() {
             static_cast<std::size_t>(std::min<std::uint64_t>(last - first + 1, spans.size()));
         spans.resize(keep);
         flight->refusals.resize(room);
-        flight->output->cut(keep);
+        // The output holds the records the segment options do not skip.
+        flight->output->cut(static_cast<std::size_t>(std::count_if(
+            spans.begin(), spans.end(), [](const RecordSpan& span) { return !span.skipped; })));
         s.end = DecodeEnd::LimitReached;
         s.halt();
     }

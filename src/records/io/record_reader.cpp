@@ -102,7 +102,8 @@ RecordReader::RecordReader(int fd, const RecordCodec& codec, const ReaderOptions
     s.codec = &codec;
     s.options = options;
     if (options.format == RecordFormat::Fixed && options.length_field < 0) {
-        s.fixed_length = options.record_length != 0           ? options.record_length
+        s.fixed_length = options.measured_length              ? 0
+                         : options.record_length != 0         ? options.record_length
                          : codec.options().record_length != 0 ? codec.options().record_length
                          : codec.layout().variable_length     ? 0
                                                               : codec.layout().record_length;
@@ -210,7 +211,7 @@ Frame frame_plain(const ReaderCore& s, const unsigned char* bytes, std::size_t a
     }
     std::uint32_t length = 0;
     const Status status = s.codec->measure(bytes, available, length);
-    if (status == Status::BadCounter) {
+    if (status == Status::BadCounter || status == Status::UnknownSegment) {
         // Measured again, to be told why: the fault ends the reading.
         Refusal refusal;
         (void)s.codec->measure(bytes, available, length, &refusal);

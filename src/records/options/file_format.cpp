@@ -14,11 +14,11 @@ void apply_file_format(const FileFormat& file, const Layout& layout, CodecOption
     codec.lines = file.record_format == RecordFormat::Lines;
     // On the host a record of a fixed-length file takes the whole length
     // whatever its counters say; the bytes past them are padding. A
-    // descriptor, or a length field, gives each record its own length
-    // instead.
-    const bool fixed_length =
-        (file.record_format == RecordFormat::Fixed && file.record_length_field.empty()) ||
-        file.record_format == RecordFormat::Lines;
+    // descriptor, a length field, or with segment_length a segment's own
+    // alternative gives each record its own length instead.
+    const bool fixed_length = (file.record_format == RecordFormat::Fixed &&
+                               file.record_length_field.empty() && !file.segment_length) ||
+                              file.record_format == RecordFormat::Lines;
     if (codec.record_length == 0 && fixed_length && layout.variable_length &&
         !file.variable_occurs) {
         codec.record_length = layout.record_length;
@@ -50,6 +50,7 @@ ReaderOptions reader_options_for(const FileFormat& file, const RecordCodec& code
     options.format = file.record_format;
     options.rdw = rdw_form(file);
     options.record_length = file.record_length;
+    options.measured_length = file.segment_length;
     options.skip_header = file.skip_header;
     options.skip_trailer = file.skip_trailer;
     options.record_prefix = file.record_prefix;
@@ -72,7 +73,11 @@ bool encode_record(const RecordCodec& codec, const ReaderOptions& framing,
                    std::vector<std::optional<std::string_view>>& values,
                    std::uint64_t record_number, std::string& out, std::vector<Refusal>& refusals) {
     if (framing.length_field < 0) {
-        return codec.encode(values, record_number, out, refusals);
+        if (!codec.encode(values, record_number, out, refusals)) {
+            return false;
+        }
+        codec.fit_record(out, framing.format, framing.measured_length);
+        return true;
     }
     // The field lies before every variable table: its value does not move
     // the record's length, which is known only once encoded.
@@ -87,6 +92,7 @@ bool encode_record(const RecordCodec& codec, const ReaderOptions& framing,
     if (!encoded) {
         return false;
     }
+    codec.fit_record(out, framing.format, framing.measured_length);
     const std::int64_t length = static_cast<std::int64_t>(out.size()) - framing.length_adjust;
     return codec.write_length_field(column, length, record_number, out, refusals);
 }

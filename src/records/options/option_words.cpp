@@ -79,6 +79,13 @@ constexpr std::array<OptionWord, 5> generated_columns = {{
     {"file", "_file, the input file's name as given"},
 }};
 
+constexpr std::array<OptionWord, 3> segment_defaults = {{
+    {"refuse",
+     "a record whose segment id is mapped to no alternative is refused (UNKNOWN_SEGMENT)"},
+    {"first", "such a record is decoded with the first alternative of the segments' area"},
+    {"skip", "such a record is left out of the output"},
+}};
+
 constexpr std::array<OptionWord, 6> code_pages = {{
     {"cp037", "EBCDIC of the USA and Canada"},
     {"cp273", "EBCDIC of Germany and Austria"},
@@ -105,6 +112,7 @@ constexpr OptionWords code_page_list = words_of("codepage", code_pages);
 constexpr OptionWords json_shape_list = words_of("json_shape", json_shapes);
 constexpr OptionWords json_root_list = words_of("json_root", json_roots);
 constexpr OptionWords add_columns_list = words_of("add_columns", generated_columns);
+constexpr OptionWords segment_default_list = words_of("segment_default", segment_defaults);
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -167,6 +175,7 @@ const OptionWords& code_page_words() { return code_page_list; }
 const OptionWords& json_shape_words() { return json_shape_list; }
 const OptionWords& json_root_words() { return json_root_list; }
 const OptionWords& add_columns_words() { return add_columns_list; }
+const OptionWords& segment_default_words() { return segment_default_list; }
 
 // The word given comes from the user: it is shown printable.
 OptionError::OptionError(std::string option, std::string expected, const std::string& given)
@@ -194,6 +203,7 @@ static_assert(static_cast<std::size_t>(JsonNumbers::String) == 1);
 static_assert(static_cast<std::size_t>(JsonShape::Nested) == 1);
 static_assert(static_cast<std::size_t>(JsonRoot::Drop) == 1);
 static_assert(static_cast<std::size_t>(GeneratedColumn::File) == 4);
+static_assert(static_cast<std::size_t>(SegmentDefault::Skip) == 2);
 
 RecordFormat parse_record_format(std::string_view word) {
     return parse_word<RecordFormat>(record_format_list, word);
@@ -215,6 +225,9 @@ TextFormat parse_text_format(std::string_view word) {
 }
 JsonNumbers parse_json_numbers(std::string_view word) {
     return parse_word<JsonNumbers>(json_numbers_list, word);
+}
+SegmentDefault parse_segment_default(std::string_view word) {
+    return parse_word<SegmentDefault>(segment_default_list, word);
 }
 
 JsonShape parse_json_shape(std::string_view word) {
@@ -250,6 +263,9 @@ const char* json_shape_word(JsonShape shape) { return word_of(json_shape_list, s
 const char* json_root_word(JsonRoot root) { return word_of(json_root_list, root); }
 const char* generated_column_word(GeneratedColumn column) {
     return word_of(add_columns_list, column);
+}
+const char* segment_default_word(SegmentDefault unknown) {
+    return word_of(segment_default_list, unknown);
 }
 
 void check_code_page(std::string_view name) { static_cast<void>(records::load_code_page(name)); }
