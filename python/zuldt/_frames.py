@@ -37,7 +37,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
 
     `add_columns`: generated columns first in the frame, in this order
     whatever the order given: {add_columns_words}. _record, _offset and
-    _length are int64, _file str. `hex_columns`: a NAME_hex column (str)
+    _length are int64, _segment (with segment_field) and _file str. `hex_columns`: a NAME_hex column (str)
     after each field, the bytes the record holds of it in upper-case hex,
     a refused value's too; None for an occurrence the counter leaves out.
     A generated or hex name that is a field's already is a ValueError.
