@@ -28,6 +28,25 @@ LINES_COPYBOOK = "       01  R.\n           05  NAME PIC X(6).\n           05  A
 LINES = b"".join((b"Z\xfcrich", b"caf\xe9  ", b"na\xefve ")[i % 3] + b"%04du" % (i % 9999) +
                  (b"\r\n" if i % 5 == 0 else b"\n") for i in range(4000))
 
+# A header, each record between a prefix and a suffix, a trailer.
+FRAMED = (b"HEAD" + b"".join(b"<" + FIXED[i:i + 71] + b">>" for i in range(0, len(FIXED), 71)) +
+          b"TRAIL")
+AROUND = ["--skip-header", "4", "--skip-trailer", "5", "--record-prefix", "1",
+          "--record-suffix", "2"]
+
+
+def blocks(records, per_block):
+    """Variable blocked: a block descriptor before each `per_block` RDW records."""
+    out = b""
+    for i in range(0, len(records), per_block):
+        body = rdw(records[i:i + per_block])
+        out += (len(body) + 4).to_bytes(2, "big") + b"\0\0" + body
+    return out
+
+
+VB = blocks([odo_record(i, [("B%02d" % j, j) for j in range(i % 3)], "Y" + str(i % 10))
+             for i in range(1500)], 7)
+
 COMPRESSORS = {
     "gzip": lambda data: gzip.compress(data, mtime=0),
     "bzip2": bz2.compress,
@@ -45,7 +64,8 @@ def fixed_copybook(write):
     return write("kinds.cpy", ALL_KINDS_COPYBOOK)
 
 
-COPYBOOKS = {"fixed": ALL_KINDS_COPYBOOK, "rdw": ODO_COPYBOOK, "lines": LINES_COPYBOOK}
+COPYBOOKS = {"fixed": ALL_KINDS_COPYBOOK, "rdw": ODO_COPYBOOK, "vb": ODO_COPYBOOK,
+             "lines": LINES_COPYBOOK}
 
 
 CASES = [
@@ -55,6 +75,10 @@ CASES = [
     pytest.param("rdw", VARIABLE, ["--record-format", "rdw"], id="rdw"),
     pytest.param("rdw", VARIABLE, ["--record-format", "rdw", "--records", "999:", "--threads",
                                    "4"], id="rdw-slice-threads"),
+    pytest.param("fixed", FRAMED, AROUND + ["--records", "2000:", "--threads", "2"],
+                 id="fixed-header-trailer"),
+    pytest.param("vb", VB, ["--record-format", "vb", "--records", "700:", "--threads", "2"],
+                 id="vb-slice"),
     pytest.param("lines", LINES, ["--record-format", "lines", "--codepage", "latin1",
                                   "--records", "17:", "--threads", "2"], id="lines-latin1"),
 ]
