@@ -90,8 +90,7 @@ ssize_t read_more(records::DecompressingInput& input, std::vector<unsigned char>
 // Reads and drops up to `count` bytes of the input (a file that cannot seek,
 // or decompressed bytes); `passed` tells how many there were. False with
 // errno on a read error.
-bool read_through(records::DecompressingInput& input, std::uint64_t count,
-                  std::uint64_t& passed) {
+bool read_through(records::DecompressingInput& input, std::uint64_t count, std::uint64_t& passed) {
     std::vector<unsigned char> scratch(
         static_cast<std::size_t>(std::min<std::uint64_t>(count, std::uint64_t{1} << 20U)));
     passed = 0;
