@@ -36,6 +36,18 @@ install(EXPORT zuldtTargets
   DESTINATION ${ZULDT_CMAKE_DIR}
   COMPONENT development)
 
+# The record layer's decompressors, which its static archive leaves to the
+# program as the threads library: for the package's configuration and the
+# pkg-config file (zlib has one of its own, libbz2 none).
+set(ZULDT_PC_RECORDS_REQUIRES "")
+set(ZULDT_PC_RECORDS_LIBS "")
+set(ZULDT_RECORDS_COMPRESSION OFF)
+if(ZULDT_BUILD_RECORDS AND ZULDT_COMPRESSED_INPUT)
+  set(ZULDT_PC_RECORDS_REQUIRES ", zlib")
+  set(ZULDT_PC_RECORDS_LIBS " -lbz2")
+  set(ZULDT_RECORDS_COMPRESSION ON)
+endif()
+
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/zuldtConfig.cmake.in
   ${PROJECT_BINARY_DIR}/zuldtConfig.cmake
   INSTALL_DESTINATION ${ZULDT_CMAKE_DIR})

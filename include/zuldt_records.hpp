@@ -187,6 +187,8 @@ enum class Status : std::uint16_t {
     LongRecord,       // a record longer than its layout: the bytes past it would be lost
     BadDescriptor,    // an RDW that cannot be a record's length
     UnknownSegment,   // a segment id that no alternative is mapped to
+    // a gzip or bzip2 stream that is corrupt or cut short, or one not read here
+    BadCompressedData,
 };
 
 // "POSITION", "DT_ERR_OVERFLOW", "BAD_SIGN", ... as shown to users.
@@ -269,6 +271,18 @@ enum class RefusalReason : std::uint8_t {
     // multi-segment files (CodecOptions::segments)
     SegmentNotMapped,     // the record's segment id is mapped to no alternative; `bytes` holds it
     ValueOutsideSegment,  // encode: a value for a column of another segment's alternative
+    // compressed input: Refusal::compression, compressed_offset, detail
+    CompressedDataCorrupt,  // the decompressor refused the bytes at compressed_offset
+    CompressedDataEnds,     // the file ends inside a compressed stream
+    CompressionNotRead,     // a compressed file, and this build reads no compressed input
+    CompressedFromOffset,   // a compressed file read from a start_offset past its first byte
+};
+
+// How a file of records is compressed, as its first bytes tell.
+enum class Compression : std::uint8_t {
+    None,
+    Gzip,   // one or more gzip members, back to back
+    Bzip2,  // one or more bzip2 streams, back to back
 };
 
 // At most this many bytes of a refused field or value are kept in a Refusal.
@@ -313,6 +327,11 @@ struct Refusal {
     // Variable blocked files: the file offset of the block the fault lies
     // in (of its descriptor), UINT64_MAX where none.
     std::uint64_t block = UINT64_MAX;
+    // Compressed input: the file's compression, the byte of the compressed
+    // file where decompressing failed (from 0), and the decompressor's words.
+    Compression compression = Compression::None;
+    std::uint64_t compressed_offset = 0;
+    std::string detail;
 };
 
 // Text from input as it may be shown in a message: UTF-8 whose control
@@ -655,6 +674,14 @@ struct ReaderOptions {
 
 // Streams records from a file descriptor in batches, never holding the
 // whole file. Single-threaded: one reader feeds any number of decoders.
+//
+// A file that begins with a gzip or bzip2 stream (reading from
+// start_offset 0) is decompressed as it is read: the records, their
+// numbers and offsets, the slice and the framing are those of the
+// decompressed bytes. Members and streams that follow one another are read
+// as one; a corrupt or cut-short stream is a framing fault
+// (Status::BadCompressedData) naming the compressed byte. Memory stays that
+// of a compressed buffer and the decompressor, whatever the data expands to.
 class ZULDT_RECORDS_API RecordReader {
 public:
     RecordReader(int fd, const RecordCodec& codec, const ReaderOptions& options);
@@ -670,7 +697,10 @@ public:
     // A framing fault that ended the reading (a short last record, a bad
     // descriptor, a read error), or nullopt.
     const std::optional<Refusal>& error() const noexcept;
+    // Bytes taken from the file: compressed ones for a compressed file.
     std::uint64_t bytes_read() const noexcept;
+    // Known once the first batch is read.
+    Compression compression() const noexcept;
 
 private:
     struct State;
@@ -1043,6 +1073,23 @@ ZULDT_RECORDS_API const char* json_shape_word(JsonShape shape);
 ZULDT_RECORDS_API const char* json_root_word(JsonRoot root);
 ZULDT_RECORDS_API const char* generated_column_word(GeneratedColumn column);
 ZULDT_RECORDS_API const char* segment_default_word(SegmentDefault unknown);
+
+// ---- Compressed input ------------------------------------------------------
+
+// "none", "gzip", "bzip2".
+ZULDT_RECORDS_API const char* compression_name(Compression compression);
+// What the first bytes of a file say it is: Gzip for X'1F8B08' and a
+// header whose reserved flags are clear, Bzip2 for "BZh1"-"BZh9" and the
+// magic of a block or of the stream's end; otherwise None. Bytes short of
+// a whole signature are None.
+ZULDT_RECORDS_API Compression detect_compression(const unsigned char* bytes, std::size_t size);
+// The bytes detect_compression needs to tell every compression apart.
+inline constexpr std::size_t compression_signature_size = 10;
+// Whether this build decompresses it (Compression::None: true).
+ZULDT_RECORDS_API bool reads_compression(Compression compression) noexcept;
+// The compression of the file at `path`, from its first bytes. Throws
+// FileError when it cannot be read.
+ZULDT_RECORDS_API Compression file_compression(const std::string& path);
 
 // Throws CodecError, naming the pages to try, for a code page the system
 // cannot convert (unknown, or not single-byte); the codec checks the same.

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The record benchmark: `zuldt decode` and `zuldt encode` on a host file of
-# 256 MiB (and decode of the same records in RDW and VB files), beside cat (the limit) and a GnuCOBOL program doing the same job
+# 256 MiB (and decode of the same records in RDW and VB files, and of them
+# gzip-compressed beside zcat), beside cat (the limit) and a GnuCOBOL program
+# doing the same job
 # (the peer), all in one run:
 #   scripts/bench-records.sh            build, measure, print the table
 #   scripts/bench-records.sh --record   the same, and keep the table and the raw
@@ -122,6 +124,21 @@ if [ "$have_zuldt" -eq 1 ]; then
     decode=("$zuldt" decode "$copybook" "$data")
     measure decode-1 /dev/null "${decode[@]}" --threads 1
     measure decode-1-disk /dev/null "${decode[@]}" --threads 1 -o "$one_thread"
+
+    # The same records gzip-compressed: decode against zcat alone and the
+    # plain decode, whichever is slower.
+    compressed=$build_dir/transactions.dat.gz
+    if [ ! -f "$compressed" ] || [ "$compressed" -ot "$data" ]; then
+        echo "writing $compressed"
+        gzip -c "$data" >"$compressed"
+    fi
+    fact gzip_bytes "$(stat -c %s "$compressed")"
+    cat "$compressed" >/dev/null
+    measure zcat /dev/null zcat "$compressed"
+    measure decode-1-gzip /dev/null "$zuldt" decode "$copybook" "$compressed" --threads 1
+    "$zuldt" decode "$copybook" "$compressed" --threads 1 -o "$build_dir/decode-gzip.csv"
+    fact same_output_gzip "$(same "$one_thread" "$build_dir/decode-gzip.csv")"
+    rm -f "$build_dir/decode-gzip.csv"
     for threads in "${thread_counts[@]}"; do
         measure "decode-$threads" /dev/null "${decode[@]}" --threads "$threads"
         "${decode[@]}" --threads "$threads" -o "$build_dir/decode-n.csv"

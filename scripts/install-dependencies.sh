@@ -4,8 +4,8 @@
 # sets of jobs, and does nothing when everything is there. Every script that
 # needs packages asks this one for its sets; nothing else installs.
 #   scripts/install-dependencies.sh [set...]
-# Sets (each includes "base": compilers, CMake, Ninja, pkg-config, the
-# locale sources):
+# Sets (each includes "base": compilers, CMake, Ninja, pkg-config, zlib and
+# libbz2, the locale sources):
 #   command     the zuldt command's packages: CLI11, {fmt}, simdjson, help2man
 #   test        the README's test command: GoogleTest, the command's set and
 #               the Python package's packages (the default)
@@ -32,6 +32,9 @@ add_base() {
     have g++ || missing+=(g++)
     have clang++ || missing+=(clang)
     have pkg-config || missing+=(pkg-config)
+    # The record layer's decompressors.
+    [ -f /usr/include/zlib.h ] || missing+=(zlib1g-dev)
+    [ -f /usr/include/bzlib.h ] || missing+=(libbz2-dev)
     { have localedef && [ -d /usr/share/i18n/locales ] && [ -d /usr/share/i18n/charmaps ]; } ||
         missing+=(locales)
 }

@@ -89,6 +89,19 @@ def table(runs, facts):
     if "decode-1-disk" in runs:
         add("`zuldt decode --threads 1 -o FILE` (a file on disk)", "decode-1-disk",
             f"{speed('decode-1-disk'):.1f} MiB/s", "", None)
+    gzip_figure = "`zuldt decode --threads 1 FILE.gz` to /dev/null"
+    gzip_target = "at least 0.8 of the lower of zcat and one-thread decode"
+    if "decode-1-gzip" in runs and "zcat" in runs and one is not None:
+        zcat = speed("zcat")
+        ratio = speed("decode-1-gzip") / min(zcat, one)
+        verdict = compared(facts, "same_output_gzip", "the plain file's")
+        add(gzip_figure, "decode-1-gzip",
+            f"{speed('decode-1-gzip'):.1f} MiB/s = {ratio:.2f} of the lower of "
+            f"`zcat FILE.gz > /dev/null` ({zcat:.1f} MiB/s) and one-thread decode; "
+            f"output {verdict}", gzip_target,
+            ratio >= 0.8 and facts.get("same_output_gzip") == "same")
+    else:
+        missing(gzip_figure, gzip_target)
     for threads in facts.get("thread_counts", "").split():
         label = f"decode-{threads}"
         figure = f"`zuldt decode --threads {threads}` to /dev/null"
@@ -155,7 +168,9 @@ def table(runs, facts):
         "\"To /dev/null\" is the command's standard output sent there; `-o FILE` writes a "
         "file beside FILE's name and renames it at the end. Peak resident memory is GNU time's "
         "`%M`, the largest of the runs. The peer is `bench/records/decode_transactions.cob`, "
-        f"built with `{facts['peer_build']}`; zuldt is built in Release.",
+        f"built with `{facts['peer_build']}`; zuldt is built in Release. FILE.gz is the "
+        f"file through `gzip -c` ({int(facts.get('gzip_bytes', 0)) / MIB:.1f} MiB), its speed "
+        "in MiB of the host records it holds.",
     ]
     lines += ["", f"Written by `scripts/bench-records.sh` on {facts['date']}."]
     return "\n".join(lines) + "\n"

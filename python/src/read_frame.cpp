@@ -475,10 +475,12 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
             }
             decoder.recycle(batch);
         }
-        // A framing fault counts as one refusal against the limit.
+        // A framing fault counts as one refusal against the limit. The rows
+        // a damaged compressed stream gave were never checked: no frame.
         if (const std::optional<zuldt::Refusal> error = decoder.framing_fault()) {
             errors_file.add(*error);
-            if (errors != ErrorMode::Collect || decoder.limit_reached()) {
+            if (errors != ErrorMode::Collect || decoder.limit_reached() ||
+                error->status == zuldt::Status::BadCompressedData) {
                 raise(*error, py::none());
             }
             refusals.append(refusal_row(*error, *codec));

@@ -2,7 +2,8 @@
 // zuldt._zuldt.record_boundaries: one pass over a file whose records cannot
 // be found by arithmetic (RDW, or a table with OCCURS DEPENDING ON), noting
 // a record boundary about every `target_bytes`, so that the file can be cut
-// into slices that are read independently.
+// into slices that are read independently. zuldt._zuldt.file_compression:
+// whether a file is compressed, which makes it one slice.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 
 #include "bindings.h"
 #include "layout_object.h"
+#include "python_errors.h"
 
 namespace py = pybind11;
 
@@ -102,10 +104,20 @@ py::list record_boundaries(LayoutObject& object, const std::string& path, const 
     return result;
 }
 
+// "none", "gzip" or "bzip2".
+std::string file_compression(const std::string& path) {
+    try {
+        return zuldt::compression_name(zuldt::file_compression(path));
+    } catch (const zuldt::FileError& error) {
+        raise_file_error(error);
+    }
+}
+
 }  // namespace
 
 void bind_record_boundaries(py::module_& module) {
     using namespace pybind11::literals;
+    module.def("file_compression", &file_compression, "path"_a);
     module.def("record_boundaries", &record_boundaries, "layout"_a, "path"_a, "record_format"_a,
                "codepage"_a, "record_length"_a, "target_bytes"_a,
                "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,

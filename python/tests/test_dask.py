@@ -2,6 +2,8 @@
 """Dask frames read on a local cluster of two worker processes, compared
 with read_records of the same files."""
 
+import gzip
+
 import pandas
 import pytest
 from pandas.testing import assert_frame_equal
@@ -50,6 +52,14 @@ def test_partitions_match_read_records(client, customer_layout, data_folder, rec
     start, end = frame.divisions[3], frame.divisions[4]
     assert_frame_equal(frame.get_partition(3).compute(), whole.loc[start:end - 1])
     assert dict(frame.dtypes) == dict(whole.dtypes)
+
+
+def test_a_compressed_file_is_one_partition(client, customer_layout, data_folder, tmp_path):
+    path = tmp_path / "a.dat.gz"
+    path.write_bytes(gzip.compress((data_folder / "a.dat").read_bytes(), mtime=0))
+    frame = zuldt.dask.read_records(customer_layout, str(path), blocksize="256KiB")
+    assert frame.npartitions == 1
+    assert_frame_equal(frame.compute(), zuldt.read_records(customer_layout, data_folder / "a.dat"))
 
 
 def test_a_glob_reads_every_file_in_order(client, customer_layout, data_folder):

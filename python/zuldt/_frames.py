@@ -50,6 +50,10 @@ def read_records(layout, path, columns=None, decimals="decimal",
     (with errors other than "raise", or inside an OCCURS DEPENDING ON table)
     are pandas' nullable Int64.
 
+    A file compressed with gzip or bzip2 (members or streams back to back
+    too) is decompressed as it is read, told by its first bytes; records,
+    numbers and offsets are those of the decompressed data.
+
     The options are the zuldt command's, by the same names and defaults.
     `record_format`: {record_format_words}.
     RDW descriptors: `rdw_endian`: {rdw_endian_words}. `rdw_length`:
@@ -68,7 +72,9 @@ def read_records(layout, path, columns=None, decimals="decimal",
     with OCCURS DEPENDING ON are each as long as their counters give (by
     default each takes the layout's largest length, as on the host).
     `codepage`: the code page of text, any single-byte page
-    iconv knows: {codepage_words}. `threads`: the decoding threads, 1 to
+    iconv knows: {codepage_words}; a page whose digits are ASCII's (latin1,
+    cp1252, ISO-8859-15) reads zoned numbers, signs and blanks as ascii does,
+    and only "ascii" is 7-bit. `threads`: the decoding threads, 1 to
     1024 (all cores when None). `keep_blanks`: keep the trailing blanks of
     text. `strict`: refuse what would not encode back to the same bytes (a
     positive sign other than the one `positive_sign` prefers, B, A or E
@@ -83,7 +89,9 @@ def read_records(layout, path, columns=None, decimals="decimal",
     of the refusals (record, field, offset, status, position, message).
     A truncated last record or a bad record descriptor raises RecordError
     after the records before it were read, except with "collect", where it
-    is one more row (field None).
+    is one more row (field None). A damaged compressed stream raises
+    RecordError (status BAD_COMPRESSED_DATA) whatever `errors`: the rows it
+    gave before its fault were never checked.
 
     `errors_file`: a path that gets every refusal of the read, one a line,
     whatever `errors` says: JSON lines for a name ending in .jsonl or

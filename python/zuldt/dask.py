@@ -46,6 +46,7 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     Client). The partitions of a lines file number their records from the
     lines the partitions before them hold, which each counts in its own
     range.
+    A gzip or bzip2 compressed file is one partition.
 
     The keywords are those of zuldt.read_records; each partition is one
     read_records call on a worker (`threads` decoding threads each). The
@@ -99,7 +100,7 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
         for path in paths])
     parts = [(path,) + part for path, plan in zip(paths, plans) for part in plan]
     divisions = None
-    if len(paths) == 1:
+    if len(paths) == 1 and parts[-1][5] is not None:
         starts = [part[1] - 1 for part in parts]
         last = parts[-1]
         end = last[1] - 1 + max(last[5] - 1, 0)
@@ -142,6 +143,9 @@ def _plan_file(layout, path, record_format, codepage, record_length, variable_oc
                rdw, framing):
     """[(first_record, record_count, start_offset, start_number, records)]
     for one file; the last part reads to the end of the file."""
+    if _zuldt.file_compression(path) != "none":
+        # A compressed stream is read from its start: the file is one part.
+        return [(1, None, 0, 1, None)]
     if (record_format == "fixed" and not (layout.variable_length and variable_occurs)
             and framing["record_length_field"] is None):
         # Each record with its prefix and suffix, between the header and trailer.
@@ -174,6 +178,10 @@ _SCAN_BYTES = 1 << 20
 def _read_lines(layout, paths, blocksize, options, meta):
     parts = []
     for path in paths:
+        if _zuldt.file_compression(path) != "none":
+            # A compressed stream is read from its start: the file is one part.
+            parts.append(dask.delayed(_frames.read_records, pure=True)(layout, path, **options))
+            continue
         size = os.path.getsize(path)
         begins = list(range(0, size, blocksize)) or [0]
         ranges = list(zip(begins, begins[1:] + [size]))

@@ -187,6 +187,10 @@ int run_decode(const DecodeArguments& arguments) {
                 errors->add(refusal);
             }
         }
+        // Told before the first batch, and unchanged after it.
+        if (reader.compression() != Compression::None) {
+            progress.drop_total();
+        }
         if (!batch->records.records.empty()) {
             const RecordSpan& last = batch->records.records.back();
             progress.update(records, last.offset + last.length);
@@ -214,8 +218,22 @@ int run_decode(const DecodeArguments& arguments) {
     wrong_length = wrong_length || (framing && wrong_length_sign(*framing));
     const std::string hint =
         wrong_length ? record_length_hint(layout, arguments.codec.file) : std::string();
+    // A stream's check comes at its end: what a damaged one gave before its
+    // fault was never checked, so no output is kept.
+    const bool damaged = framing && framing->status == Status::BadCompressedData;
     if (framing) {
-        fmt::print(stderr, "zuldt: {}: {}\n", printable(data.name()), codec.describe(*framing));
+        std::string line = codec.describe(*framing);
+        if (damaged) {
+            if (files) {
+                files->abandon();
+                line += "; no file of " + printable(arguments.output) + " is written";
+            } else {
+                single->abandon();
+                line += single->is_file() ? "; " + printable(single->name()) + " is not written"
+                                          : "; the output above is incomplete";
+            }
+        }
+        fmt::print(stderr, "zuldt: {}: {}\n", printable(data.name()), line);
         if (report.refusals() == 0 && !hint.empty()) {
             fmt::print(stderr, "zuldt: {}: {}\n", printable(data.name()), hint.substr(2));
         }
@@ -249,6 +267,15 @@ int run_decode(const DecodeArguments& arguments) {
         const std::string found = report.refusals() > 0 ? report.summary() : "a framing fault";
         fmt::print(stderr, "zuldt: {}: {}: {}; {}{}{}\n", printable(data.name()), what, found, kept,
                    listed, report.refusals() > 0 ? hint : std::string());
+        return exit_refused;
+    }
+    if (damaged) {
+        if (report.refusals() > 0) {
+            fmt::print(stderr, "zuldt: {}: {} before it, in bytes the damage may have made{}\n",
+                       printable(data.name()), report.summary(), listed);
+        } else if (!listed.empty()) {
+            fmt::print(stderr, "zuldt: {}: {}\n", printable(data.name()), listed.substr(2));
+        }
         return exit_refused;
     }
     if (report.refusals() > 0) {
@@ -311,7 +338,10 @@ Command add_decode_command(CLI::App& zuldt) {
                   Completion::Files);
     command->footer(
         "A refused field is written empty (null in JSON), the run goes on and ends with exit "
-        "status 1.\nNested JSON: groups are objects, OCCURS arrays (an OCCURS DEPENDING ON "
+        "status 1.\nA gzip or bzip2 compressed file (standard input too) is decompressed as it "
+        "is read; a corrupt or cut-short stream ends the run there, exit status 1, naming the "
+        "compressed byte, and no output is kept (the bytes before it are unchecked).\nNested JSON: "
+        "groups are objects, OCCURS arrays (an OCCURS DEPENDING ON "
         "table as long as its counter says); FILLER never appears.\nGenerated columns "
         "(_record, _offset, _length, _segment, _file) come first; zuldt encode passes over "
         "them and the NAME_hex columns.\nCSV rows end with LF; cells holding a comma, quote, CR or "
@@ -328,13 +358,15 @@ Command add_decode_command(CLI::App& zuldt) {
         "  zuldt decode customer.cpy - --records 1:10 < customer.dat\n"
         "  zuldt decode customer.cpy customer.dat -o customer.jsonl --json-shape nested\n"
         "  zuldt decode customer.cpy customer.dat --add-columns record,offset --hex-columns\n"
+        "  zuldt decode customer.cpy customer.dat.gz -o customer.csv --threads 4\n"
+        "  zuldt decode customer.cpy pc-extract.dat --codepage latin1\n"
         "  zuldt decode customer.cpy customer.dat -o customer.csv --errors refused.csv\n"
         "  zuldt decode customer.cpy customer.dat --segment-field SEG-ID --segment COMPANY=C,D "
         "--segment CONTACT=P -o 'customer-{segment}.csv'\n"
         "  zuldt decode customer.cpy customer.dat --segment-field SEG-ID --segment COMPANY=C "
         "--segment CONTACT=P --segment-parent CONTACT=COMPANY --format jsonl\n\n"
-        "Exit status: 0 all decoded, 1 data refused or a short last record, 2 usage, "
-        "copybook or file errors.");
+        "Exit status: 0 all decoded, 1 data refused, a short last record or a corrupt "
+        "compressed stream, 2 usage, copybook or file errors.");
     return {command, [arguments] { return run_decode(*arguments); }};
 }
 

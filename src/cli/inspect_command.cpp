@@ -76,8 +76,13 @@ int run_inspect(const InspectArguments& arguments) {
     DecodedRecord record;
     const bool clean = codec.decode(bytes, span.length, span.number, span.offset, record);
 
-    std::string out = fmt::format("{}: record {}, {} bytes at byte {}\n", printable(data.name()),
-                                  span.number, span.length, span.offset);
+    // Offsets in a compressed file are those of its decompressed bytes.
+    const std::string of_data =
+        reader.compression() == Compression::None
+            ? ""
+            : fmt::format(" of the {}-decompressed data", compression_name(reader.compression()));
+    std::string out = fmt::format("{}: record {}, {} bytes at byte {}{}\n", printable(data.name()),
+                                  span.number, span.length, span.offset, of_data);
     out.push_back('\n');
 
     std::vector<FieldLine> lines;
@@ -162,12 +167,13 @@ Command add_inspect_command(CLI::App& zuldt) {
     add_codec_arguments(*command, arguments->codec, CodecUse::Decoding);
     command->footer(
         "A refused field shows why, with a caret under the first hex digit of the byte it "
-        "stopped at.\n\nExamples:\n"
+        "stopped at.\nA gzip or bzip2 compressed file is read decompressed.\n\nExamples:\n"
         "  zuldt inspect customer.cpy customer.dat --record 3\n"
         "  zuldt inspect customer.cpy customer.dat --record 120 --codepage cp1047 "
         "--record-format rdw\n\n"
-        "Exit status: 0 the record decodes, 1 something in it is refused, 2 usage, copybook "
-        "or file errors, or no such record.");
+        "Exit status: 0 the record decodes, 1 something in it is refused (or the file's "
+        "framing or compressed stream before it), 2 usage, copybook or file errors, or no such "
+        "record.");
     return {command, [arguments] { return run_inspect(*arguments); }};
 }
 

@@ -57,8 +57,8 @@ int run(int argc, char** argv) {
         "  zuldt encode customer.cpy customer.csv -o customer.dat\n"
         "  zuldt inspect customer.cpy customer.dat --record 3\n"
         "  zuldt field packed-to-text --scale 2 01234C\n\n"
-        "Exit status: 0 success, 1 data refused (or a short last record), 2 usage, copybook, "
-        "code page or file errors.");
+        "Exit status: 0 success, 1 data refused (or a short last record, a corrupt compressed "
+        "stream), 2 usage, copybook, code page or file errors.");
     const std::vector<Command> commands = {
         add_layout_command(zuldt),  add_decode_command(zuldt), add_encode_command(zuldt),
         add_inspect_command(zuldt), add_field_command(zuldt),  add_completion_command(zuldt),

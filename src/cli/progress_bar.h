@@ -19,6 +19,9 @@ public:
     void update(std::uint64_t records, std::uint64_t bytes);
     // Wipes the bar, so that a message can take its line.
     void clear();
+    // The bytes updated are not the file's (it is decompressed): no share is
+    // shown.
+    void drop_total() noexcept { total_bytes_ = 0; }
 
 private:
     bool shown_ = false;

@@ -239,7 +239,8 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
         command
             .add_option("--codepage", arguments.codepage,
                         word_help("Code page of the text fields, any single-byte page iconv "
-                                  "knows",
+                                  "knows; one whose digits are ASCII's (latin1, cp1252) reads "
+                                  "zoned numbers and signs as ascii does",
                                   code_page_words(), FirstWord::IsTheDefault))
             ->type_name("CP")
             ->check(CLI::Validator(

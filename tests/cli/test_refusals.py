@@ -179,7 +179,8 @@ def test_a_copybook_outside_the_subset_names_line_and_column(zuldt, write, entry
     assert len(result.stderr.splitlines()) == 1
 
 
-@pytest.mark.parametrize("codepage", ["cp99999", "utf-8", "ISO-8859-1"])
+# "" would be iconv's word for the locale's page: no name at all here.
+@pytest.mark.parametrize("codepage", ["cp99999", "utf-8", ""])
 def test_an_unusable_code_page_is_a_usage_error(zuldt, write, customer, codepage):
     copybook, _ = customer
     result = zuldt("decode", copybook, write("customer.dat", b""), "--codepage", codepage)

@@ -17,7 +17,8 @@ if(ZULDT_INSTALL)
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/run_consumer_test.sh
             ${PROJECT_BINARY_DIR} ${CMAKE_CURRENT_LIST_DIR}
             ${PROJECT_BINARY_DIR}/consumer-work/installed ${CMAKE_C_COMPILER}
-            ${CMAKE_GENERATOR} ${zuldt_consumer_form} ${CMAKE_NM} ${CMAKE_OBJDUMP})
+            ${CMAKE_GENERATOR} ${zuldt_consumer_form} ${CMAKE_NM} ${CMAKE_OBJDUMP}
+            ${CMAKE_CXX_COMPILER})
 endif()
 
 # zuldt inside another project: add_subdirectory with that project's default

@@ -2,9 +2,11 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix, then builds and runs the consumer
 # program against it twice: through find_package and through pkg-config
-# (with --static for the static form).
+# (with --static for the static form); where the record layer was
+# installed, a C++ program that reads a gzip-compressed record through it,
+# both ways too.
 #   run_consumer_test.sh <build dir> <consumer source dir> <work dir> <C compiler>
-#                        <generator> <shared|static> <nm> <objdump>
+#                        <generator> <shared|static> <nm> <objdump> <C++ compiler>
 # A static program must need neither library at run time. The shared
 # libraries are installed once more as a Release build's are, and must come
 # out stripped there.
@@ -17,6 +19,7 @@ generator=$5
 form=$6
 nm=$7
 objdump=$8
+cxx=$9
 rm -rf "$work"
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
@@ -72,7 +75,7 @@ run() {
 }
 
 cmake -S "$source/installed" -B "$work/cmake-build" -G "$generator" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" >/dev/null
+    -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
 cmake --build "$work/cmake-build" >/dev/null
 run "$work/cmake-build/consumer"
 
@@ -83,3 +86,20 @@ version=$(pkg-config --modversion zuldt)
     "-DZULDT_EXPECTED_VERSION=\"$version\"" \
     $(pkg-config --cflags --libs $pkg_config_static zuldt) -Wl,-rpath,"$libdir"
 run "$work/consumer-pkg-config"
+
+# The record layer: one packed record (-12.50), gzip-compressed by gzip.
+if [ -f "$libdir/pkgconfig/zuldt_records.pc" ]; then
+    printf '\001\045\015' | gzip -c >"$work/record.gz"
+    read_record() {
+        "$1" "$work/record.gz"
+        if [ "$form" = static ] && "$objdump" -p "$1" | grep -E "NEEDED +lib(zuldt|zulcore)"; then
+            echo "$1 needs a shared zuldt library" >&2
+            exit 1
+        fi
+    }
+    read_record "$work/cmake-build/records_reader"
+    # shellcheck disable=SC2046,SC2086
+    "$cxx" -std=c++17 -o "$work/records-reader-pkg-config" "$source/records_reader.cpp" \
+        $(pkg-config --cflags --libs $pkg_config_static zuldt_records) -Wl,-rpath,"$libdir"
+    read_record "$work/records-reader-pkg-config"
+fi

@@ -37,8 +37,8 @@ TEST(CodePage, PagesDifferWhereTheyShould) {
     }
 }
 
-TEST(CodePage, UnknownMultiByteAndPcPagesAreRefusedByName) {
-    for (const char* name : {"cp99999", "no-such-page", "UTF-8", "IBM930", "latin1"}) {
+TEST(CodePage, UnknownAndMultiBytePagesAreRefusedByName) {
+    for (const char* name : {"cp99999", "no-such-page", "UTF-8", "IBM930"}) {
         SCOPED_TRACE(name);
         try {
             const RecordCodec codec(one_field("PIC X"), page(name));
@@ -86,20 +86,84 @@ TEST(AsciiPage, ReadsAndWritesThePcForm) {
         {"PIC S9(3) COMP-3", "12 3C", "123"},
         {"PIC S9(4) COMP", "FF FE", "-2"},
     };
-    const RecordCodec filler(codec_test::layout_of("01 R.\n 05 FILLER PIC X(2).\n 05 A PIC 9.\n"),
-                             page("ascii"));
+    // Every page whose digits are ASCII's reads numbers as ascii does.
+    for (const char* name : {"ascii", "latin1", "cp1252", "ISO-8859-15"}) {
+        const RecordCodec filler(
+            codec_test::layout_of("01 R.\n 05 FILLER PIC X(2).\n 05 A PIC 9.\n"), page(name));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(name) + " " + c.clauses + " " + c.bytes);
+            const RecordCodec codec(one_field(c.clauses), page(name));
+            const codec_test::FieldOutcome decoded = decode_one(codec, host(c.bytes));
+            EXPECT_EQ(decoded.status, Status::Ok) << decoded.message;
+            EXPECT_EQ(decoded.value, c.value);
+            EXPECT_EQ(encode_one(codec, decoded.value).value, codec_test::hex(host(c.bytes)));
+        }
+        std::string bytes;
+        std::vector<zuldt::Refusal> refusals;
+        ASSERT_TRUE(filler.encode({std::string_view("5")}, 1, bytes, refusals)) << name;
+        EXPECT_EQ(codec_test::hex(bytes), "202035") << name;
+    }
+}
+
+TEST(PcPage, AccentedTextBothWays) {
+    struct Case {
+        const char* page;
+        const char* bytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"latin1", "E9 74 E9", "\xC3\xA9t\xC3\xA9"},             // été
+        {"latin1", "C4 A0 FF", "\xC3\x84\xC2\xA0\xC3\xBF"},      // Ä, no-break space, ÿ
+        {"ISO-8859-1", "DF 20 20", "\xC3\x9F"},                  // ß, its blanks trimmed
+        {"cp1252", "80 E9 9C", "\xE2\x82\xAC\xC3\xA9\xC5\x93"},  // €éœ
+        {"ISO-8859-15", "A4 BD 41",
+         "\xE2\x82\xAC\xC5\x93"
+         "A"},  // €œA
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.clauses) + " " + c.bytes);
-        const RecordCodec codec(one_field(c.clauses), page("ascii"));
+        SCOPED_TRACE(std::string(c.page) + " " + c.bytes);
+        const RecordCodec codec(one_field("PIC X(3)"), page(c.page));
         const codec_test::FieldOutcome decoded = decode_one(codec, host(c.bytes));
         EXPECT_EQ(decoded.status, Status::Ok) << decoded.message;
-        EXPECT_EQ(decoded.value, c.value);
-        EXPECT_EQ(encode_one(codec, decoded.value).value, codec_test::hex(host(c.bytes)));
+        EXPECT_EQ(decoded.value, c.text);
+        EXPECT_EQ(encode_one(codec, std::string_view(c.text)).value,
+                  codec_test::hex(host(c.bytes)));
     }
-    std::string bytes;
-    std::vector<zuldt::Refusal> refusals;
-    ASSERT_TRUE(filler.encode({std::string_view("5")}, 1, bytes, refusals));
-    EXPECT_EQ(codec_test::hex(bytes), "202035");
+}
+
+TEST(PcPage, ControlCodesAndHolesAreNoText) {
+    struct Case {
+        const char* page;
+        const char* bytes;  // the second byte refused
+    };
+    const Case cases[] = {
+        {"latin1", "41 85 41"},  // C1 control
+        {"latin1", "41 0A 41"},  // C0 control
+        {"latin1", "41 7F 41"},  // DEL
+        {"cp1252", "41 81 41"},  // no character at all
+        {"cp1252", "41 1B 41"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.bytes);
+        const RecordCodec codec(one_field("PIC X(3)"), page(c.page));
+        const codec_test::FieldOutcome outcome = decode_one(codec, host(c.bytes));
+        EXPECT_EQ(outcome.status, Status::Unmappable) << outcome.message;
+        EXPECT_EQ(outcome.position, 2U);
+    }
+    const RecordCodec latin1(one_field("PIC X(2)"), page("latin1"));
+    for (const char* value : {"\xE2\x82\xAC", "\t", "\xC2\x85"}) {  // €, TAB, C1 NEL
+        EXPECT_EQ(encode_one(latin1, std::string_view(value)).status, Status::Unmappable) << value;
+    }
+    // The host form of a number is no number of a PC page.
+    const RecordCodec zoned(one_field("PIC S9(3)"), page("cp1252"));
+    EXPECT_NE(decode_one(zoned, host("F1 F2 F3")).status, Status::Ok);
+}
+
+TEST(PcPage, AHostPageStaysAHostPage) {
+    // cp1047 maps bytes to Latin-1 characters too: its digits, at X'F0'-X'F9', decide.
+    const RecordCodec codec(one_field("PIC S9(3)"), page("cp1047"));
+    EXPECT_EQ(decode_one(codec, host("F1 F2 D3")).value, "-123");
+    EXPECT_EQ(decode_one(codec, host("31 32 33")).status, Status::Position);
 }
 
 TEST(AsciiPage, RefusesWhatThePcFormCannotHold) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Records streamed from a file descriptor: fixed and RDW, a short last
-// record, bad descriptors, slices, files that cannot seek.
+// record, bad descriptors, slices, files that cannot seek, the signatures of
+// compressed files.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -362,4 +363,32 @@ TEST(Reader, VbFromAKnownBlock) {
     EXPECT_FALSE(seen.error.has_value()) << codec.describe(*seen.error);
     EXPECT_EQ(seen.numbers, (std::vector<std::uint64_t>{2, 3}));
     EXPECT_EQ(seen.offsets, (std::vector<std::uint64_t>{20, 28}));
+}
+
+TEST(Reader, CompressionIsToldByAWholeSignature) {
+    using zuldt::Compression;
+    struct Case {
+        const char* bytes;
+        Compression compression;
+    };
+    const Case cases[] = {
+        {"1F8B 0800", Compression::Gzip},
+        {"1F8B 0808 0000", Compression::Gzip},  // a file name follows
+        {"1F8B 08E0", Compression::None},       // reserved flags
+        {"1F8B 0900", Compression::None},       // no method but deflate
+        {"1F8B 08", Compression::None},
+        {"425A 6839 3141 5926 5359", Compression::Bzip2},
+        {"425A 6831 1772 4538 5090", Compression::Bzip2},  // an empty stream
+        {"425A 6830 3141 5926 5359", Compression::None},   // no block size 0
+        {"425A 6839 3141 5926 5358", Compression::None},
+        {"425A 6839 3141 5926 53", Compression::None},
+        {"C2E9 8881 F1F2", Compression::None},  // EBCDIC "BZh" is no signature
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = host(c.bytes);
+        EXPECT_EQ(zuldt::detect_compression(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                            bytes.size()),
+                  c.compression)
+            << c.bytes;
+    }
 }

@@ -217,7 +217,9 @@ std::string decode_cause(RefusalReason reason, const FieldPlan& field, const Cod
         case RefusalReason::ControlByte:
             return byte_at(field, r) + " is a control code (below X'40'), not text";
         case RefusalReason::UnmappableByte:
-            return byte_at(field, r) + " has no character in code page " + page.name;
+            // A PC page leaves its control codes out of text as well.
+            return byte_at(field, r) + " has no " + (page.ascii && !page.seven_bit ? "text " : "") +
+                   "character in code page " + page.name;
         case RefusalReason::SignNotASign:
             if (page.ascii && field.converter == FieldConverter::Zoned) {
                 return byte_at(field, r) +
@@ -294,7 +296,7 @@ std::string encode_cause(const FieldPlan& field, const CodePage& page, const Ref
                 !reader.done() && reader.next(c) ? code_point_name(c) : hex_bytes(r.at);
             return "character " + number(r.position) + " of " + shown + " (" + name +
                    ") has no byte in code page " + page.name +
-                   (page.ascii ? " (0x20-0x7E)" : " that text may hold");
+                   (page.seven_bit ? " (0x20-0x7E)" : " that text may hold");
         }
         case RefusalReason::ValueMissing:
             return "no value for " + picture_of(field) + ", which the record holds";
@@ -455,6 +457,22 @@ std::string cause_of(const CodecCore& s, const Refusal& r) {
         case RefusalReason::ValueOutsideSegment:
             return "a value for a field of another segment's alternative than the row's "
                    "segment id selects";
+        case RefusalReason::CompressedDataCorrupt:
+            return std::string("the ") + compression_name(r.compression) +
+                   " data is corrupt at compressed byte " + number(r.compressed_offset) +
+                   (r.detail.empty() ? "" : ": " + r.detail);
+        case RefusalReason::CompressedDataEnds:
+            return std::string("the ") + compression_name(r.compression) +
+                   " data ends at compressed byte " + number(r.compressed_offset) + " inside a " +
+                   (r.compression == Compression::Gzip ? "member" : "stream") +
+                   ": the file is cut short";
+        case RefusalReason::CompressionNotRead:
+            return std::string("the file is ") + compression_name(r.compression) +
+                   "-compressed, and this build reads no compressed input: decompress it first";
+        case RefusalReason::CompressedFromOffset:
+            return std::string("the file is ") + compression_name(r.compression) +
+                   "-compressed: its records are read from its first byte, not from byte " +
+                   number(r.offset);
         default:
             if (!has_column) {
                 break;

@@ -41,6 +41,8 @@ const char* status_name(Status status) {
             return "BAD_DESCRIPTOR";
         case Status::UnknownSegment:
             return "UNKNOWN_SEGMENT";
+        case Status::BadCompressedData:
+            return "BAD_COMPRESSED_DATA";
     }
     return "UNKNOWN_STATUS";
 }

@@ -122,6 +122,7 @@ CodePage ascii_page(std::string_view name) {
     CodePage page;
     page.name = std::string(name);
     page.ascii = true;
+    page.seven_bit = true;
     page.blank = 0x20;
     page.plus = '+';
     page.minus = '-';
@@ -158,8 +159,9 @@ CodePage load_code_page(std::string_view name) {
     // iconv_open's failure is the handle -1.
     iconv_t failed = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
     iconv_t handle = failed;
+    // iconv takes "" for the locale's page, which no data file names.
     for (const std::string& candidate : candidate_names(name)) {
-        handle = iconv_open("UTF-32BE", candidate.c_str());
+        handle = name.empty() ? failed : iconv_open("UTF-32BE", candidate.c_str());
         if (handle != failed) {
             break;
         }
@@ -169,31 +171,66 @@ CodePage load_code_page(std::string_view name) {
         throw CodecError(quoted + " is unknown: give " + pages_to_try());
     }
     Converter converter(handle);
-    CodePage page;
-    page.name = std::string(name);
-    std::fill(std::begin(page.from_low), std::end(page.from_low), std::int16_t{-1});
+    // Every byte's character first: the page's digits tell its family.
+    char32_t characters[256] = {};
+    bool mapped[256] = {};
     for (unsigned b = 0; b < 256; ++b) {
-        char32_t c = 0;
-        switch (converter.convert(static_cast<unsigned char>(b), c)) {
+        switch (converter.convert(static_cast<unsigned char>(b), characters[b])) {
             case Converter::Outcome::NotSingleByte:
                 throw CodecError(quoted + " is not a single-byte page: give " + pages_to_try());
             case Converter::Outcome::Unmappable:
                 break;
             case Converter::Outcome::One:
-                page.to_utf8[b] = utf8_of(c);
-                // Decoding refuses control bytes, so encoding never writes one.
-                if (b >= 0x40) {
-                    add_reverse(page, c, static_cast<unsigned char>(b));
-                }
+                mapped[b] = true;
                 break;
+        }
+    }
+    const auto holds = [&](unsigned b, char32_t c) { return mapped[b] && characters[b] == c; };
+    bool pc_digits = holds(0x20, U' ');
+    for (unsigned d = 0; d < 10; ++d) {
+        pc_digits = pc_digits && holds(0x30 + d, U'0' + d);
+    }
+    CodePage page;
+    page.name = std::string(name);
+    std::fill(std::begin(page.from_low), std::end(page.from_low), std::int16_t{-1});
+    // A page with ASCII digits is a PC page: its zoned numbers, signs and
+    // blanks are those of the ASCII form, and only its control characters
+    // (C0, DEL, C1) are refused as text. A host page's are the bytes below
+    // X'40'.
+    page.ascii = pc_digits;
+    for (unsigned b = 0; b < 256; ++b) {
+        if (!mapped[b]) {
+            continue;
+        }
+        const char32_t c = characters[b];
+        const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+        if (page.ascii && control) {
+            continue;
+        }
+        page.to_utf8[b] = utf8_of(c);
+        // Decoding refuses control bytes, so encoding never writes one.
+        if (page.ascii || b >= 0x40) {
+            add_reverse(page, c, static_cast<unsigned char>(b));
         }
     }
     std::stable_sort(page.from_high.begin(), page.from_high.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (page.ascii) {
+        page.blank = 0x20;
+        page.plus = '+';
+        page.minus = '-';
+        if (!holds('+', U'+') || !holds('-', U'-')) {
+            throw CodecError(quoted + " has no + or - sign");
+        }
+        fill_ascii_table(page);
+        return page;
+    }
     // Blanks, signs and the zoned form are those of a host page.
     if (page.to_utf8[0x40].size != 1 || page.to_utf8[0x40].bytes[0] != ' ') {
-        throw CodecError(quoted + " is not a host (EBCDIC) page: its X'40' is not a blank; give " +
-                         pages_to_try() + " for PC data");
+        throw CodecError(quoted +
+                         " is neither a host (EBCDIC) page, its X'40' not a blank, nor a PC page, "
+                         "its X'30'-X'39' not the digits; give " +
+                         pages_to_try());
     }
     const int plus = byte_for(page, U'+');
     const int minus = byte_for(page, U'-');

@@ -19,8 +19,9 @@ struct Utf8Character {
 };
 
 struct CodePage {
-    std::string name;    // as the user gave it
-    bool ascii = false;  // the PC form: ASCII text, PC zoned numbers
+    std::string name;        // as the user gave it
+    bool ascii = false;      // the PC form: ASCII text, PC zoned numbers
+    bool seven_bit = false;  // "ascii" itself: text is 0x20-0x7E only
     unsigned char blank = 0x40;
     unsigned char plus = 0x4E;
     unsigned char minus = 0x60;
@@ -34,8 +35,10 @@ struct CodePage {
 };
 
 // "cp037", "IBM-1047", "ascii", ...: the name as given, upper-cased, or
-// "IBM" + the number of "cpNNN". Throws CodecError for a page iconv does not
-// know, one that is not single-byte, or one whose blank is not X'40'.
+// "IBM" + the number of "cpNNN". A page whose X'30'-X'39' are the digits
+// (latin1, cp1252) is a PC page, as "ascii" is; any other is a host page.
+// Throws CodecError for a page iconv does not know, one that is not
+// single-byte, or a host page whose blank is not X'40'.
 CodePage load_code_page(std::string_view name);
 
 // The byte for `code_point`, or -1. Bytes that text decoding would refuse

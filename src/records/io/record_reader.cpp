@@ -7,6 +7,7 @@
 #include <limits>
 #include <optional>
 
+#include "io/decompressing_input.h"
 #include "io/framing.h"
 #include "io/line_frame.h"
 #include "zuldt_records.hpp"
@@ -23,6 +24,7 @@ using records::kRdwSize;
 // take it.
 struct ReaderCore {
     int fd = -1;
+    std::unique_ptr<records::DecompressingInput> input;  // the file's bytes, decompressed
     const RecordCodec* codec = nullptr;
     ReaderOptions options;
     std::uint32_t fixed_length = 0;  // 0: each record's own (RDW, or the counters')
@@ -38,7 +40,6 @@ struct ReaderCore {
     std::uint64_t next_number = 1;     // of the record that begins there
     std::uint64_t first_wanted = 1;
     std::uint64_t delivered = 0;
-    std::uint64_t bytes_read = 0;
     bool positioned = false;
     bool end_of_data = false;
     bool finished = false;
@@ -54,9 +55,24 @@ Refusal read_refusal(std::uint64_t number, std::uint64_t offset, int error) {
     return r;
 }
 
-// Appends up to `want` bytes read from the file; 0 at its end. EINTR is
+// A read that failed: the file's, or the compressed data's.
+Refusal failed_read(const records::DecompressingInput& input, std::uint64_t number,
+                    std::uint64_t offset, int error) {
+    if (!input.fault()) {
+        return read_refusal(number, offset, error);
+    }
+    const records::CompressionFault& fault = *input.fault();
+    Refusal r = framing_refusal(number, offset, Status::BadCompressedData, fault.reason);
+    r.compression = input.compression();
+    r.compressed_offset = fault.offset;
+    r.detail = fault.detail;
+    return r;
+}
+
+// Appends up to `want` bytes read from the input; 0 at its end. EINTR is
 // retried; -1 with errno on a read error.
-ssize_t read_more(int fd, std::vector<unsigned char>& bytes, std::size_t want) {
+ssize_t read_more(records::DecompressingInput& input, std::vector<unsigned char>& bytes,
+                  std::size_t want) {
     const std::size_t old = bytes.size();
     // A batch's buffer keeps room to spare, so that the next batch's
     // leftover fits without a copy; a huge record gets just its size, where
@@ -66,27 +82,26 @@ ssize_t read_more(int fd, std::vector<unsigned char>& bytes, std::size_t want) {
         bytes.reserve(size <= kSpareRoomBelow ? 2 * size : size);
     }
     bytes.resize(old + want);
-    ssize_t got = 0;
-    do {
-        got = ::read(fd, bytes.data() + old, want);
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = input.read(bytes.data() + old, want);
     bytes.resize(old + (got > 0 ? static_cast<std::size_t>(got) : 0));
     return got;
 }
 
-// Reads and drops `count` bytes of a file that cannot seek.
-bool read_through(int fd, std::uint64_t count, std::uint64_t& bytes_read) {
-    std::vector<unsigned char> scratch;
-    while (count != 0) {
-        scratch.clear();
+// Reads and drops up to `count` bytes of the input (a file that cannot seek,
+// or decompressed bytes); `passed` tells how many there were. False with
+// errno on a read error.
+bool read_through(records::DecompressingInput& input, std::uint64_t count, std::uint64_t& passed) {
+    std::vector<unsigned char> scratch(
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, std::uint64_t{1} << 20U)));
+    passed = 0;
+    while (passed < count) {
         const std::size_t want =
-            static_cast<std::size_t>(std::min<std::uint64_t>(count, std::uint64_t{1} << 20U));
-        const ssize_t got = read_more(fd, scratch, want);
+            static_cast<std::size_t>(std::min<std::uint64_t>(count - passed, scratch.size()));
+        const ssize_t got = input.read(scratch.data(), want);
         if (got <= 0) {
             return got == 0;
         }
-        bytes_read += static_cast<std::uint64_t>(got);
-        count -= static_cast<std::uint64_t>(got);
+        passed += static_cast<std::uint64_t>(got);
     }
     return true;
 }
@@ -99,6 +114,7 @@ RecordReader::RecordReader(int fd, const RecordCodec& codec, const ReaderOptions
     : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.fd = fd;
+    s.input = std::make_unique<records::DecompressingInput>(fd);
     s.codec = &codec;
     s.options = options;
     if (options.format == RecordFormat::Fixed && options.length_field < 0) {
@@ -123,7 +139,8 @@ RecordReader::RecordReader(int fd, const RecordCodec& codec, const ReaderOptions
 RecordReader::~RecordReader() = default;
 
 const std::optional<Refusal>& RecordReader::error() const noexcept { return state_->error; }
-std::uint64_t RecordReader::bytes_read() const noexcept { return state_->bytes_read; }
+std::uint64_t RecordReader::bytes_read() const noexcept { return state_->input->file_bytes(); }
+Compression RecordReader::compression() const noexcept { return state_->input->compression(); }
 
 namespace {
 
@@ -135,28 +152,61 @@ Refusal skipped_refusal(const ReaderCore& s, std::uint64_t length) {
                            s.options.skip_header + s.options.skip_trailer);
 }
 
+// The compression of a file that seeks, from its first bytes (read in
+// place: the file's position stays); None for one that cannot.
+Compression compression_at_start(int fd) {
+    unsigned char signature[compression_signature_size];
+    ssize_t got = 0;
+    do {
+        got = ::pread(fd, signature, sizeof signature, 0);
+    } while (got < 0 && errno == EINTR);
+    return got > 0 ? detect_compression(signature, static_cast<std::size_t>(got))
+                   : Compression::None;
+}
+
 // Moves the file to the first byte to read: start_offset (past the header),
 // and past the records before the slice when they have a fixed length and
-// the file seeks. Learns where the data ends when a trailer is skipped.
+// the file seeks. Learns where the data ends when a trailer is skipped. A
+// file read from its start is first looked at for compression: a compressed
+// one is read through its header and to the slice, and its trailer held
+// back as a pipe's is, the offsets those of the decompressed bytes.
 bool position(ReaderCore& s) {
-    const std::uint64_t start = std::max(s.options.start_offset, s.options.skip_header);
-    if (start != 0 &&
-        ::lseek(s.fd, static_cast<off_t>(start), SEEK_SET) == static_cast<off_t>(-1)) {
-        const int seek_error = errno;
-        if (seek_error != ESPIPE || !read_through(s.fd, start, s.bytes_read)) {
-            const int error = seek_error != ESPIPE ? seek_error : errno;
-            s.error = read_refusal(s.next_number, s.next_offset, error);
+    if (s.options.start_offset == 0) {
+        if (!s.input->detect()) {
+            s.error = read_refusal(s.next_number, s.next_offset, errno);
             return false;
         }
-        if (s.bytes_read < start) {
-            s.error = skipped_refusal(s, s.bytes_read);
+    } else if (const Compression compression = compression_at_start(s.fd);
+               compression != Compression::None) {
+        // Compressed bytes have no record boundary to start at.
+        s.error = framing_refusal(s.next_number, s.next_offset, Status::BadCompressedData,
+                                  RefusalReason::CompressedFromOffset);
+        s.error->compression = compression;
+        return false;
+    }
+    const bool compressed = s.input->compression() != Compression::None;
+    const std::uint64_t start = std::max(s.options.start_offset, s.options.skip_header);
+    if (start != 0) {
+        const bool seeked = !compressed && ::lseek(s.fd, static_cast<off_t>(start), SEEK_SET) !=
+                                               static_cast<off_t>(-1);
+        const int seek_error = seeked ? 0 : compressed ? ESPIPE : errno;
+        std::uint64_t passed = 0;
+        if (seeked) {
+            // The bytes read to look for a signature lie before the start.
+            s.input->drop_pending();
+        } else if (seek_error != ESPIPE || !read_through(*s.input, start, passed)) {
+            const int error = seek_error != ESPIPE ? seek_error : errno;
+            s.error = failed_read(*s.input, s.next_number, s.next_offset, error);
+            return false;
+        } else if (passed < start) {
+            s.error = skipped_refusal(s, passed);
             return false;
         }
     }
     s.next_offset = start;
     struct stat facts {};
-    if (s.options.skip_header + s.options.skip_trailer != 0 && ::fstat(s.fd, &facts) == 0 &&
-        S_ISREG(facts.st_mode)) {
+    if (!compressed && s.options.skip_header + s.options.skip_trailer != 0 &&
+        ::fstat(s.fd, &facts) == 0 && S_ISREG(facts.st_mode)) {
         const auto size = static_cast<std::uint64_t>(facts.st_size);
         if (size < s.options.skip_header + s.options.skip_trailer) {
             s.error = skipped_refusal(s, size);
@@ -165,7 +215,7 @@ bool position(ReaderCore& s) {
         s.data_end = size - s.options.skip_trailer;
     }
     const std::uint64_t skip = s.first_wanted - s.next_number;
-    if (s.fixed_length == 0 || skip == 0) {
+    if (s.fixed_length == 0 || skip == 0 || compressed) {
         return true;
     }
     const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
@@ -174,7 +224,11 @@ bool position(ReaderCore& s) {
         return true;
     }
     const std::uint64_t bytes = skip * s.stride;
-    if (::lseek(s.fd, static_cast<off_t>(bytes), SEEK_CUR) != static_cast<off_t>(-1)) {
+    // The bytes read to look for a signature are behind the file's position.
+    const std::size_t pending = s.input->pending();
+    if (bytes >= pending &&
+        ::lseek(s.fd, static_cast<off_t>(bytes - pending), SEEK_CUR) != static_cast<off_t>(-1)) {
+        s.input->drop_pending();
         s.next_offset += bytes;
         s.next_number += skip;
     }
@@ -474,14 +528,13 @@ bool RecordReader::next_batch(RecordBatch& batch, std::size_t target_bytes) {
         // double what has arrived: memory follows the data, so a descriptor
         // or --record-length claiming gigabytes of a small file costs little.
         const std::size_t step = std::max(kFirstReadStep, bytes.size());
-        const ssize_t got = read_more(s.fd, bytes, std::max(std::min(need, step), room));
+        const ssize_t got = read_more(*s.input, bytes, std::max(std::min(need, step), room));
         if (got < 0) {
             const int error = errno;
-            s.error = read_refusal(s.next_number, s.next_offset, error);
+            s.error = failed_read(*s.input, s.next_number, s.next_offset, error);
             s.finished = true;
             break;
         }
-        s.bytes_read += static_cast<std::uint64_t>(got);
         s.end_of_data = got == 0;
     }
     s.carry.assign(bytes.begin() + static_cast<std::ptrdiff_t>(p), bytes.end());

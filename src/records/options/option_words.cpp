@@ -86,13 +86,15 @@ constexpr std::array<OptionWord, 3> segment_defaults = {{
     {"skip", "such a record is left out of the output"},
 }};
 
-constexpr std::array<OptionWord, 6> code_pages = {{
+constexpr std::array<OptionWord, 8> code_pages = {{
     {"cp037", "EBCDIC of the USA and Canada"},
     {"cp273", "EBCDIC of Germany and Austria"},
     {"cp500", "international EBCDIC"},
     {"cp1047", "EBCDIC of open systems (Latin-1)"},
     {"cp1140", "cp037 with the euro sign"},
     {"ascii", "data already in ASCII (PC zoned numbers)"},
+    {"latin1", "ASCII data with ISO-8859-1 accents (PC zoned numbers, as ascii)"},
+    {"cp1252", "ASCII data with Windows Western accents (PC zoned numbers, as ascii)"},
 }};
 
 template <std::size_t N>
