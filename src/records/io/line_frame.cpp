@@ -13,7 +13,9 @@ LineFrame frame_line(const unsigned char* bytes, std::size_t available, std::siz
     // A line of the longest record and its CRLF is the most worth holding.
     const std::size_t window = longest + 2;
     const std::size_t looked = std::min(available, window);
-    const auto* lf = static_cast<const unsigned char*>(std::memchr(bytes, '\n', looked));
+    // An empty buffer may have no bytes at all: memchr is not given its null.
+    const auto* lf =
+        looked == 0 ? nullptr : static_cast<const unsigned char*>(std::memchr(bytes, '\n', looked));
     if (lf != nullptr) {
         const auto end = static_cast<std::size_t>(lf - bytes);
         f.kind = LineFrame::Kind::Whole;
