@@ -154,9 +154,11 @@ def test_records_back_to_back_at_their_own_length(layout, tmp_path):
     out = tmp_path / "back.dat"
     zuldt.write_records(layout, frame, out, **options)
     assert out.read_bytes() == COMPANY + CONTACT + text("N", 2) + NOTE[2:]
+    # Found only from the start of the file, such records make one partition.
     dask = pytest.importorskip("zuldt.dask")
-    with pytest.raises(ValueError, match="record_length='segment' is read by zuldt.read_records"):
-        dask.read_records(layout, path, **options)
+    parts = dask.read_records(layout, path, blocksize=4, **options)
+    assert parts.npartitions == 1
+    pandas.testing.assert_frame_equal(parts.compute(), frame)
 
 
 def test_segment_column_in_one_frame_and_in_split_frames(layout, segment_file):

@@ -46,7 +46,8 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     Client). The partitions of a lines file number their records from the
     lines the partitions before them hold, which each counts in its own
     range.
-    A gzip or bzip2 compressed file is one partition.
+    A gzip or bzip2 compressed file is one partition, and so is a file of
+    record_length="segment", whose records are found only from its start.
 
     The keywords are those of zuldt.read_records; each partition is one
     read_records call on a worker (`threads` decoding threads each). The
@@ -69,9 +70,9 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     framing = _options.framing_options(record_length_field, record_length_adjust, skip_header,
                                        skip_trailer, record_prefix, record_suffix)
     output = _options.output_columns(add_columns, hex_columns)
-    if options.pop("segment_length"):
-        raise ValueError("record_length='segment' is read by zuldt.read_records: where its "
-                         "records begin is known only from the start of the file")
+    # Records as long as their own segments are found only from the start of
+    # the file: each such file is one partition.
+    segment_length = options.pop("segment_length")
     if errors not in ("raise", "null"):
         raise ValueError("errors is 'raise' or 'null' for Dask frames")
     if columns is not None:
@@ -86,6 +87,8 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     read_options = dict(options, columns=columns, decimals=decimals, errors=errors, **framing,
                         **output, segment_field=segment_field, segments=segments,
                         segment_default=segment_default, segment_filter=segment_filter)
+    if segment_length:
+        read_options["record_length"] = "segment"
     record_format = options["record_format"]
     rdw = {name: options[name] for name in ("rdw_endian", "rdw_length", "rdw_reserved")}
     meta = _meta(layout, columns, decimals, errors, options["codepage"], segment_options,
@@ -96,7 +99,7 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     plans = dask.compute(*[
         dask.delayed(_plan_file, pure=True)(layout, path, record_format, codepage,
                                             record_length, variable_occurs, blocksize, rdw,
-                                            framing)
+                                            framing, segment_length)
         for path in paths])
     parts = [(path,) + part for path, plan in zip(paths, plans) for part in plan]
     divisions = None
@@ -140,11 +143,12 @@ def _meta(layout, columns, decimals, errors, codepage, segment_options, output):
 
 
 def _plan_file(layout, path, record_format, codepage, record_length, variable_occurs, blocksize,
-               rdw, framing):
+               rdw, framing, segment_length=False):
     """[(first_record, record_count, start_offset, start_number, records)]
     for one file; the last part reads to the end of the file."""
-    if _zuldt.file_compression(path) != "none":
-        # A compressed stream is read from its start: the file is one part.
+    if segment_length or _zuldt.file_compression(path) != "none":
+        # A compressed stream, or records found only one after another from
+        # the first: the file is one part.
         return [(1, None, 0, 1, None)]
     if (record_format == "fixed" and not (layout.variable_length and variable_occurs)
             and framing["record_length_field"] is None):
