@@ -42,7 +42,9 @@ LineFrame frame_line(const unsigned char* bytes, std::size_t available, std::siz
 }
 
 std::size_t pass_line_rest(const unsigned char* bytes, std::size_t available, bool& ended) {
-    const auto* lf = static_cast<const unsigned char*>(std::memchr(bytes, '\n', available));
+    const auto* lf = available == 0
+                         ? nullptr
+                         : static_cast<const unsigned char*>(std::memchr(bytes, '\n', available));
     ended = lf != nullptr;
     return ended ? static_cast<std::size_t>(lf - bytes) + 1 : available;
 }
