@@ -563,12 +563,14 @@ public:
     SegmentNesting& operator=(const SegmentNesting&) = delete;
 
     // One record, in file order: its alternative (DecodedRecord::alternative),
-    // its number and its JSON object ("{...}", no line end). Appends to `out`
-    // the lines it completes. False, holding nothing more, when the record
-    // would take the lines held past the budget: held_record() is the
-    // outermost one.
+    // its number and its JSON object ("{...}", no line end). Its children's
+    // arrays go before byte `children_at` of the object (the closing brace
+    // of its alternative's own object in nested JSON), or, for npos, before
+    // its last brace. Appends to `out` the lines it completes. False,
+    // holding nothing more, when the record would take the lines held past
+    // the budget: held_record() is the outermost one.
     bool add(std::int32_t alternative, std::uint64_t record, std::string_view object,
-             std::string& out);
+             std::string& out, std::size_t children_at = std::string_view::npos);
     // The lines still held, at the end of the data.
     void finish(std::string& out);
     std::uint64_t held_record() const noexcept;
@@ -1157,6 +1159,7 @@ struct JsonNode {
     std::string name;          // the key; "" for an element of an array
     std::uint32_t column = 0;  // Value: in Layout::columns
     std::uint32_t end = 0;     // the index past the node's members
+    std::int32_t item = -1;    // Object: its group (in Layout::items), where child segments go
     // An element of a table with OCCURS DEPENDING ON: the columns it holds,
     // first and past the last. It is left out when all of them are absent.
     std::uint32_t first_column = 0;

@@ -225,7 +225,7 @@ bool absent(const JsonNode& node, const DecodedRecord& record) {
 // The nodes [begin, end) as the members of an object or the elements of an
 // array, a comma between them.
 void append_nodes(const RecordTextFormat& format, const DecodedRecord& record, std::uint32_t begin,
-                  std::uint32_t end, bool first, std::string& out) {
+                  std::uint32_t end, bool first, std::string& out, std::size_t* children_at) {
     const std::vector<JsonNode>& nodes = format.plan.nested;
     for (std::uint32_t n = begin; n < end; n = nodes[n].end) {
         const JsonNode& node = nodes[n];
@@ -248,12 +248,16 @@ void append_nodes(const RecordTextFormat& format, const DecodedRecord& record, s
                 break;
             case JsonNode::Kind::Object:
                 out.push_back('{');
-                append_nodes(format, record, n + 1, node.end, true, out);
+                append_nodes(format, record, n + 1, node.end, true, out, children_at);
+                // The record's alternative holds its child segments' arrays.
+                if (children_at != nullptr && node.item == record.alternative) {
+                    *children_at = out.size();
+                }
                 out.push_back('}');
                 break;
             case JsonNode::Kind::Array:
                 out.push_back('[');
-                append_nodes(format, record, n + 1, node.end, true, out);
+                append_nodes(format, record, n + 1, node.end, true, out, children_at);
                 out.push_back(']');
                 // An array of fields has its bytes in an array beside it.
                 if (format.plan.hex_columns && n + 1 < node.end &&
@@ -280,7 +284,7 @@ void append_nodes(const RecordTextFormat& format, const DecodedRecord& record, s
 }
 
 void append_nested_json(const RecordTextFormat& format, const RecordSpan& span,
-                        const DecodedRecord& record, std::string& out) {
+                        const DecodedRecord& record, std::string& out, std::size_t* children_at) {
     out.push_back('{');
     // The generated columns lead the plan's columns.
     std::size_t generated = 0;
@@ -289,7 +293,7 @@ void append_nested_json(const RecordTextFormat& format, const RecordSpan& span,
         append_generated(format, format.plan.generated[generated], span, record, out);
     }
     append_nodes(format, record, 0, static_cast<std::uint32_t>(format.plan.nested.size()),
-                 generated == 0, out);
+                 generated == 0, out, children_at);
     out.append("}\n");
 }
 
@@ -439,13 +443,13 @@ void append_record_text(const RecordTextFormat& format, const DecodedRecord& rec
 }
 
 void append_row_text(const RecordTextFormat& format, const RecordSpan& span,
-                     const DecodedRecord& record, std::string& out) {
+                     const DecodedRecord& record, std::string& out, std::size_t* children_at) {
     if (format.plain) {
         append_record_text(format, record, out);
     } else if (format.format == TextFormat::Csv) {
         append_planned_csv(format, span, record, out);
     } else if (format.plan.json_shape == JsonShape::Nested) {
-        append_nested_json(format, span, record, out);
+        append_nested_json(format, span, record, out, children_at);
     } else {
         append_planned_json(format, span, record, out);
     }

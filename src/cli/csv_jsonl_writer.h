@@ -47,9 +47,11 @@ void append_record_text(const RecordTextFormat& format, const DecodedRecord& rec
 
 // A row as the plan gives it: generated columns from `span`, hex columns
 // from the record's bytes, nested JSON. The same as append_record_text for
-// a plain format.
+// a plain format. Nested JSON sets `children_at`, where given, to the place
+// in `out` of the closing brace of the record's alternative's object.
 void append_row_text(const RecordTextFormat& format, const RecordSpan& span,
-                     const DecodedRecord& record, std::string& out);
+                     const DecodedRecord& record, std::string& out,
+                     std::size_t* children_at = nullptr);
 
 // The same text at the end of `out`: plain CSV rows through a raw pointer,
 // room taken once a row; the rest by way of append_row_text into `scratch`.

@@ -162,7 +162,8 @@ int run_decode(const DecodeArguments& arguments) {
                 const std::string_view object =
                     std::string_view(rows.text()).substr(begin, row.end - begin - 1);
                 begin = row.end;
-                if (!nesting->add(row.alternative, row.number, object, nested_text)) {
+                if (!nesting->add(row.alternative, row.number, object, nested_text,
+                                  row.children_at)) {
                     overflow.emplace(row.number, nesting->held_record());
                     decoder.stop();
                     break;

@@ -21,7 +21,12 @@ void SegmentBatchOutput::add(const RecordSpan& span, const DecodedRecord& record
     const bool csv = format_.format == TextFormat::Csv;
     const bool first = seen_.emplace(record.segment, true).second;
     if (!csv) {
-        append_row_text(format_, span, record, text_);
+        const std::size_t begin = text_.size();
+        std::size_t children_at = std::string::npos;
+        append_row_text(format_, span, record, text_, &children_at);
+        if (children_at != std::string::npos) {
+            row.children_at = children_at - begin;
+        }
     } else {
         // Only the columns the record's segment holds: those of other
         // segments are no columns of its file.

@@ -33,6 +33,9 @@ public:
         std::int32_t alternative = -1;  // DecodedRecord::alternative
         std::uint64_t number = 0;
         std::size_t end = 0;  // in text()
+        // Nested JSON: where in the row the children of its alternative go
+        // (SegmentNesting::add); npos: before its last brace.
+        std::size_t children_at = std::string::npos;
         // The CSV header of the row's columns, for the first row of its
         // segment in the batch; empty otherwise and for JSON lines.
         std::string header;

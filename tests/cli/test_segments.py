@@ -362,3 +362,16 @@ def test_generated_and_hex_columns_follow_each_records_alternative(zuldt, write,
                    "--segment-parent", "CONTACT=COMPANY", "--format", "jsonl")
     assert json_rows(result) == [{"_segment": "C", **ROWS[0],
                                   "CONTACT": [{"_segment": "P", **ROWS[1]}]}]
+
+
+def test_nested_children_go_inside_their_parents_alternative(zuldt, write, copybook):
+    data = write("file.dat", fixed(COMPANY, CONTACT, NOTE))
+    result = zuldt("decode", copybook, data, *MAPS, "--segment-parent", "CONTACT=COMPANY",
+                   "--format", "jsonl", "--json-shape", "nested", "--json-root", "drop")
+    assert result.status == 0, result
+    contact = {"SEG-ID": "P", "CUST-KEY": 1, "BODY": {"CONTACT": {"CT-NAME": "JOHN"}}}
+    assert json_rows(result) == [
+        {"SEG-ID": "C", "CUST-KEY": 1,
+         "BODY": {"COMPANY": {"CO-NAME": "ACME", "CO-EMP": 1234, "CONTACT": [contact]}}},
+        {"SEG-ID": "N", "CUST-KEY": 2, "BODY": {"NOTE": "HI"}},
+    ]

@@ -153,6 +153,7 @@ private:
             return;
         }
         node.kind = JsonNode::Kind::Object;
+        node.item = static_cast<std::int32_t>(index);
         nodes_.push_back(std::move(node));
         Names names;
         add_members(index, indexes, names);

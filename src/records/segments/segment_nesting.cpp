@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,13 +12,15 @@ namespace zuldt {
 
 namespace {
 
-// A record whose children may still come: its object without the closing
-// brace, then its children's arrays, each named after their alternative.
+// A record whose children may still come: its object up to where the
+// children go, then its children's arrays, each named after their
+// alternative, then the rest of the object (its closing braces).
 struct Open {
     std::int32_t kind = -1;
     std::uint32_t level = 0;
     std::uint64_t record = 0;
     std::string object;
+    std::string tail;
     std::vector<std::pair<std::int32_t, std::string>> arrays;  // kind, "[{...},{...}"
 };
 
@@ -35,7 +38,7 @@ struct SegmentNesting::State {
     void close(std::string& out) {
         Open done = std::move(open.back());
         open.pop_back();
-        held -= done.object.size();
+        held -= done.object.size() + done.tail.size();
         std::string text = std::move(done.object);
         for (auto& [kind, array] : done.arrays) {
             held -= array.size();
@@ -44,7 +47,7 @@ struct SegmentNesting::State {
             text.push_back(':');
             text.append(array).push_back(']');
         }
-        text.push_back('}');
+        text.append(done.tail);
         if (open.empty()) {
             out.append(text).push_back('\n');
             return;
@@ -89,7 +92,7 @@ SegmentNesting::SegmentNesting(const RecordCodec& codec, std::size_t budget)
 SegmentNesting::~SegmentNesting() = default;
 
 bool SegmentNesting::add(std::int32_t alternative, std::uint64_t record, std::string_view object,
-                         std::string& out) {
+                         std::string& out, std::size_t children_at) {
     State& s = *state_;
     const std::int32_t kind =
         alternative >= 0 && static_cast<std::size_t>(alternative) < s.kind_of_item.size()
@@ -114,9 +117,12 @@ bool SegmentNesting::add(std::int32_t alternative, std::uint64_t record, std::st
     entry.kind = kind;
     entry.level = s.open.empty() ? 0 : level;
     entry.record = record;
-    // The closing brace comes once the children have.
-    entry.object.assign(object.substr(0, object.empty() ? 0 : object.size() - 1));
-    s.held += entry.object.size();
+    // The closing braces come once the children have.
+    const std::size_t last = object.empty() ? 0 : object.size() - 1;
+    const std::size_t split = std::min(children_at, last);
+    entry.object.assign(object.substr(0, split));
+    entry.tail.assign(object.substr(split));
+    s.held += entry.object.size() + entry.tail.size();
     s.open.push_back(std::move(entry));
     return true;
 }
