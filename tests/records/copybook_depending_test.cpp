@@ -55,6 +55,23 @@ TEST(Depending, AGroupHoldingAVariableTableHasItsLargestLength) {
     EXPECT_EQ(layout.min_record_length, 2U + 4U + 1U);
 }
 
+TEST(Depending, WithoutTheSmallestCountTheSmallestIsOne) {
+    // As host compilers take it; COMP-0 is binary, as COMP.
+    const zuldt::Layout layout = zuldt::read_copybook(
+        fixed({"01 R.", "    05 N PIC 9(4) COMP-0.", "    05 T PIC X(2) OCCURS 5 DEPENDING ON N.",
+               "    05 U PIC X OCCURS 3 TIMES DEPENDING ON N."}),
+        "r.cpy");
+    EXPECT_EQ(layout.items[1].kind, zuldt::FieldKind::Binary);
+    EXPECT_EQ(layout.items[1].length, 2U);
+    for (const std::size_t table : {2U, 3U}) {
+        EXPECT_EQ(layout.items[table].occurs_min, 1U);
+        EXPECT_EQ(layout.items[table].depending_on, 1);
+    }
+    EXPECT_EQ(layout.items[2].occurs_max, 5U);
+    EXPECT_EQ(layout.record_length, 2U + 10U + 3U);
+    EXPECT_EQ(layout.min_record_length, 2U + 2U + 1U);
+}
+
 struct RefusedTable {
     std::string text;
     std::uint32_t line;
@@ -66,8 +83,6 @@ const RefusedTable kRefusedTables[] = {
      "exceeds"},
     {fixed({"01 R.", "    05 N PIC 9.", "    05 T PIC X OCCURS 0 TO 0 DEPENDING ON N."}), 3,
      "at least one"},
-    {fixed({"01 R.", "    05 N PIC 9.", "    05 T PIC X OCCURS 5 DEPENDING ON N."}), 3,
-     "smallest count"},
     {fixed({"01 R.", "    05 N PIC 9.", "    05 O OCCURS 2.",
             "       10 T PIC X OCCURS 1 TO 3 DEPENDING ON N."}),
      4, "inside another table (O)"},

@@ -187,7 +187,7 @@ TEST(RefusedCopybook, FloatingPointSaysWhatIsSupported) {
     } catch (const zuldt::LayoutError& error) {
         EXPECT_STREQ(error.what(),
                      "f.cpy:2:17: COMP-1 is floating point, which cannot be decoded exactly; only "
-                     "COMP, COMP-3, COMP-4, COMP-5, BINARY, PACKED-DECIMAL and DISPLAY are "
+                     "COMP, COMP-0, COMP-3, COMP-4, COMP-5, BINARY, PACKED-DECIMAL and DISPLAY are "
                      "supported");
     }
 }

@@ -15,7 +15,8 @@ constexpr std::uint32_t kMostOccurrences = 1000000;
 constexpr std::size_t kLongestName = 63;
 
 constexpr const char* kSupportedUsages =
-    "only COMP, COMP-3, COMP-4, COMP-5, BINARY, PACKED-DECIMAL and DISPLAY are supported";
+    "only COMP, COMP-0, COMP-3, COMP-4, COMP-5, BINARY, PACKED-DECIMAL and DISPLAY are "
+    "supported";
 
 struct UsageWord {
     std::string_view word;
@@ -23,11 +24,19 @@ struct UsageWord {
 };
 
 constexpr UsageWord kUsages[] = {
-    {"DISPLAY", Usage::Display},        {"COMP", Usage::Binary},
-    {"COMPUTATIONAL", Usage::Binary},   {"COMP-4", Usage::Binary},
-    {"COMPUTATIONAL-4", Usage::Binary}, {"BINARY", Usage::Binary},
-    {"COMP-5", Usage::NativeBinary},    {"COMPUTATIONAL-5", Usage::NativeBinary},
-    {"COMP-3", Usage::Packed},          {"COMPUTATIONAL-3", Usage::Packed},
+    {"DISPLAY", Usage::Display},
+    {"COMP", Usage::Binary},
+    {"COMPUTATIONAL", Usage::Binary},
+    {"COMP-4", Usage::Binary},
+    // COMP-0 is binary to several compilers and tools.
+    {"COMP-0", Usage::Binary},
+    {"COMPUTATIONAL-0", Usage::Binary},
+    {"COMPUTATIONAL-4", Usage::Binary},
+    {"BINARY", Usage::Binary},
+    {"COMP-5", Usage::NativeBinary},
+    {"COMPUTATIONAL-5", Usage::NativeBinary},
+    {"COMP-3", Usage::Packed},
+    {"COMPUTATIONAL-3", Usage::Packed},
     {"PACKED-DECIMAL", Usage::Packed},
 };
 
@@ -449,20 +458,17 @@ private:
             refuse(file_, token.where,
                    "OCCURS m TO n needs DEPENDING ON the item that counts the occurrences");
         }
-        if (depending && !range) {
-            refuse(file_, token.where,
-                   "OCCURS DEPENDING ON needs its smallest count: write OCCURS m TO n TIMES "
-                   "DEPENDING ON counter");
-        }
         if (last == 0) {
             refuse(file_, token.where, "a table needs at least one occurrence");
         }
-        if (first > last) {
+        // OCCURS n DEPENDING ON: host compilers take 1 as the smallest count.
+        const std::uint32_t smallest = depending && !range ? 1 : first;
+        if (smallest > last) {
             refuse(file_, token.where,
                    "OCCURS " + std::to_string(first) + " TO " + std::to_string(last) +
                        ": the smallest count exceeds the largest");
         }
-        entry.occurs_min = first;
+        entry.occurs_min = smallest;
         entry.occurs_max = last;
     }
 
