@@ -19,12 +19,13 @@ void bind_write_frame(pybind11::module_& module);
 void bind_record_boundaries(pybind11::module_& module);
 void bind_option_words(pybind11::module_& module);
 
-// The RDW form from its three options' words; a refused word is a ValueError.
-// The framing options past the record format and the RDW form, from
-// _options.framing_options' dict: a FileFormat with those set.
-zuldt::FileFormat file_format_of(const pybind11::dict& framing);
-zuldt::RdwForm rdw_form_of(const std::string& endian, const std::string& length,
-                           const std::string& reserved);
+// How the records lie in a file, from the keywords every reading and
+// writing function takes (`framing`: _options.framing_options' dict); a
+// refused word is a ValueError.
+zuldt::FileFormat file_format_of(const std::string& record_format, std::uint32_t record_length,
+                                 const std::string& rdw_endian, const std::string& rdw_length,
+                                 const std::string& rdw_reserved, bool variable_occurs,
+                                 bool segment_length, const pybind11::dict& framing);
 
 // The segment options from their keywords (alternatives as (name, ids)
 // pairs); a refused word is a ValueError.

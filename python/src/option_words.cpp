@@ -60,8 +60,18 @@ std::string parse_option(const std::string& option, const std::string& given) {
 
 }  // namespace
 
-zuldt::FileFormat file_format_of(const py::dict& framing) {
+zuldt::FileFormat file_format_of(const std::string& record_format, std::uint32_t record_length,
+                                 const std::string& rdw_endian, const std::string& rdw_length,
+                                 const std::string& rdw_reserved, bool variable_occurs,
+                                 bool segment_length, const py::dict& framing) {
     zuldt::FileFormat file;
+    file.record_format = zuldt::parse_record_format(record_format);
+    file.record_length = record_length;
+    file.rdw_endian = zuldt::parse_rdw_endian(rdw_endian);
+    file.rdw_length = zuldt::parse_rdw_length(rdw_length);
+    file.rdw_reserved = zuldt::parse_rdw_reserved(rdw_reserved);
+    file.variable_occurs = variable_occurs;
+    file.segment_length = segment_length;
     const auto number = [&framing](const char* key, auto& value) {
         if (framing.contains(key)) {
             value = framing[key].cast<std::remove_reference_t<decltype(value)>>();
@@ -77,12 +87,6 @@ zuldt::FileFormat file_format_of(const py::dict& framing) {
     number("record_suffix", file.record_suffix);
     number("block_size", file.block_size);
     return file;
-}
-
-zuldt::RdwForm rdw_form_of(const std::string& endian, const std::string& length,
-                           const std::string& reserved) {
-    return zuldt::RdwForm{zuldt::parse_rdw_endian(endian), zuldt::parse_rdw_length(length),
-                          zuldt::parse_rdw_reserved(reserved)};
 }
 
 zuldt::SegmentOptions segment_options_of(

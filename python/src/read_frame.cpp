@@ -248,8 +248,6 @@ py::bytes refused_bytes(const zuldt::DecodedBatch& batch, const zuldt::Refusal& 
 struct ReadArguments {
     std::vector<std::string> columns;
     std::string decimals = "decimal";
-    zuldt::RecordFormat record_format = zuldt::RecordFormat::Fixed;
-    zuldt::RdwForm rdw;
     std::string codepage = std::string(zuldt::default_code_page);
     bool strict = false;
     bool keep_blanks = false;
@@ -261,11 +259,8 @@ struct ReadArguments {
     std::optional<std::uint64_t> record_count;
     std::uint64_t start_offset = 0;
     std::uint64_t start_number = 1;
-    std::uint32_t record_length = 0;
-    bool variable_occurs = false;
-    bool segment_length = false;  // records back to back at their own segment's length
     std::string errors_file;      // "" for none
-    zuldt::FileFormat framing;    // its record-length field and the bytes skipped
+    zuldt::FileFormat file;       // how the records lie in the file
     zuldt::OutputOptions output;  // generated and hex columns
     zuldt::SegmentOptions segments;
 };
@@ -321,10 +316,10 @@ private:
 
 std::size_t expected_rows(std::uint64_t file_size, const zuldt::Layout& layout,
                           const ReadArguments& arguments) {
-    const std::uint32_t length =
-        arguments.record_length > 0 ? arguments.record_length : layout.record_length;
-    if (length == 0 || layout.variable_length || arguments.segment_length ||
-        arguments.record_format != zuldt::RecordFormat::Fixed) {
+    const zuldt::FileFormat& file = arguments.file;
+    const std::uint32_t length = file.record_length > 0 ? file.record_length : layout.record_length;
+    if (length == 0 || layout.variable_length || file.segment_length ||
+        file.record_format != zuldt::RecordFormat::Fixed) {
         return 0;
     }
     std::uint64_t rows = file_size / length;
@@ -340,14 +335,7 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     const ErrorMode errors = error_mode(arguments.errors);
     zuldt::CodecOptions codec_options;
     codec_options.codepage = arguments.codepage;
-    zuldt::FileFormat file_format = arguments.framing;
-    file_format.record_format = arguments.record_format;
-    file_format.rdw_endian = arguments.rdw.endian;
-    file_format.rdw_length = arguments.rdw.length;
-    file_format.rdw_reserved = arguments.rdw.reserved;
-    file_format.record_length = arguments.record_length;
-    file_format.variable_occurs = arguments.variable_occurs;
-    file_format.segment_length = arguments.segment_length;
+    const zuldt::FileFormat& file_format = arguments.file;
     zuldt::apply_file_format(file_format, *object.layout, codec_options);
     codec_options.strict = arguments.strict;
     codec_options.keep_trailing_blanks = arguments.keep_blanks;
@@ -522,17 +510,14 @@ void bind_read_frame(py::module_& module) {
            const std::string& segment_default, const std::vector<std::string>& segment_filter,
            bool segment_length) {
             ReadArguments arguments;
-            arguments.variable_occurs = variable_occurs;
-            arguments.framing = file_format_of(framing);
+            arguments.file = file_format_of(format, record_length, rdw_endian, rdw_length,
+                                            rdw_reserved, variable_occurs, segment_length, framing);
             arguments.output = output_options(add_columns, hex_columns);
-            arguments.segment_length = segment_length;
             arguments.segments =
                 segment_options_of(segment_field, segments, segment_default, segment_filter);
             arguments.output.segments = !arguments.segments.field.empty();
-            arguments.rdw = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
             arguments.columns = columns;
             arguments.decimals = decimals;
-            arguments.record_format = zuldt::parse_record_format(format);
             arguments.codepage = codepage;
             arguments.strict = strict;
             arguments.keep_blanks = keep_blanks;
@@ -544,7 +529,6 @@ void bind_read_frame(py::module_& module) {
             arguments.record_count = record_count;
             arguments.start_offset = start_offset;
             arguments.start_number = start_number;
-            arguments.record_length = record_length;
             arguments.errors_file = errors_file;
             return read_frame(layout, path, arguments);
         },

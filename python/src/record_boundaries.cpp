@@ -40,14 +40,8 @@ py::list record_boundaries(LayoutObject& object, const std::string& path, const 
                            std::uint64_t target_bytes, const std::string& rdw_endian,
                            const std::string& rdw_length, const std::string& rdw_reserved,
                            bool variable_occurs, const py::dict& framing) {
-    zuldt::FileFormat file = file_format_of(framing);
-    file.record_format = zuldt::parse_record_format(format);
-    file.record_length = record_length;
-    file.variable_occurs = variable_occurs;
-    const zuldt::RdwForm form = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
-    file.rdw_endian = form.endian;
-    file.rdw_length = form.length;
-    file.rdw_reserved = form.reserved;
+    const zuldt::FileFormat file = file_format_of(format, record_length, rdw_endian, rdw_length,
+                                                  rdw_reserved, variable_occurs, false, framing);
     zuldt::CodecOptions codec_options;
     codec_options.codepage = codepage;
     zuldt::apply_file_format(file, *object.layout, codec_options);

@@ -107,15 +107,9 @@ public:
                  const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
                  const std::string& segment_default)
         : layout_(std::move(layout)) {
-        zuldt::FileFormat file = file_format_of(framing);
-        file.record_format = zuldt::parse_record_format(format);
-        file.record_length = record_length;
-        file.variable_occurs = variable_occurs;
-        file.segment_length = segment_length;
-        const zuldt::RdwForm rdw_form = rdw_form_of(rdw_endian, rdw_length, rdw_reserved);
-        file.rdw_endian = rdw_form.endian;
-        file.rdw_length = rdw_form.length;
-        file.rdw_reserved = rdw_form.reserved;
+        const zuldt::FileFormat file =
+            file_format_of(format, record_length, rdw_endian, rdw_length, rdw_reserved,
+                           variable_occurs, segment_length, framing);
         const bool descriptors = file.record_format == zuldt::RecordFormat::Rdw ||
                                  file.record_format == zuldt::RecordFormat::Vb;
         descriptors_ = descriptors ? 4 : 0;
@@ -151,8 +145,8 @@ public:
         } catch (const zuldt::FileError& error) {
             raise_file_error(error);
         }
-        writer_ = std::make_unique<zuldt::RecordWriter>(*output_, file.record_format, rdw_form,
-                                                        file.block_size);
+        writer_ = std::make_unique<zuldt::RecordWriter>(*output_, file.record_format,
+                                                        zuldt::rdw_form(file), file.block_size);
     }
 
     // `inputs` holds one entry per name given to the constructor: an int64,
