@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -161,6 +163,20 @@ namespace {
                                                  simdjson::error_message(error)));
 }
 
+// A member of an object, its key unescaped into `key`; `place` names the
+// line, and is asked only for a fault.
+template <typename Member, typename Place>
+json::field take_member(Member&& member, std::string_view& key, const Place& place) {
+    json::field field;
+    if (const auto error = std::forward<Member>(member).get(field)) {
+        malformed(place(), error);
+    }
+    if (const auto error = field.unescaped_key().get(key)) {
+        malformed(place(), error);
+    }
+    return field;
+}
+
 }  // namespace
 
 void JsonLinesInput::read_object(TextRecord& record) {
@@ -179,14 +195,8 @@ void JsonLinesInput::read_object(TextRecord& record) {
         read_members(object, 0, static_cast<std::uint32_t>(nested_->size()), "", record);
     } else {
         for (auto member : object) {
-            json::field field;
             std::string_view key;
-            if (const auto error = std::move(member).get(field)) {
-                malformed(place(), error);
-            }
-            if (const auto error = field.unescaped_key().get(key)) {
-                malformed(place(), error);
-            }
+            json::field field = take_member(std::move(member), key, [this] { return place(); });
             if (names_.passed_over(key)) {
                 continue;
             }
@@ -206,14 +216,8 @@ void JsonLinesInput::read_members(json::object object, std::uint32_t begin, std:
                                   std::string_view group, TextRecord& record) {
     const std::vector<JsonNode>& nodes = *nested_;
     for (auto member : object) {
-        json::field field;
         std::string_view key;
-        if (const auto error = std::move(member).get(field)) {
-            malformed(place(), error);
-        }
-        if (const auto error = field.unescaped_key().get(key)) {
-            malformed(place(), error);
-        }
+        json::field field = take_member(std::move(member), key, [this] { return place(); });
         const auto member_named = [&](std::string_view name) {
             std::uint32_t n = begin;
             while (n < end && nodes[n].name != name) {
