@@ -3,6 +3,7 @@
 input, devices, FIFOs, links, modes, a file size limit, signals, a full
 standard output."""
 
+import errno
 import os
 import resource
 import shutil
@@ -193,7 +194,13 @@ def test_a_fifo_is_written_in_place(zuldt, job):
     result = zuldt(*job.arguments(fifo))
     if reader.is_alive():
         # The command never opened it: let the reader go, and fail below.
-        os.close(os.open(fifo, os.O_WRONLY | os.O_NONBLOCK))
+        # ENXIO: no reader holds it open, so the reader has read it all and
+        # is only about to end.
+        try:
+            os.close(os.open(fifo, os.O_WRONLY | os.O_NONBLOCK))
+        except OSError as error:
+            if error.errno != errno.ENXIO:
+                raise
     reader.join(timeout=60)
     assert result.status == 0, result
     assert received == [job.expected]
