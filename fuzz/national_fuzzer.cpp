@@ -91,6 +91,13 @@ Verdict verdict_of(RefusalReason reason) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    // The library's objects are linked in: its load step runs by hand.
+    LoadModule();
+    (void)codecs();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input input(data, size);
     const unsigned pick = input.Byte();
@@ -125,8 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 detail + " / " + Hex(value) + " vs " + Hex(expected.value));
         std::string encoded;
         std::vector<zuldt::Refusal> refusals;
-        Require(codec.encode({std::optional<std::string_view>(value)}, 1, encoded, refusals),
-                "a decoded value encodes", detail);
+        const bool taken =
+            codec.encode({std::optional<std::string_view>(value)}, 1, encoded, refusals);
+        Require(taken, "a decoded value encodes",
+                detail + (refusals.empty() ? "" : " / " + codec.describe(refusals[0])));
         Require(encoded == std::string(bytes.begin(), bytes.end()),
                 "a decoded value encodes to the same bytes", detail + " / " + Hex(encoded));
     }
