@@ -125,8 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 detail + " / " + codec.describe(r));
         Require(!codec.describe(r).empty(), "a refusal has words", detail);
     } else {
-        Require(record.refusals.empty(), "what the model accepts the codec accepts",
-                detail + (record.refusals.empty() ? "" : " / " + codec.describe(record.refusals[0])));
+        Require(
+            record.refusals.empty(), "what the model accepts the codec accepts",
+            detail + (record.refusals.empty() ? "" : " / " + codec.describe(record.refusals[0])));
         const std::string value(record.value(0));
         Require(value == expected.value, "the codec's value is the model's",
                 detail + " / " + Hex(value) + " vs " + Hex(expected.value));
@@ -143,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (field.text && !rest.empty()) {
         const std::string text(rest.begin(), rest.end());
         std::vector<unsigned char> modelled;
-        const bool model_takes = national_model::encode_text(text, length, field.justified, modelled);
+        const bool model_takes =
+            national_model::encode_text(text, length, field.justified, modelled);
         std::string encoded;
         std::vector<zuldt::Refusal> refusals;
         const bool taken =

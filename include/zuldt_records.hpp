@@ -51,7 +51,8 @@ enum class FieldKind : std::uint8_t {
     Zoned,   // USAGE DISPLAY numeric: one digit a byte
     Packed,  // COMP-3 / PACKED-DECIMAL
     Binary,  // COMP / COMP-4 / BINARY / COMP-5: big-endian, 2, 4 or 8 bytes
-    National,  // PIC N / USAGE NATIONAL: UTF-16 big-endian text, two bytes a character
+    // PIC N / USAGE NATIONAL: UTF-16 big-endian text, two bytes a character
+    National,
 };
 
 enum class SignMode : std::uint8_t {
@@ -281,9 +282,9 @@ enum class RefusalReason : std::uint8_t {
     CompressedFromOffset,   // a compressed file read from a start_offset past its first byte
     // national (UTF-16) fields: `position` is the byte of the field, from 1, where
     // the character at fault begins (decode) or the character of the value (encode)
-    LoneSurrogate,       // decode: a surrogate without its other half
-    NationalControl,     // a control character (U+0000-U+001F, U+007F-U+009F), not text
-    NotNationalDigit,    // decode: a national decimal's character that is no digit U+0030-U+0039
+    LoneSurrogate,         // decode: a surrogate without its other half
+    NationalControl,       // a control character (U+0000-U+001F, U+007F-U+009F), not text
+    NotNationalDigit,      // decode: a national decimal's character that is no digit U+0030-U+0039
     NationalSignNotASign,  // decode: a national decimal's separate sign neither U+002B nor U+002D
 };
 

@@ -205,8 +205,9 @@ std::string unit_at(const FieldPlan& field, const Refusal& r) {
 
 std::string lone_surrogate(const FieldPlan& field, const Refusal& r) {
     const bool high = !r.at.empty() && (static_cast<unsigned char>(r.at[0]) & 0xFCU) == 0xD8U;
-    return unit_at(field, r) + (high ? " are a high surrogate without a low one after it"
-                                     : " are a low surrogate without a high one before it") +
+    return unit_at(field, r) +
+           (high ? " are a high surrogate without a low one after it"
+                 : " are a low surrogate without a high one before it") +
            ", which is no UTF-16 character";
 }
 

@@ -105,7 +105,8 @@ private:
         return entry.usage != Usage::NotGiven ? entry.usage_at : entry.where;
     }
     std::string usage_source(const Entry& entry, const Inherited& mine) const {
-        return entry.usage != Usage::NotGiven ? std::string() : " from its group " + mine.usage_group;
+        return entry.usage != Usage::NotGiven ? std::string()
+                                              : " from its group " + mine.usage_group;
     }
 
     void type_national_text(Item& item, const Entry& entry, const Picture& picture,
@@ -113,13 +114,12 @@ private:
         if (mine.usage != Usage::NotGiven && mine.usage != Usage::National) {
             refuse(file_, usage_place(entry),
                    item.name + " is PIC " + entry.picture + " (national text) but has USAGE " +
-                       mine.usage_word + usage_source(entry, mine) +
-                       "; PIC N is USAGE NATIONAL");
+                       mine.usage_word + usage_source(entry, mine) + "; PIC N is USAGE NATIONAL");
         }
         if (entry.has_sign) {
-            refuse(file_, entry.sign_at,
-                   "SIGN applies to signed numeric items; " + item.name + " is PIC " +
-                       entry.picture);
+            refuse(
+                file_, entry.sign_at,
+                "SIGN applies to signed numeric items; " + item.name + " is PIC " + entry.picture);
         }
         item.kind = FieldKind::National;
         item.length = picture.length;
@@ -137,9 +137,10 @@ private:
         if (picture.is_signed && (mine.sign == nullptr || !mine.sign->sign_separate)) {
             const bool clause = mine.sign != nullptr;
             refuse(file_, clause ? mine.sign->sign_at : entry.picture_at,
-                   item.name + " is a signed USAGE NATIONAL number, whose sign is a character "
-                               "of its own: it needs SIGN LEADING SEPARATE or SIGN TRAILING "
-                               "SEPARATE");
+                   item.name +
+                       " is a signed USAGE NATIONAL number, whose sign is a character "
+                       "of its own: it needs SIGN LEADING SEPARATE or SIGN TRAILING "
+                       "SEPARATE");
         }
         item.kind = FieldKind::Zoned;
         item.national = true;

@@ -51,8 +51,8 @@ std::size_t text_room(const FieldPlan& field) {
 
 FieldFault encode_field(const FieldPlan& field, const CodePage& page, std::string_view value,
                         unsigned char* bytes) {
-    const bool text = field.converter == FieldConverter::Text ||
-                      field.converter == FieldConverter::National;
+    const bool text =
+        field.converter == FieldConverter::Text || field.converter == FieldConverter::National;
     if (!text && value.size() > kMaxNumberText) {
         return fault(Status::NotANumber, FaultReason::ValueTooLong,
                      static_cast<std::uint32_t>(kMaxNumberText + 1));
