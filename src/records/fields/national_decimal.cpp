@@ -55,16 +55,18 @@ FieldFault decode_national_decimal(const FieldPlan& field, bool strict, const un
         if (i == sign_at) {
             continue;
         }
-        const unsigned char high = bytes[2 * i];
-        const unsigned char low = bytes[2 * i + 1];
+        const unsigned char* at = bytes + std::size_t{2} * i;
+        const unsigned char high = at[0];
+        const unsigned char low = at[1];
         if (high != 0 || low < '0' || low > '9') {
             return fault(Status::Position, FaultReason::NotNationalDigit, 2 * i + 1);
         }
         host[i] = static_cast<unsigned char>(kHostDigitZone | (low - '0'));
     }
     if (sign_at < count) {
-        const unsigned char high = bytes[2 * sign_at];
-        const unsigned char low = bytes[2 * sign_at + 1];
+        const unsigned char* at = bytes + std::size_t{2} * sign_at;
+        const unsigned char high = at[0];
+        const unsigned char low = at[1];
         if (high != 0 || (low != '+' && low != '-')) {
             return fault(Status::BadSign, FaultReason::NationalSignNotASign, 2 * sign_at + 1);
         }
@@ -92,8 +94,9 @@ FieldFault encode_national_decimal(const FieldPlan& field, std::string_view valu
         if (i == sign_at) {
             c = host[i] == kHostMinus ? '-' : '+';
         }
-        bytes[2 * i] = 0;
-        bytes[2 * i + 1] = c;
+        unsigned char* at = bytes + std::size_t{2} * i;
+        at[0] = 0;
+        at[1] = c;
     }
     return {};
 }

@@ -12,12 +12,14 @@ namespace {
 constexpr char32_t kBlank = 0x20;
 
 char32_t unit_at(const unsigned char* bytes, std::uint32_t unit) {
-    return static_cast<char32_t>(bytes[2 * unit]) << 8U | bytes[2 * unit + 1];
+    const unsigned char* at = bytes + std::size_t{2} * unit;
+    return static_cast<char32_t>(at[0]) << 8U | at[1];
 }
 
 void put_unit(unsigned char* bytes, std::uint32_t unit, char32_t value) {
-    bytes[2 * unit] = static_cast<unsigned char>(value >> 8U);
-    bytes[2 * unit + 1] = static_cast<unsigned char>(value & 0xFFU);
+    unsigned char* at = bytes + std::size_t{2} * unit;
+    at[0] = static_cast<unsigned char>(value >> 8U);
+    at[1] = static_cast<unsigned char>(value & 0xFFU);
 }
 
 bool is_high_surrogate(char32_t u) { return u >= 0xD800 && u <= 0xDBFF; }
