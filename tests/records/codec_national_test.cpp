@@ -195,7 +195,8 @@ TEST(NationalMessages, NameTheCharacterAtFault) {
               "before the point");
 }
 
-// A national decimal counts the occurrences of a table as any integer does.
+// A national decimal counts the occurrences of a table as any integer does,
+// both ways.
 TEST(NationalCounter, CountsATable) {
     const RecordCodec codec(
         codec_test::layout_of("01 R.\n   05 N PIC 9 NATIONAL.\n   05 T PIC N OCCURS 1 TO 3 "
@@ -207,6 +208,10 @@ TEST(NationalCounter, CountsATable) {
     ASSERT_TRUE(record.refusals.empty()) << codec.describe(record.refusals.at(0));
     EXPECT_EQ(codec_test::values_of(record)[1], std::optional<std::string_view>("A"));
     EXPECT_EQ(codec_test::values_of(record)[2], std::optional<std::string_view>("B"));
+    std::string encoded;
+    std::vector<zuldt::Refusal> refusals;
+    ASSERT_TRUE(codec.encode({"2", "A", "B", std::nullopt}, 1, encoded, refusals));
+    EXPECT_EQ(encoded.substr(0, bytes.size()), bytes);
 }
 
 }  // namespace
