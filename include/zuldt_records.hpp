@@ -51,6 +51,8 @@ enum class FieldKind : std::uint8_t {
     Zoned,   // USAGE DISPLAY numeric: one digit a byte
     Packed,  // COMP-3 / PACKED-DECIMAL
     Binary,  // COMP / COMP-4 / BINARY / COMP-5: big-endian, 2, 4 or 8 bytes
+    // PIC N / USAGE NATIONAL: UTF-16 big-endian text, two bytes a character
+    National,
 };
 
 enum class SignMode : std::uint8_t {
@@ -76,6 +78,8 @@ struct Item {
     FieldKind kind = FieldKind::Group;
     SignMode sign = SignMode::Unsigned;
     bool native_binary = false;    // COMP-5 (recorded; the bytes are read the same way)
+    bool national = false;         // zoned, USAGE NATIONAL: each digit and the separate sign
+                                   // one UTF-16 big-endian character of two bytes
     bool justified = false;        // text, JUSTIFIED RIGHT: the value ends at the field's
                                    // last byte, blanks on the left are padding and kept as data
     std::uint16_t digits = 0;      // numeric: all digits of the picture; text: 0
@@ -158,7 +162,7 @@ ZULDT_RECORDS_API std::uint64_t longest_json_line(const Layout& layout);
 // "" for a group; the record layer's own code ("8-byte binary") where none does.
 ZULDT_RECORDS_API const char* converter_name(const Item& item);
 
-// "group", "text", "zoned", "packed", "binary", as the command and the
+// "group", "text", "zoned", "packed", "binary", "national", as the command and the
 // Python package show an item's kind.
 ZULDT_RECORDS_API const char* kind_name(FieldKind kind);
 // "unsigned", "trailing", "leading", "trailing separate", "leading
@@ -276,6 +280,12 @@ enum class RefusalReason : std::uint8_t {
     CompressedDataEnds,     // the file ends inside a compressed stream
     CompressionNotRead,     // a compressed file, and this build reads no compressed input
     CompressedFromOffset,   // a compressed file read from a start_offset past its first byte
+    // national (UTF-16) fields: `position` is the byte of the field, from 1, where
+    // the character at fault begins (decode) or the character of the value (encode)
+    LoneSurrogate,         // decode: a surrogate without its other half
+    NationalControl,       // a control character (U+0000-U+001F, U+007F-U+009F), not text
+    NotNationalDigit,      // decode: a national decimal's character that is no digit U+0030-U+0039
+    NationalSignNotASign,  // decode: a national decimal's separate sign neither U+002B nor U+002D
 };
 
 // How a file of records is compressed, as its first bytes tell.

@@ -42,7 +42,8 @@ std::string nearest_names(const zuldt::Layout& layout, const std::string& name) 
 }  // namespace
 
 ColumnType column_type(const zuldt::Item& item, DecimalsAs decimals) {
-    if (item.kind == zuldt::FieldKind::Text || item.kind == zuldt::FieldKind::Group) {
+    if (item.kind == zuldt::FieldKind::Text || item.kind == zuldt::FieldKind::National ||
+        item.kind == zuldt::FieldKind::Group) {
         return ColumnType::String;
     }
     if (item.scale > 0) {

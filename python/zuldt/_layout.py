@@ -16,7 +16,8 @@ Field.__doc__ = """One column of a layout: an elementary item (one occurrence of
 name: the column's name in frames ("HIST-AMOUNT(2)"); path: its full path
 ("CUSTOMER.HISTORY(2).HIST-AMOUNT"); offset and length: its bytes in a record
 whose every variable table is at its largest; kind: "text", "zoned",
-"packed" or "binary"; digits and scale: the picture's digits and those after
+"packed", "binary" or "national" (PIC N, UTF-16 text; a national decimal is
+"zoned", its converter "record layer: national decimal"); digits and scale: the picture's digits and those after
 the V (0 for text); sign: "unsigned", "trailing", "leading", "trailing
 separate", "leading separate" or "two's complement"; indexes: the OCCURS
 indexes from 1; converter: the field library's function that reads it;

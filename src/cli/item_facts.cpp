@@ -44,8 +44,11 @@ const char* usage_name(const Item& item) {
         case FieldKind::Group:
             return "";
         case FieldKind::Text:
-        case FieldKind::Zoned:
             return "DISPLAY";
+        case FieldKind::Zoned:
+            return item.national ? "NATIONAL" : "DISPLAY";
+        case FieldKind::National:
+            return "NATIONAL";
         case FieldKind::Packed:
             return "COMP-3";
         case FieldKind::Binary:
@@ -56,10 +59,11 @@ const char* usage_name(const Item& item) {
 
 std::string kind_description(const Item& item) {
     std::string text = kind_name(item.kind);
-    if (item.kind == FieldKind::Text && item.justified) {
+    const bool text_kind = item.kind == FieldKind::Text || item.kind == FieldKind::National;
+    if (text_kind && item.justified) {
         return text + ", justified right";
     }
-    if (item.kind == FieldKind::Group || item.kind == FieldKind::Text) {
+    if (item.kind == FieldKind::Group || text_kind) {
         return text;
     }
     text += ' ';

@@ -57,7 +57,8 @@ std::string layout_text(const std::string& copybook, const Layout& layout) {
     items.right_aligned = {true, true, false, false, true, true, false, false, false};
     for (std::uint32_t i = 0; i < layout.items.size(); ++i) {
         const Item& item = layout.items[i];
-        const bool numeric = item.kind != FieldKind::Group && item.kind != FieldKind::Text;
+        const bool numeric = item.kind != FieldKind::Group && item.kind != FieldKind::Text &&
+                             item.kind != FieldKind::National;
         items.rows.push_back({
             std::to_string(first_offset(layout, i)),
             std::to_string(item.length),

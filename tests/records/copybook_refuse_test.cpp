@@ -31,7 +31,6 @@ const Refused kRefused[] = {
     {fixed({"01 R.", "    05 A FUNCTION-POINTER."}), 2, 17, "address"},
     {fixed({"01 R.", "    05 A OBJECT REFERENCE."}), 2, 17, "handle"},
     {fixed({"01 R.", "    05 A INDEX."}), 2, 17, "index"},
-    {fixed({"01 R.", "    05 A PIC N(4) NATIONAL."}), 2, 26, "national"},
     {fixed({"01 R.", "    05 A PIC G(4) DISPLAY-1."}), 2, 26, "DBCS"},
     {fixed({"01 R.", "    05 A PIC X(4) USAGE WHATEVER."}), 2, 32, "not a usage"},
     {fixed({"01 R.", "    05 A PIC X(4) COMP-3."}), 2, 26, "numeric picture"},
@@ -42,8 +41,6 @@ const Refused kRefused[] = {
     {fixed({"01 R.", "    05 A PIC 9 COMP COMP."}), 2, 28, "twice"},
     // pictures
     {fixed({"01 R.", "    05 A PIC 9(3)PP."}), 2, 25, "scaling"},
-    {fixed({"01 R.", "    05 A PIC N(3)."}), 2, 21, "national"},
-    {fixed({"01 R.", "    05 A PIC U(3)."}), 2, 21, "national"},
     {fixed({"01 R.", "    05 A PIC ZZ9."}), 2, 21, "edited"},
     {fixed({"01 R.", "    05 A PIC 9(3).99."}), 2, 25, "edited"},
     {fixed({"01 R.", "    05 A PIC 999CR."}), 2, 24, "edited"},
@@ -187,8 +184,8 @@ TEST(RefusedCopybook, FloatingPointSaysWhatIsSupported) {
     } catch (const zuldt::LayoutError& error) {
         EXPECT_STREQ(error.what(),
                      "f.cpy:2:17: COMP-1 is floating point, which cannot be decoded exactly; only "
-                     "COMP, COMP-0, COMP-3, COMP-4, COMP-5, BINARY, PACKED-DECIMAL and DISPLAY are "
-                     "supported");
+                     "COMP, COMP-0, COMP-3, COMP-4, COMP-5, BINARY, PACKED-DECIMAL, DISPLAY and "
+                     "NATIONAL are supported");
     }
 }
 

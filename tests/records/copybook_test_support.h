@@ -40,6 +40,8 @@ inline const char* kind_word(zuldt::FieldKind kind) {
             return "packed";
         case zuldt::FieldKind::Binary:
             return "binary";
+        case zuldt::FieldKind::National:
+            return "national";
     }
     return "?";
 }
@@ -67,6 +69,9 @@ inline const char* sign_word(zuldt::SignMode sign) {
 // COMP-5, FILLER, inactive.
 inline std::string describe(const zuldt::Item& item) {
     std::string text = item.name + ' ' + kind_word(item.kind);
+    if (item.national && item.kind != zuldt::FieldKind::National) {
+        text += "-national";
+    }
     if (item.kind == zuldt::FieldKind::Zoned || item.kind == zuldt::FieldKind::Packed ||
         item.kind == zuldt::FieldKind::Binary) {
         text += std::string(" ") + sign_word(item.sign) + ' ' + std::to_string(item.digits) + '.' +

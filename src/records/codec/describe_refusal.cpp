@@ -91,6 +91,9 @@ std::string picture_of(const FieldPlan& field) {
     if (field.converter == FieldConverter::Text) {
         return field.length == 1 ? "X" : "X(" + number(field.length) + ")";
     }
+    if (field.converter == FieldConverter::National) {
+        return field.length == 2 ? "N" : "N(" + number(field.length / 2) + ")";
+    }
     std::string text = field.sign == SignMode::Unsigned ? "" : "S";
     text += nines(field.digits - field.scale);
     if (field.scale != 0) {
@@ -104,6 +107,9 @@ std::string picture_of(const FieldPlan& field) {
         case FieldConverter::Bin4:
         case FieldConverter::FullRangeBinary:
             text += " COMP (" + number(field.length) + " bytes)";
+            break;
+        case FieldConverter::NationalDecimal:
+            text += " NATIONAL";
             break;
         default:
             break;
@@ -126,7 +132,8 @@ std::string scaled(std::uint64_t magnitude, std::uint32_t scale) {
 
 // What a number field holds at most, for an overflow.
 std::string limit_of(const FieldPlan& field) {
-    if (field.converter == FieldConverter::Zoned || field.converter == FieldConverter::Packed) {
+    if (field.converter == FieldConverter::Zoned || field.converter == FieldConverter::Packed ||
+        field.converter == FieldConverter::NationalDecimal) {
         const std::uint32_t whole = field.digits - field.scale;
         if (field.scale == 0) {
             return "at most " + number(whole) + (whole == 1 ? " digit" : " digits");
@@ -188,6 +195,20 @@ unsigned char byte_of(const Refusal& r) {
 std::string byte_at(const FieldPlan& field, const Refusal& r) {
     return "byte " + number(r.position) + " of " + number(field.length) + " (" +
            hex_byte(byte_of(r)) + ")";
+}
+
+// "bytes 3-4 of 10 (X'D83D')": a national field's character of two bytes.
+std::string unit_at(const FieldPlan& field, const Refusal& r) {
+    return "bytes " + number(r.position) + "-" + number(r.position + 1) + " of " +
+           number(field.length) + " (" + hex_bytes(r.at) + ")";
+}
+
+std::string lone_surrogate(const FieldPlan& field, const Refusal& r) {
+    const bool high = !r.at.empty() && (static_cast<unsigned char>(r.at[0]) & 0xFCU) == 0xD8U;
+    return unit_at(field, r) +
+           (high ? " are a high surrogate without a low one after it"
+                 : " are a low surrogate without a high one before it") +
+           ", which is no UTF-16 character";
 }
 
 // "character 3 ('x')"
@@ -255,6 +276,14 @@ std::string decode_cause(RefusalReason reason, const FieldPlan& field, const Cod
                    ": the digits of a separate-sign field carry a sign of their own";
         case RefusalReason::SeparateSignByte:
             return byte_at(field, r) + " is not a sign + or - in code page " + page.name;
+        case RefusalReason::LoneSurrogate:
+            return lone_surrogate(field, r);
+        case RefusalReason::NationalControl:
+            return unit_at(field, r) + " are a control character, not text";
+        case RefusalReason::NotNationalDigit:
+            return unit_at(field, r) + " are not a national digit (U+0030-U+0039)";
+        case RefusalReason::NationalSignNotASign:
+            return unit_at(field, r) + " are not a sign + or - (U+002B, U+002D)";
         default:
             return "refused at byte " + number(r.position) + " of " + hex_bytes(r.bytes);
     }
@@ -284,8 +313,22 @@ std::string encode_cause(const FieldPlan& field, const CodePage& page, const Ref
         case RefusalReason::ValueTooLong:
             return "the value is longer than any number (" + number(r.size) + " characters)";
         case RefusalReason::TextTooLong:
+            if (field.converter == FieldConverter::National) {
+                return shown + " does not fit " + picture_of(field) + ": at most " +
+                       number(field.length / 2) +
+                       " UTF-16 characters, two for one past U+FFFF (character " +
+                       number(r.position) + " is past them)";
+            }
             return shown + " has more than " + number(field.length) + " characters for " +
                    picture_of(field);
+        case RefusalReason::NationalControl: {
+            char32_t c = 0;
+            records::Utf8Reader reader(r.at);
+            const std::string name =
+                !reader.done() && reader.next(c) ? code_point_name(c) : hex_bytes(r.at);
+            return "character " + number(r.position) + " of " + shown + " (" + name +
+                   ") is a control character, which national text does not hold";
+        }
         case RefusalReason::InvalidUtf8:
             return "character " + number(r.position) + " of " + shown + " (" +
                    hex_byte(byte_of(r)) + ") is not UTF-8";

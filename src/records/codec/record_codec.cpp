@@ -31,7 +31,12 @@ void keep_bytes(Refusal& r, const char* bytes, std::size_t size) {
 // (whose positions count bytes).
 void keep_byte_at(Refusal& r, const char* bytes, std::size_t size) {
     if (r.position >= 1 && r.position <= size) {
-        r.at.assign(1, bytes[r.position - 1]);
+        // A national field's character at fault is its two bytes.
+        const bool unit = r.reason == RefusalReason::LoneSurrogate ||
+                          r.reason == RefusalReason::NationalControl ||
+                          r.reason == RefusalReason::NotNationalDigit ||
+                          r.reason == RefusalReason::NationalSignNotASign;
+        r.at.assign(bytes + r.position - 1, unit && r.position < size ? 2 : 1);
     }
 }
 
@@ -611,7 +616,7 @@ Refusal column_refusal(std::uint64_t record_number, std::size_t column, std::uin
     if (value) {
         keep_bytes(r, value->data(), value->size());
         if (f.reason == RefusalReason::UnmappableCharacter ||
-            f.reason == RefusalReason::InvalidUtf8) {
+            f.reason == RefusalReason::InvalidUtf8 || f.reason == RefusalReason::NationalControl) {
             keep_character_at(r, *value);
         } else {
             keep_byte_at(r, value->data(), value->size());
@@ -761,7 +766,10 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
             continue;
         }
         if (!given(value)) {
-            if (c.field.converter != records::FieldConverter::Text) {
+            if (c.field.converter == records::FieldConverter::National) {
+                // Blanks, as for text; the record's own blanks are the code page's.
+                (void)records::encode_field(c.field, s.page, "", bytes + offset);
+            } else if (c.field.converter != records::FieldConverter::Text) {
                 const FieldFault f =
                     records::fault(Status::MissingValue, RefusalReason::ValueMissing, 0);
                 refusals.push_back(column_refusal(record_number, i, offset, f, std::nullopt));

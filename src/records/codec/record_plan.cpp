@@ -92,7 +92,7 @@ std::vector<TableSource> find_tables(const Layout& layout, const CodecOptions& o
                              " lies in an area that is redefined");
         }
         if (counter.kind == FieldKind::Group || counter.kind == FieldKind::Text ||
-            counter.scale != 0 || repeated(counter)) {
+            counter.kind == FieldKind::National || counter.scale != 0 || repeated(counter)) {
             throw CodecError("the counter " + counter.name + " of " + item.name +
                              " is no integer field outside a table");
         }

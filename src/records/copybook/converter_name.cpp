@@ -10,11 +10,14 @@ const char* converter_name(const Item& item) {
         case FieldKind::Text:
             return "zulDT_EBCDICToEBCDIC";
         case FieldKind::Zoned:
-            return "zulDT_ZonedToASCII";
+            // The zoned rules, on the digits transcribed from UTF-16.
+            return item.national ? "record layer: national decimal" : "zulDT_ZonedToASCII";
         case FieldKind::Packed:
             return "zulDT_PackedToASCII";
         case FieldKind::Binary:
             break;
+        case FieldKind::National:
+            return "record layer: UTF-16 text";
     }
     // The library's binary functions take 2 and 4 signed bytes only.
     if (item.length == 8) {

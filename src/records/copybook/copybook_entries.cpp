@@ -15,8 +15,8 @@ constexpr std::uint32_t kMostOccurrences = 1000000;
 constexpr std::size_t kLongestName = 63;
 
 constexpr const char* kSupportedUsages =
-    "only COMP, COMP-0, COMP-3, COMP-4, COMP-5, BINARY, PACKED-DECIMAL and DISPLAY are "
-    "supported";
+    "only COMP, COMP-0, COMP-3, COMP-4, COMP-5, BINARY, PACKED-DECIMAL, DISPLAY and NATIONAL "
+    "are supported";
 
 struct UsageWord {
     std::string_view word;
@@ -38,6 +38,7 @@ constexpr UsageWord kUsages[] = {
     {"COMP-3", Usage::Packed},
     {"COMPUTATIONAL-3", Usage::Packed},
     {"PACKED-DECIMAL", Usage::Packed},
+    {"NATIONAL", Usage::National},
 };
 
 struct RefusedUsage {
@@ -66,7 +67,6 @@ constexpr RefusedUsage kRefusedUsages[] = {
     {"PROGRAM-POINTER", kNoData},
     {"OBJECT", kNoData},
     {"INDEX", "is an index, whose size and format the compiler chooses"},
-    {"NATIONAL", "is national (UTF-16) text, which is not supported"},
     {"DISPLAY-1", "is DBCS text, which is not supported"},
     {"COMP-X", "is not supported"},
     {"COMP-N", "is not supported"},

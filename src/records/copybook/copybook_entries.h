@@ -19,6 +19,7 @@ enum class Usage : std::uint8_t {
     Packed,
     Binary,
     NativeBinary,  // COMP-5
+    National,      // UTF-16 text (PIC N) or national decimal (PIC 9)
 };
 
 // Each clause's place is kept for the refusal that may name it later.

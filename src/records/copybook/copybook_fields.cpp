@@ -91,15 +91,72 @@ private:
                        "higher level after it, to make it a group)");
         }
         const Picture picture = parse_picture(entry.picture, entry.picture_at, file_);
-        if (!picture.numeric) {
+        if (picture.national) {
+            type_national_text(item, entry, picture, mine);
+        } else if (!picture.numeric) {
             type_text(item, entry, picture, mine);
         } else {
             type_number(item, entry, picture, mine);
         }
     }
 
+    // Where the USAGE in force was given: the entry's own clause or its group's.
+    Place usage_place(const Entry& entry) const {
+        return entry.usage != Usage::NotGiven ? entry.usage_at : entry.where;
+    }
+    std::string usage_source(const Entry& entry, const Inherited& mine) const {
+        return entry.usage != Usage::NotGiven ? std::string()
+                                              : " from its group " + mine.usage_group;
+    }
+
+    void type_national_text(Item& item, const Entry& entry, const Picture& picture,
+                            const Inherited& mine) const {
+        if (mine.usage != Usage::NotGiven && mine.usage != Usage::National) {
+            refuse(file_, usage_place(entry),
+                   item.name + " is PIC " + entry.picture + " (national text) but has USAGE " +
+                       mine.usage_word + usage_source(entry, mine) + "; PIC N is USAGE NATIONAL");
+        }
+        if (entry.has_sign) {
+            refuse(
+                file_, entry.sign_at,
+                "SIGN applies to signed numeric items; " + item.name + " is PIC " + entry.picture);
+        }
+        item.kind = FieldKind::National;
+        item.length = picture.length;
+        item.justified = entry.justified;
+    }
+
+    // A national decimal: its sign, when it has one, is a character of its
+    // own, as the language reference requires of USAGE NATIONAL.
+    void type_national_number(Item& item, const Entry& entry, const Picture& picture,
+                              const Inherited& mine) const {
+        if (entry.has_sign && !picture.is_signed) {
+            refuse(file_, entry.sign_at,
+                   "SIGN on " + item.name + ", which is unsigned (no S in its PICTURE)");
+        }
+        if (picture.is_signed && (mine.sign == nullptr || !mine.sign->sign_separate)) {
+            const bool clause = mine.sign != nullptr;
+            refuse(file_, clause ? mine.sign->sign_at : entry.picture_at,
+                   item.name +
+                       " is a signed USAGE NATIONAL number, whose sign is a character "
+                       "of its own: it needs SIGN LEADING SEPARATE or SIGN TRAILING "
+                       "SEPARATE");
+        }
+        item.kind = FieldKind::Zoned;
+        item.national = true;
+        item.sign = picture.is_signed ? zoned_sign(mine.sign) : SignMode::Unsigned;
+        const std::uint32_t characters = picture.digits + (picture.is_signed ? 1U : 0U);
+        item.length = 2 * characters;
+    }
+
     void type_text(Item& item, const Entry& entry, const Picture& picture,
                    const Inherited& mine) const {
+        if (mine.usage == Usage::National) {
+            refuse(file_, usage_place(entry),
+                   item.name + " is PIC " + entry.picture + " but has USAGE NATIONAL" +
+                       usage_source(entry, mine) +
+                       "; national text is PIC N, and PIC X and A are not national");
+        }
         if (mine.usage != Usage::NotGiven && mine.usage != Usage::Display) {
             const bool own = entry.usage != Usage::NotGiven;
             refuse(file_, own ? entry.usage_at : entry.where,
@@ -125,6 +182,10 @@ private:
         }
         item.digits = picture.digits;
         item.scale = picture.scale;
+        if (mine.usage == Usage::National) {
+            type_national_number(item, entry, picture, mine);
+            return;
+        }
         if (mine.usage == Usage::NotGiven || mine.usage == Usage::Display) {
             if (entry.has_sign && !picture.is_signed) {
                 refuse(file_, entry.sign_at,

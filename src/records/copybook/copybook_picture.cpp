@@ -41,6 +41,9 @@ public:
                 case 'A':
                     text_ += repeat();
                     break;
+                case 'N':
+                    national_ += repeat();
+                    break;
                 case '9': {
                     const std::uint64_t count = repeat();
                     digits_ += count;
@@ -52,7 +55,7 @@ public:
                 default:
                     refuse_symbol(symbol_at, symbol);
             }
-            if (text_ + digits_ > kLargestText) {
+            if (text_ + digits_ + 2 * national_ > kLargestText) {
                 fail(symbol_at, "the picture describes more than 1 GiB");
             }
         }
@@ -70,14 +73,14 @@ private:
         switch (symbol) {
             case 'P':
                 fail(index, "P (decimal scaling) is not supported");
-            case 'N':
             case 'G':
+                fail(index, "G is DBCS text (USAGE DISPLAY-1), which is not supported");
             case 'U':
-                fail(index, shown + " is national or DBCS text, which is not supported");
+                fail(index, "U is UTF-8 text, which is not supported");
             case '1':
                 fail(index, "1 is a boolean picture, which is not supported");
             case '(':
-                fail(index, "a repeat count must follow X, A or 9");
+                fail(index, "a repeat count must follow X, A, N or 9");
             case 'Z':
             case '*':
             case '+':
@@ -126,6 +129,14 @@ private:
 
     Picture finish() const {
         Picture result;
+        if (national_ > 0) {
+            if (text_ > 0 || digits_ > 0 || signed_ || decimal_point_) {
+                fail(0, "N (national text) does not mix with X, A, 9, S or V");
+            }
+            result.national = true;
+            result.length = static_cast<std::uint32_t>(2 * national_);
+            return result;
+        }
         if (text_ > 0) {
             if (signed_ || decimal_point_) {
                 fail(0, "S and V belong to numeric pictures, not to X or A");
@@ -154,6 +165,7 @@ private:
     bool signed_ = false;
     bool decimal_point_ = false;
     std::uint64_t text_ = 0;
+    std::uint64_t national_ = 0;  // characters of two bytes
     std::uint64_t digits_ = 0;
     std::uint64_t scale_ = 0;
 };

@@ -15,6 +15,8 @@ const char* kind_name(FieldKind kind) {
             return "packed";
         case FieldKind::Binary:
             return "binary";
+        case FieldKind::National:
+            return "national";
     }
     return "?";
 }

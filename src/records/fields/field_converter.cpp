@@ -11,6 +11,25 @@ namespace {
     throw CodecError("item " + item.name + ": " + why);
 }
 
+// The transcribed zoned field is judged as a zoned field, in its bounds.
+void plan_national_decimal(const Item& item, FieldPlan& field) {
+    field.converter = FieldConverter::NationalDecimal;
+    const bool separate =
+        item.sign == SignMode::LeadingSeparate || item.sign == SignMode::TrailingSeparate;
+    const std::uint32_t characters = item.digits + (separate ? 1U : 0U);
+    if ((item.sign != SignMode::Unsigned && !separate) || item.digits >= kMaxZonedLength ||
+        item.length != 2 * characters) {
+        refuse_item(item, "a national decimal holds 1 to " + std::to_string(kMaxZonedLength - 1) +
+                              " digits, two bytes each, and a signed one a separate sign of "
+                              "two bytes more");
+    }
+    // Its digits carry no zone: what is transcribed has the digit zone F,
+    // whatever sign a positive zoned field gets.
+    field.positive_sign = 0xF;
+    field.lenient_signs = 1U << 0xFU;
+    field.strict_signs = 1U << 0xFU;
+}
+
 }  // namespace
 
 std::size_t text_room(const FieldPlan& field) {
@@ -21,6 +40,10 @@ std::size_t text_room(const FieldPlan& field) {
             return std::size_t{field.length} + 3 + kNumberSlack;
         case FieldConverter::Packed:
             return std::size_t{field.length} * 2 + 2 + kNumberSlack;
+        case FieldConverter::National:  // 3 bytes of UTF-8 a unit, 4 a surrogate pair
+            return std::size_t{3} * (field.length / 2);
+        case FieldConverter::NationalDecimal:
+            return std::size_t{field.length / 2} + 3 + kNumberSlack;
         default:
             return 24;  // 20 digits, a sign, "0."
     }
@@ -28,7 +51,9 @@ std::size_t text_room(const FieldPlan& field) {
 
 FieldFault encode_field(const FieldPlan& field, const CodePage& page, std::string_view value,
                         unsigned char* bytes) {
-    if (field.converter != FieldConverter::Text && value.size() > kMaxNumberText) {
+    const bool text =
+        field.converter == FieldConverter::Text || field.converter == FieldConverter::National;
+    if (!text && value.size() > kMaxNumberText) {
         return fault(Status::NotANumber, FaultReason::ValueTooLong,
                      static_cast<std::uint32_t>(kMaxNumberText + 1));
     }
@@ -44,6 +69,10 @@ FieldFault encode_field(const FieldPlan& field, const CodePage& page, std::strin
             return encode_binary(field, value, bytes);
         case FieldConverter::FullRangeBinary:
             return encode_full_range_binary(field, value, bytes);
+        case FieldConverter::National:
+            return encode_national(field, value, bytes);
+        case FieldConverter::NationalDecimal:
+            return encode_national_decimal(field, value, bytes);
     }
     return {};
 }
@@ -88,7 +117,8 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
     field.lenient_signs = signed_field ? kHostSigns : kHostSigns & ~kNegative;
     field.strict_signs =
         static_cast<std::uint16_t>((1U << field.positive_sign) | (signed_field ? 1U << 0xDU : 0U));
-    if (item.kind != FieldKind::Text && (item.scale > item.digits || item.digits == 0)) {
+    const bool text = item.kind == FieldKind::Text || item.kind == FieldKind::National;
+    if (!text && (item.scale > item.digits || item.digits == 0)) {
         refuse_item(item, "a number needs digits, and no more of them after V than in all");
     }
     switch (item.kind) {
@@ -101,6 +131,10 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
             }
             break;
         case FieldKind::Zoned: {
+            if (item.national) {
+                plan_national_decimal(item, field);
+                break;
+            }
             field.converter = FieldConverter::Zoned;
             const bool separate =
                 item.sign == SignMode::LeadingSeparate || item.sign == SignMode::TrailingSeparate;
@@ -140,6 +174,12 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
             }
             break;
         }
+        case FieldKind::National:
+            field.converter = FieldConverter::National;
+            if (item.length == 0 || item.length % 2 != 0) {
+                refuse_item(item, "a national field holds two bytes a character, at least one");
+            }
+            break;
     }
     return field;
 }

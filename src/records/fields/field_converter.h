@@ -9,6 +9,7 @@
 #include "fields/code_page.h"
 #include "fields/field_plan.h"
 #include "fields/full_range_binary.h"
+#include "fields/national_field.h"
 #include "fields/packed_field.h"
 #include "fields/text_field.h"
 #include "fields/zoned_field.h"
@@ -37,6 +38,10 @@ inline FieldFault decode_field(const FieldPlan& field, const CodePage& page,
         case FieldConverter::FullRangeBinary:
             decode_full_range_binary(field, bytes, out);
             return {};
+        case FieldConverter::National:
+            return decode_national(field, options.keep_trailing_blanks, bytes, out);
+        case FieldConverter::NationalDecimal:
+            return decode_national_decimal(field, options.strict, bytes, out);
     }
     return {};
 }

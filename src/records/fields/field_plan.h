@@ -19,6 +19,8 @@ enum class FieldConverter : std::uint8_t {
     Bin2,             // zulDT_Bin2ToASCII6 / zulDT_ASCII6ToBin2
     Bin4,             // zulDT_Bin4ToASCII11 / zulDT_ASCII11ToBin4
     FullRangeBinary,  // 8-byte and unsigned binaries: our own code
+    National,         // UTF-16 big-endian text: our own code
+    NationalDecimal,  // USAGE NATIONAL numbers: our own transcription around the zoned rules
 };
 
 struct FieldPlan {

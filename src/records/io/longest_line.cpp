@@ -12,11 +12,12 @@ namespace zuldt {
 namespace {
 
 // A text field takes one character a byte of its single-byte code page, at
-// most 4 bytes of UTF-8 each; a number's text, whatever its picture, is
-// refused past the codec's longest.
+// most 4 bytes of UTF-8 each (a national field fewer: one each two bytes);
+// a number's text, whatever its picture, is refused past the codec's longest.
 std::uint64_t longest_value(const Layout& layout, const Column& column) {
     const Item& item = layout.items[column.item];
-    return item.kind == FieldKind::Text ? item.length : records::kMaxNumberText;
+    const bool text = item.kind == FieldKind::Text || item.kind == FieldKind::National;
+    return text ? item.length : records::kMaxNumberText;
 }
 
 constexpr std::uint64_t kUtf8Bytes = 4;
