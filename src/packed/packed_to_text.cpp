@@ -9,8 +9,9 @@
 
 #include "frame/call_frame.h"
 #include "kernel/field_words.h"
+#include "kernel/separator_slot.h"
 #include "packed/find_bad_packed_byte.h"
-#include "packed/packed_check_and_copy.h"
+#include "packed/packed_kernel.h"
 #include "packed/packed_text_length.h"
 
 namespace zuldt {
@@ -71,60 +72,47 @@ inline unsigned char* PutPairs(unsigned char* out, const unsigned char* source,
 inline unsigned char HighDigit(unsigned char byte) noexcept {
     return static_cast<unsigned char>('0' + (byte >> 4U));
 }
-inline unsigned char LowDigit(unsigned char byte) noexcept {
-    return static_cast<unsigned char>('0' + (byte & 0x0FU));
-}
 
 }  // namespace
 
-namespace {
-
-// The digits, around the byte that the separator falls in or before.
-inline void PutDigitText(unsigned char* out, const unsigned char* source, std::uint32_t length,
-                         std::int32_t decimalPosition, char separator) noexcept {
-    const std::uint32_t last = length - 1U;
-    if (PackedTextHasSeparator(length, decimalPosition)) {
-        // 64-bit, so that no `length` makes the digit count wrap.
-        const std::uint64_t digits = 2U * std::uint64_t{length} - 1U;
-        const std::uint64_t separatorBefore = digits - static_cast<std::uint64_t>(decimalPosition);
-        const auto split = static_cast<std::uint32_t>(separatorBefore / 2U);
-        out = PutPairs(out, source, split);
-        if (separatorBefore % 2U == 0U) {
-            *out++ = static_cast<unsigned char>(separator);
-            out = PutPairs(out, source + split, last - split);
-        } else {
-            // Between the two digits of a byte before the last.
-            out[0] = HighDigit(source[split]);
-            out[1] = static_cast<unsigned char>(separator);
-            out[2] = LowDigit(source[split]);
-            out = PutPairs(out + 3, source + split + 1U, last - split - 1U);
-        }
-    } else {
-        out = PutPairs(out, source, last);
+// The check runs before any digit is written, so that a refusal leaves the
+// digits' buffer as it was. The sign is chosen without a branch.
+DecimalResult ConvertPacked(char* digits, const unsigned char* source, std::uint32_t length,
+                            std::int32_t scale) noexcept {
+    if (length == 0) {
+        return {DT_OK, {false, digits, 0, scale}};
     }
-    *out = HighDigit(source[last]);
+    const std::uint32_t bad = FindBadPackedByte(source, length);
+    if (bad != length) {
+        return {bad + 1U, {false, digits, 0, scale}};
+    }
+    const std::uint32_t last = length - 1U;
+    auto* out = reinterpret_cast<unsigned char*>(digits);
+    *PutPairs(out, source, last) = HighDigit(source[last]);
+    const bool negative = IsNegativePackedSign(source[last] & 0x0FU);
+    return {DT_OK, {negative, digits, PackedDigitCount(length), scale}};
 }
 
-}  // namespace
-
-// Checks before it writes: a bad byte then gets the raw copies of the bytes
-// before it, which is all the check-and-copy leaves, since the text that
-// would have overwritten them is never written. The sign character is chosen
-// without a branch.
+// The kernel writes the digits one place after the sign; the separator then
+// takes its place among them by moving the fraction up one, which for the
+// usual few fraction digits is a handful of byte moves. A bad byte gets the
+// raw copies of the bytes before it, which is what the check-and-copy leaves,
+// since no digit was written.
 DataTransformStatus WritePackedText(char* target, const unsigned char* source, std::uint32_t length,
                                     std::int32_t decimalPosition, char separator) noexcept {
     if (length == 0) {
         return DT_OK;
     }
-    auto* out = reinterpret_cast<unsigned char*>(target);
-    const std::uint32_t bad = FindBadPackedByte(source, length);
-    if (bad != length) {
-        CopyFieldBytes(out, source, bad);
-        return bad + 1U;
+    const DecimalResult result = ConvertPacked(target + 1, source, length, decimalPosition);
+    if (result.status != DT_OK) {
+        CopyFieldBytes(reinterpret_cast<unsigned char*>(target), source, result.status - 1U);
+        return result.status;
     }
-    const unsigned negative = IsNegativePackedSign(source[length - 1U] & 0x0FU) ? 1U : 0U;
-    out[0] = static_cast<unsigned char>('0' - ('0' - '-') * negative);
-    PutDigitText(out + 1, source, length, decimalPosition, separator);
+    target[0] = static_cast<char>('0' - ('0' - '-') * (result.value.negative ? 1 : 0));
+    if (PackedTextHasSeparator(length, decimalPosition)) {
+        OpenSeparator(target + 1, result.value.count, static_cast<std::uint32_t>(decimalPosition),
+                      separator);
+    }
     return DT_OK;
 }
 

@@ -8,8 +8,9 @@
 
 #include "frame/call_frame.h"
 #include "kernel/field_words.h"
+#include "kernel/separator_slot.h"
 #include "zoned/find_bad_zoned_byte.h"
-#include "zoned/zoned_check_and_copy.h"
+#include "zoned/zoned_kernel.h"
 #include "zoned/zoned_text_length.h"
 
 namespace zuldt {
@@ -28,47 +29,42 @@ inline void PutDigits(unsigned char* out, const unsigned char* source,
 
 }  // namespace
 
-// Checks before it writes: a bad byte then gets the raw copies of the bytes
-// before it, which is all the check-and-copy leaves, since the text that
-// would have overwritten them is never written. A separator is placed only
-// for a `decimalPosition` from 1 to `length`: outside that range there is no
-// slot for it among the digits, so the text is then the sign and the digits
-// alone. The sign character is chosen without a branch.
+// The check runs before any digit is written, so that a refusal leaves the
+// digits' buffer as it was.
+DecimalResult ConvertZoned(char* digits, const unsigned char* source, std::uint32_t length,
+                           std::int32_t scale) noexcept {
+    if (length == 0) {
+        return {DT_OK, {false, digits, 0, scale}};
+    }
+    const std::uint32_t bad = FindBadZonedByte(source, length);
+    if (bad != length) {
+        return {bad + 1U, {false, digits, 0, scale}};
+    }
+    PutDigits(reinterpret_cast<unsigned char*>(digits), source, length);
+    const bool negative = IsNegativeZone(static_cast<unsigned>(source[length - 1U]) >> 4U);
+    return {DT_OK, {negative, digits, length, scale}};
+}
+
+// The kernel writes the digits one place after the sign, and the separator
+// then takes its place among them. A separator is placed only for a
+// `decimalPosition` from 1 to `length`: outside that range there is no slot
+// for it among the digits, so the text is then the sign and the digits
+// alone. A bad byte gets the raw copies of the bytes before it, which is
+// what the check-and-copy leaves, since no digit was written. The sign
+// character is chosen without a branch.
 DataTransformStatus WriteZonedText(char* target, const unsigned char* source, std::uint32_t length,
                                    std::int32_t decimalPosition, char separator) noexcept {
     if (length == 0) {
         return DT_OK;
     }
-    auto* out = reinterpret_cast<unsigned char*>(target);
-    const std::uint32_t bad = FindBadZonedByte(source, length);
-    if (bad != length) {
-        CopyFieldBytes(out, source, bad);
-        return bad + 1U;
+    const DecimalResult result = ConvertZoned(target + 1, source, length, decimalPosition);
+    if (result.status != DT_OK) {
+        CopyFieldBytes(reinterpret_cast<unsigned char*>(target), source, result.status - 1U);
+        return result.status;
     }
-    const unsigned negative =
-        IsNegativeZone(static_cast<unsigned>(source[length - 1U]) >> 4U) ? 1U : 0U;
-    out[0] = static_cast<unsigned char>('0' - ('0' - '-') * negative);
-    if (length < 8U) {
-        // At most seven digits: they and the separator make one word, written
-        // at once.
-        std::uint64_t text = DigitCharacters(LoadShortField(source, length));
-        std::uint32_t characters = length;
-        if (ZonedTextHasSeparator(length, decimalPosition)) {
-            text = InsertSeparator(text, length - static_cast<std::uint32_t>(decimalPosition),
-                                   separator);
-            ++characters;
-        }
-        StoreFieldWord(out + 1, text, characters);
-        return DT_OK;
-    }
+    target[0] = static_cast<char>('0' - ('0' - '-') * (result.value.negative ? 1 : 0));
     if (ZonedTextHasSeparator(length, decimalPosition)) {
-        const std::uint32_t separatorBefore = length - static_cast<std::uint32_t>(decimalPosition);
-        unsigned char* fraction = out + 1 + std::size_t{separatorBefore};
-        PutDigits(out + 1, source, separatorBefore);
-        *fraction = static_cast<unsigned char>(separator);
-        PutDigits(fraction + 1, source + separatorBefore, length - separatorBefore);
-    } else {
-        PutDigits(out + 1, source, length);
+        OpenSeparator(target + 1, length, static_cast<std::uint32_t>(decimalPosition), separator);
     }
     return DT_OK;
 }
