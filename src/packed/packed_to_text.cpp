@@ -9,7 +9,6 @@
 
 #include "frame/call_frame.h"
 #include "kernel/field_words.h"
-#include "kernel/separator_slot.h"
 #include "packed/find_bad_packed_byte.h"
 #include "packed/packed_kernel.h"
 #include "packed/packed_text_length.h"
@@ -72,13 +71,25 @@ inline unsigned char* PutPairs(unsigned char* out, const unsigned char* source,
 inline unsigned char HighDigit(unsigned char byte) noexcept {
     return static_cast<unsigned char>('0' + (byte >> 4U));
 }
+inline unsigned char LowDigit(unsigned char byte) noexcept {
+    return static_cast<unsigned char>('0' + (byte & 0x0FU));
+}
 
-}  // namespace
+// No digit has this index: the digits are written in one run.
+constexpr std::uint64_t kNoGap = UINT64_MAX;
 
-// The check runs before any digit is written, so that a refusal leaves the
-// digits' buffer as it was. The sign is chosen without a branch.
-DecimalResult ConvertPacked(char* digits, const unsigned char* source, std::uint32_t length,
-                            std::int32_t scale) noexcept {
+// The kernel's one pass, for both its callers: the check before any digit is
+// written, so that a refusal leaves `out` as it was, then the digits, with
+// `separator` before digit `gap` when `gap` is below the digit count. The
+// text form's separator is written in its place that way, for a later pass
+// that moved the fraction up would have to read back digits that are still
+// on their way to memory in pieces of other sizes, and wait for them. The
+// digits of the result are one run only when no gap was asked for. The sign
+// is chosen without a branch.
+inline DecimalResult CheckAndPutDigits(unsigned char* out, const unsigned char* source,
+                                       std::uint32_t length, std::int32_t scale, std::uint64_t gap,
+                                       char separator) noexcept {
+    auto* digits = reinterpret_cast<char*>(out);
     if (length == 0) {
         return {DT_OK, {false, digits, 0, scale}};
     }
@@ -87,32 +98,58 @@ DecimalResult ConvertPacked(char* digits, const unsigned char* source, std::uint
         return {bad + 1U, {false, digits, 0, scale}};
     }
     const std::uint32_t last = length - 1U;
-    auto* out = reinterpret_cast<unsigned char*>(digits);
-    *PutPairs(out, source, last) = HighDigit(source[last]);
+    const std::uint64_t count = PackedDigitCount(length);
+    if (gap < count) {
+        // Around the byte that the gap falls in or before.
+        const auto split = static_cast<std::uint32_t>(gap / 2U);
+        out = PutPairs(out, source, split);
+        if (gap % 2U == 0U) {
+            *out++ = static_cast<unsigned char>(separator);
+            out = PutPairs(out, source + split, last - split);
+        } else {
+            // Between the two digits of a byte before the last.
+            out[0] = HighDigit(source[split]);
+            out[1] = static_cast<unsigned char>(separator);
+            out[2] = LowDigit(source[split]);
+            out = PutPairs(out + 3, source + split + 1U, last - split - 1U);
+        }
+    } else {
+        out = PutPairs(out, source, last);
+    }
+    *out = HighDigit(source[last]);
     const bool negative = IsNegativePackedSign(source[last] & 0x0FU);
-    return {DT_OK, {negative, digits, PackedDigitCount(length), scale}};
+    return {DT_OK, {negative, digits, count, scale}};
 }
 
-// The kernel writes the digits one place after the sign; the separator then
-// takes its place among them by moving the fraction up one, which for the
-// usual few fraction digits is a handful of byte moves. A bad byte gets the
-// raw copies of the bytes before it, which is what the check-and-copy leaves,
-// since no digit was written.
+}  // namespace
+
+DecimalResult ConvertPacked(char* digits, const unsigned char* source, std::uint32_t length,
+                            std::int32_t scale) noexcept {
+    return CheckAndPutDigits(reinterpret_cast<unsigned char*>(digits), source, length, scale,
+                             kNoGap, 0);
+}
+
+// The kernel writes the digits one place after the sign, the separator among
+// them where it is placed. A bad byte gets the raw copies of the bytes
+// before it, which is what the check-and-copy leaves, since no digit was
+// written.
 DataTransformStatus WritePackedText(char* target, const unsigned char* source, std::uint32_t length,
                                     std::int32_t decimalPosition, char separator) noexcept {
     if (length == 0) {
         return DT_OK;
     }
-    const DecimalResult result = ConvertPacked(target + 1, source, length, decimalPosition);
+    const std::uint64_t gap =
+        PackedTextHasSeparator(length, decimalPosition)
+            ? PackedDigitCount(length) - static_cast<std::uint64_t>(decimalPosition)
+            : kNoGap;
+    auto* out = reinterpret_cast<unsigned char*>(target);
+    const DecimalResult result =
+        CheckAndPutDigits(out + 1, source, length, decimalPosition, gap, separator);
     if (result.status != DT_OK) {
-        CopyFieldBytes(reinterpret_cast<unsigned char*>(target), source, result.status - 1U);
+        CopyFieldBytes(out, source, result.status - 1U);
         return result.status;
     }
-    target[0] = static_cast<char>('0' - ('0' - '-') * (result.value.negative ? 1 : 0));
-    if (PackedTextHasSeparator(length, decimalPosition)) {
-        OpenSeparator(target + 1, result.value.count, static_cast<std::uint32_t>(decimalPosition),
-                      separator);
-    }
+    out[0] = static_cast<unsigned char>('0' - ('0' - '-') * (result.value.negative ? 1U : 0U));
     return DT_OK;
 }
 

@@ -8,7 +8,6 @@
 
 #include "frame/call_frame.h"
 #include "kernel/field_words.h"
-#include "kernel/separator_slot.h"
 #include "zoned/find_bad_zoned_byte.h"
 #include "zoned/zoned_kernel.h"
 #include "zoned/zoned_text_length.h"
@@ -27,12 +26,21 @@ inline void PutDigits(unsigned char* out, const unsigned char* source,
     CopyFieldWords(out, source, count, DigitCharacters);
 }
 
-}  // namespace
+// No digit has this index: the digits are written in one run.
+constexpr std::uint32_t kNoGap = UINT32_MAX;
 
-// The check runs before any digit is written, so that a refusal leaves the
-// digits' buffer as it was.
-DecimalResult ConvertZoned(char* digits, const unsigned char* source, std::uint32_t length,
-                           std::int32_t scale) noexcept {
+// The kernel's one pass, for both its callers: the check before any digit is
+// written, so that a refusal leaves `out` as it was, then the digits, with
+// `separator` before digit `gap` when `gap` is below `length`. The text
+// form's separator is written in its place that way, for a later pass that
+// moved the fraction up would have to read back digits still on their way
+// to memory, and wait for them. A field of at most seven digits is one word
+// with or without its separator, written at once. The digits of the result
+// are one run only when no gap was asked for.
+inline DecimalResult CheckAndPutDigits(unsigned char* out, const unsigned char* source,
+                                       std::uint32_t length, std::int32_t scale, std::uint32_t gap,
+                                       char separator) noexcept {
+    auto* digits = reinterpret_cast<char*>(out);
     if (length == 0) {
         return {DT_OK, {false, digits, 0, scale}};
     }
@@ -40,32 +48,55 @@ DecimalResult ConvertZoned(char* digits, const unsigned char* source, std::uint3
     if (bad != length) {
         return {bad + 1U, {false, digits, 0, scale}};
     }
-    PutDigits(reinterpret_cast<unsigned char*>(digits), source, length);
     const bool negative = IsNegativeZone(static_cast<unsigned>(source[length - 1U]) >> 4U);
+    if (length < 8U) {
+        std::uint64_t text = DigitCharacters(LoadShortField(source, length));
+        std::uint32_t characters = length;
+        if (gap < length) {
+            text = InsertSeparator(text, gap, separator);
+            ++characters;
+        }
+        StoreFieldWord(out, text, characters);
+    } else if (gap < length) {
+        PutDigits(out, source, gap);
+        out[gap] = static_cast<unsigned char>(separator);
+        PutDigits(out + std::size_t{gap} + 1U, source + gap, length - gap);
+    } else {
+        PutDigits(out, source, length);
+    }
     return {DT_OK, {negative, digits, length, scale}};
 }
 
-// The kernel writes the digits one place after the sign, and the separator
-// then takes its place among them. A separator is placed only for a
-// `decimalPosition` from 1 to `length`: outside that range there is no slot
-// for it among the digits, so the text is then the sign and the digits
-// alone. A bad byte gets the raw copies of the bytes before it, which is
-// what the check-and-copy leaves, since no digit was written. The sign
-// character is chosen without a branch.
+}  // namespace
+
+DecimalResult ConvertZoned(char* digits, const unsigned char* source, std::uint32_t length,
+                           std::int32_t scale) noexcept {
+    return CheckAndPutDigits(reinterpret_cast<unsigned char*>(digits), source, length, scale,
+                             kNoGap, 0);
+}
+
+// The kernel writes the digits one place after the sign, the separator among
+// them where it is placed: only for a `decimalPosition` from 1 to `length`,
+// since outside that range there is no slot for it among the digits, so the
+// text is then the sign and the digits alone. A bad byte gets the raw copies
+// of the bytes before it, which is what the check-and-copy leaves, since no
+// digit was written. The sign character is chosen without a branch.
 DataTransformStatus WriteZonedText(char* target, const unsigned char* source, std::uint32_t length,
                                    std::int32_t decimalPosition, char separator) noexcept {
     if (length == 0) {
         return DT_OK;
     }
-    const DecimalResult result = ConvertZoned(target + 1, source, length, decimalPosition);
+    const std::uint32_t gap = ZonedTextHasSeparator(length, decimalPosition)
+                                  ? length - static_cast<std::uint32_t>(decimalPosition)
+                                  : kNoGap;
+    auto* out = reinterpret_cast<unsigned char*>(target);
+    const DecimalResult result =
+        CheckAndPutDigits(out + 1, source, length, decimalPosition, gap, separator);
     if (result.status != DT_OK) {
-        CopyFieldBytes(reinterpret_cast<unsigned char*>(target), source, result.status - 1U);
+        CopyFieldBytes(out, source, result.status - 1U);
         return result.status;
     }
-    target[0] = static_cast<char>('0' - ('0' - '-') * (result.value.negative ? 1 : 0));
-    if (ZonedTextHasSeparator(length, decimalPosition)) {
-        OpenSeparator(target + 1, length, static_cast<std::uint32_t>(decimalPosition), separator);
-    }
+    out[0] = static_cast<unsigned char>('0' - ('0' - '-') * (result.value.negative ? 1U : 0U));
     return DT_OK;
 }
 
