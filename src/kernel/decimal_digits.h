@@ -5,6 +5,7 @@
 // digits themselves and never has to parse a text form back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -33,11 +34,9 @@ struct DecimalResult {
     DecimalDigits value;
 };
 
-// The normalised text of `value` at `out`: "-" for a negative value (a
-// negative zero included, since it is data), the integer digits without
-// leading zeros but at least one, then "." and exactly the fraction's digits
-// when the scale is positive. Returns the end of the text; no NUL. `out`
-// needs NormalisedDecimalLength(value) bytes.
+// The characters that WriteNormalisedDecimal may write for `value`, at
+// most: a sign, the integer digits or a lone 0, and the point with the
+// fraction. 64-bit, so no count or scale makes it wrap.
 inline std::uint64_t NormalisedDecimalLength(const DecimalDigits& value) noexcept {
     const std::uint64_t count = value.count;
     const std::int64_t scale = value.scale;
@@ -51,6 +50,11 @@ inline std::uint64_t NormalisedDecimalLength(const DecimalDigits& value) noexcep
     return 1U + (integer == 0 ? 1U : integer) + fraction;
 }
 
+// The normalised text of `value` at `out`: "-" for a negative value (a
+// negative zero included, since it is data), the integer digits without
+// leading zeros but at least one, then "." and exactly the fraction's digits
+// when the scale is positive; a negative scale's zeros follow the digits of
+// a value that is not 0. Returns the end of the text; no NUL.
 inline char* WriteNormalisedDecimal(char* out, const DecimalDigits& value) noexcept {
     *out = '-';
     out += value.negative ? 1 : 0;
