@@ -275,7 +275,8 @@ void RegisterBinary(std::size_t bytes) {
 }  // namespace
 
 void RegisterFieldBenchmarks() {
-    for (const std::size_t bytes : {std::size_t{3}, std::size_t{8}, std::size_t{16}}) {
+    for (const std::size_t bytes :
+         {std::size_t{3}, std::size_t{8}, std::size_t{9}, std::size_t{16}}) {
         RegisterPacked(bytes);
     }
     for (const std::size_t digits : {std::size_t{5}, std::size_t{17}, std::size_t{31}}) {

@@ -41,6 +41,10 @@ WIDE_SHORT_CHARACTERS = 32
 WIDE_LONG_CHARACTERS = 4096     # hex texts of 4 KiB and more:
 WIDE_LONG_FACTOR = 2.5          # wide <= 2.5 x narrow
 THREAD_SHARE = 0.90
+# The field library's three short checks, each a ratio within the run.
+SHORT_PACKED_PEER = (9, 0.10)       # packed 9 bytes to text <= 0.10 x libcob's checked MOVE
+SHORT_PACKED_BARE = (8, 2.2)        # packed 8 bytes to text <= 2.2 x the bare loop
+SHORT_HEX_MEMCPY = (65536, 4.0)     # hex to text of 64 KiB <= 4.0 x memcpy
 
 # Other work counts as holding CPUs when it took more than this share of the
 # cores during a single-thread group, or, for a group of n threads, when it
@@ -259,6 +263,48 @@ def reader_tables(m, load, t):
                 t.row(function, size, ns(m.get(f"field/{function}/{size}/zuldt")))
 
 
+def short_checks(m, load, t):
+    """The three checks of the field library's kernels, with what bounds them."""
+    t.heading("Short checks: packed 9 bytes (2 decimals) to text at most 0.10 of libcob's checked "
+              "MOVE; packed 8 bytes to text at most 2.2 x the bare loop; hex to text of 64 KiB at "
+              "most 4.0 x memcpy")
+    t.header("check", "zuldt ns", "against", "its ns", "ratio", "target", "met",
+             "frame floor / the same denominator")
+    size, limit = SHORT_PACKED_PEER
+    g = group_of(m, "field", "packed_to_text", size)
+    moved = m.get(f"field/packed_check_copy/{size}/libcob")
+    if g["zuldt"] and g["libcob"]:
+        mark = load.mark(f"field/packed_to_text/{size}")
+        ratio = g["zuldt"]["ns"] / g["libcob"]["ns"]
+        floor = f"{g['floor']['ns'] / g['libcob']['ns']:.3f}" if g["floor"] else ""
+        t.row(f"packed_to_text {size}", ns(g["zuldt"]), "libcob: cob_is_numeric, MOVE to text",
+              ns(g["libcob"]), f"{ratio:.3f}{mark}", f"<= {limit}",
+              t.check(f"packed_to_text {size}: at most {limit} of libcob's checked MOVE", size,
+                      ratio <= limit), floor)
+        if moved:
+            t.row(f"packed_to_text {size}", ns(g["zuldt"]),
+                  "libcob: cob_is_numeric, MOVE packed to packed", ns(moved),
+                  f"{g['zuldt']['ns'] / moved['ns']:.3f}{mark}", "(beside it)", "",
+                  f"{g['floor']['ns'] / moved['ns']:.3f}" if g["floor"] else "")
+    size, limit = SHORT_PACKED_BARE
+    g = group_of(m, "field", "packed_to_text", size)
+    if g["zuldt"] and g["bare"]:
+        ratio = g["zuldt"]["ns"] / g["bare"]["ns"]
+        t.row(f"packed_to_text {size}", ns(g["zuldt"]), "the bare loop", ns(g["bare"]),
+              f"{ratio:.2f}{load.mark(f'field/packed_to_text/{size}')}", f"<= {limit}",
+              t.check(f"packed_to_text {size}: at most {limit} x the bare loop", size,
+                      ratio <= limit),
+              f"{g['floor']['ns'] / g['bare']['ns']:.2f}" if g["floor"] else "")
+    size, limit = SHORT_HEX_MEMCPY
+    ours, copy = m.get(f"bulk/hex_to_text/{size}/zuldt"), m.get(f"bulk/memcpy/{size}/memcpy")
+    if ours and copy:
+        ratio = ours["ns"] / copy["ns"]
+        t.row(f"hex_to_text {size_label(size)}", ns(ours), "memcpy of the same source bytes",
+              ns(copy), f"{ratio:.2f}", f"<= {limit}",
+              t.check(f"hex_to_text {size_label(size)}: at most {limit} x memcpy",
+                      size_label(size), ratio <= limit), "")
+
+
 def bulk_tables(m, t):
     t.heading("Bulk functions: share of memcpy's throughput on the same source bytes (no target)")
     sizes = sizes_of(m, "bulk", "memcpy")
@@ -441,6 +487,7 @@ def main():
         load_summary(single_load, t, "single-byte run")
     writer_tables(m, load, t)
     reader_tables(m, load, t)
+    short_checks(m, load, t)
     bulk_tables(m, t)
     wide_tables(m, load, t, "UTF-8 code page")
     if single:

@@ -17,6 +17,7 @@
 #include "fuzz_support.h"
 #include "zoned/zoned_check_and_copy.h"
 #include "zoned/zoned_check_and_copy_reference.h"
+#include "zoned/zoned_kernel.h"
 #include "zoned/zoned_to_text.h"
 #include "zoned/zoned_to_text_reference.h"
 
@@ -183,8 +184,35 @@ void CheckTextReadsBack(const std::vector<unsigned char>& field, const std::stri
     target.RequireContents("ASCIIToZoned of ZonedToASCII", expected);
 }
 
+// The kernel under ZonedToASCII: the field's digits in one run, its sign, the
+// scale passed on as given, and on a refusal the first bad byte with no
+// digit written.
+void CheckKernel(const std::vector<unsigned char>& field, std::int32_t scale, unsigned char fill) {
+    const auto length = static_cast<std::uint32_t>(field.size());
+    const ExactSource source(field);
+    const std::size_t count = field.empty() ? 0 : field.size();
+    WatchedTarget digits(count, fill);
+    const zuldt::DecimalResult result =
+        zuldt::ConvertZoned(digits.chars(), source.bytes(), length, scale);
+    const std::uint32_t bad = BadBytePosition(field);
+    Require(result.status == bad, "ConvertZoned refuses the first bad byte, or gives DT_OK",
+            Hex(field) + " gave " + std::to_string(result.status));
+    if (bad != 0) {
+        digits.RequireContents("ConvertZoned", std::vector<unsigned char>(count, fill));
+        return;
+    }
+    const std::string expected = DigitsOf(field);
+    digits.RequireContents("ConvertZoned",
+                           std::vector<unsigned char>(expected.begin(), expected.end()));
+    Require(result.value.digits == digits.chars() && result.value.count == count &&
+                result.value.scale == scale &&
+                result.value.negative == (!field.empty() && NegativeZone(Zone(field.back()))),
+            "ConvertZoned gives its digits, their count, the sign and the scale", Hex(field));
+}
+
 void CheckFieldToText(const std::vector<unsigned char>& field, std::int32_t decimalPosition,
                       unsigned char fill, char separator) {
+    CheckKernel(field, decimalPosition, fill);
     const auto length = static_cast<std::uint32_t>(field.size());
     const ExactSource source(field);
     RequireFastPathMatchesReference(

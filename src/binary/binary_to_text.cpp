@@ -8,6 +8,7 @@
 
 #include <zuldt.h>
 
+#include "binary/binary_kernel.h"
 #include "frame/call_frame.h"
 
 namespace zuldt {
@@ -49,55 +50,45 @@ inline void PutPair(char* out, std::uint64_t value) noexcept {
 
 }  // namespace
 
-// 5 digits: the first alone, then two pairs. 10 digits: five pairs. The sign
-// character is chosen without a branch.
-void WriteSignedDigits(char* target, bool negative, std::uint32_t magnitude, int digits) noexcept {
-    target[0] = static_cast<char>('0' - ('0' - '-') * (negative ? 1 : 0));
-    if (digits == 5) {
+// 5 digits: the first alone, then two pairs. 10 digits: five pairs.
+void PutMagnitudeDigits(char* digits, std::uint32_t magnitude, int count) noexcept {
+    if (count == 5) {
         std::uint64_t y = magnitude * kShortScale;
-        target[1] = static_cast<char>('0' + (y >> kShort));
+        digits[0] = static_cast<char>('0' + (y >> kShort));
         y = (y & kShortFraction) * 100U;
-        PutPair(target + 2, y >> kShort);
+        PutPair(digits + 1, y >> kShort);
         y = (y & kShortFraction) * 100U;
-        PutPair(target + 4, y >> kShort);
+        PutPair(digits + 3, y >> kShort);
         return;
     }
     std::uint64_t y = magnitude * kLongScale;
-    PutPair(target + 1, y >> kLong);
-    for (char* out = target + 3; out != target + 11; out += 2) {
+    PutPair(digits, y >> kLong);
+    for (char* out = digits + 2; out != digits + 10; out += 2) {
         y = (y & kLongFraction) * 100U;
         PutPair(out, y >> kLong);
     }
 }
 
-}  // namespace zuldt
-
 namespace {
 
-// The sign and the magnitude of a two's complement value without a branch:
-// signs come in any order, and a branch on them would guess wrong half the
-// time. The negation is unsigned, so INT32_MIN needs no special case.
-struct SignedMagnitude {
-    bool negative;
-    std::uint32_t magnitude;
-};
-
-SignedMagnitude SplitSign(std::int32_t value) noexcept {
-    const auto bits = static_cast<std::uint32_t>(value);
-    const std::uint32_t negative = bits >> 31U;
-    const std::uint32_t mask = 0U - negative;
-    return {negative != 0, (bits ^ mask) + negative};
+// The sign character, "-" or "0", chosen without a branch.
+inline char SignCharacter(bool negative) noexcept {
+    return static_cast<char>('0' - ('0' - '-') * (negative ? 1 : 0));
 }
 
 }  // namespace
 
+void WriteSignedDigits(char* target, bool negative, std::uint32_t magnitude, int digits) noexcept {
+    target[0] = SignCharacter(negative);
+    PutMagnitudeDigits(target + 1, magnitude, digits);
+}
+
+}  // namespace zuldt
+
 extern "C" ZULDT_API DataTransformStatus zulDT_Bin2ToASCII6(char* target,
                                                             const unsigned char* source) {
     return zuldt::RunCallFrame(zuldt::FunctionTraceId::Bin2ToASCII6, target, source, [&] {
-        const auto value = static_cast<std::int16_t>(
-            static_cast<std::uint16_t>((static_cast<unsigned>(source[0]) << 8U) | source[1]));
-        const SignedMagnitude split = SplitSign(value);
-        zuldt::WriteSignedDigits(target, split.negative, split.magnitude, 5);
+        target[0] = zuldt::SignCharacter(zuldt::ConvertBin2(target + 1, source).negative);
         return DT_OK;
     });
 }
@@ -105,13 +96,7 @@ extern "C" ZULDT_API DataTransformStatus zulDT_Bin2ToASCII6(char* target,
 extern "C" ZULDT_API DataTransformStatus zulDT_Bin4ToASCII11(char* target,
                                                              const unsigned char* source) {
     return zuldt::RunCallFrame(zuldt::FunctionTraceId::Bin4ToASCII11, target, source, [&] {
-        const std::uint32_t bits = (static_cast<std::uint32_t>(source[0]) << 24U) |
-                                   (static_cast<std::uint32_t>(source[1]) << 16U) |
-                                   (static_cast<std::uint32_t>(source[2]) << 8U) |
-                                   static_cast<std::uint32_t>(source[3]);
-        const auto value = static_cast<std::int32_t>(bits);
-        const SignedMagnitude split = SplitSign(value);
-        zuldt::WriteSignedDigits(target, split.negative, split.magnitude, 10);
+        target[0] = zuldt::SignCharacter(zuldt::ConvertBin4(target + 1, source).negative);
         return DT_OK;
     });
 }

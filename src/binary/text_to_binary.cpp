@@ -6,6 +6,7 @@
 
 #include <zuldt.h>
 
+#include "binary/binary_kernel.h"
 #include "frame/call_frame.h"
 #include "text/decimal_text_scanner.h"
 
@@ -19,13 +20,8 @@ constexpr std::int32_t kAscii11Width = 11;
 // without a branch. Normalised texts carry no leading zeros, so this test of
 // the magnitude is the test of the text against the extreme values. The
 // empty text and a lone "-" are 0.
-struct FittedValue {
-    DataTransformStatus status;
-    std::uint32_t bits;  // two's complement, on DT_OK
-};
-
-FittedValue ReadField(const char* source, std::int32_t width,
-                      std::uint32_t positiveLimit) noexcept {
+zuldt::BinaryText ReadField(const char* source, std::int32_t width,
+                            std::uint32_t positiveLimit) noexcept {
     const zuldt::ScannedInteger read = zuldt::ScanFixedWidthInteger(source, width);
     if (read.status != DT_OK) {
         return {read.status, 0};
@@ -40,8 +36,25 @@ FittedValue ReadField(const char* source, std::int32_t width,
     return {DT_OK, (static_cast<std::uint32_t>(read.magnitude) ^ mask) + negative};
 }
 
+}  // namespace
+
+namespace zuldt {
+
+BinaryText ScanBin2Text(const char* source) noexcept {
+    return ReadField(source, kAscii6Width, INT16_MAX);
+}
+
+BinaryText ScanBin4Text(const char* source) noexcept {
+    return ReadField(source, kAscii11Width, INT32_MAX);
+}
+
+}  // namespace zuldt
+
+namespace {
+
+// The target is written only once the value is known to fit.
 DataTransformStatus TextToBin2(unsigned char* target, const char* source) noexcept {
-    const FittedValue value = ReadField(source, kAscii6Width, INT16_MAX);
+    const zuldt::BinaryText value = zuldt::ScanBin2Text(source);
     if (value.status != DT_OK) {
         return value.status;
     }
@@ -51,7 +64,7 @@ DataTransformStatus TextToBin2(unsigned char* target, const char* source) noexce
 }
 
 DataTransformStatus TextToBin4(unsigned char* target, const char* source) noexcept {
-    const FittedValue value = ReadField(source, kAscii11Width, INT32_MAX);
+    const zuldt::BinaryText value = zuldt::ScanBin4Text(source);
     if (value.status != DT_OK) {
         return value.status;
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "packed/packed_check_and_copy.h"
+#include "packed/packed_kernel.h"
 
 #include <cstdint>
 
@@ -20,16 +20,16 @@ std::uint32_t CheckAndCopyPacked(unsigned char* target, const unsigned char* sou
     return bad == length ? 0 : bad + 1U;
 }
 
-}  // namespace zuldt
-
 namespace {
 
 constexpr unsigned kPcNegative = 0x0B;
 constexpr unsigned kPcNonNegative = 0x03;
 
-DataTransformStatus CheckASCIIPacked(unsigned char* target, const unsigned char* source,
-                                     std::uint32_t length) noexcept {
-    const std::uint32_t status = zuldt::CheckAndCopyPacked(target, source, length);
+}  // namespace
+
+DataTransformStatus CheckAndCopyPcPacked(unsigned char* target, const unsigned char* source,
+                                         std::uint32_t length) noexcept {
+    const std::uint32_t status = CheckAndCopyPacked(target, source, length);
     if (status != 0 || length == 0) {
         return status;
     }
@@ -41,19 +41,19 @@ DataTransformStatus CheckASCIIPacked(unsigned char* target, const unsigned char*
 
 // The sign is taken from the source, not read back from the target that was
 // just written.
-DataTransformStatus CopyToASCIIPacked(unsigned char* target, const unsigned char* source,
-                                      std::uint32_t length) noexcept {
-    const std::uint32_t status = zuldt::CheckAndCopyPacked(target, source, length);
+DataTransformStatus CopyToPcPacked(unsigned char* target, const unsigned char* source,
+                                   std::uint32_t length) noexcept {
+    const std::uint32_t status = CheckAndCopyPacked(target, source, length);
     if (status != 0 || length == 0) {
         return status;
     }
     const unsigned char last = source[length - 1U];
-    const unsigned sign = zuldt::IsNegativePackedSign(last & 0x0FU) ? kPcNegative : kPcNonNegative;
+    const unsigned sign = IsNegativePackedSign(last & 0x0FU) ? kPcNegative : kPcNonNegative;
     target[length - 1U] = static_cast<unsigned char>((last & 0xF0U) | sign);
     return DT_OK;
 }
 
-}  // namespace
+}  // namespace zuldt
 
 extern "C" ZULDT_API DataTransformStatus zulDT_PackedToPacked(unsigned char* target,
                                                               const unsigned char* source,
@@ -66,12 +66,12 @@ extern "C" ZULDT_API DataTransformStatus zulDT_ASCIIPackedToPacked(unsigned char
                                                                    const unsigned char* source,
                                                                    std::uint32_t length) {
     return zuldt::RunCallFrame(zuldt::FunctionTraceId::ASCIIPackedToPacked, target, source,
-                               [&] { return CheckASCIIPacked(target, source, length); });
+                               [&] { return zuldt::CheckAndCopyPcPacked(target, source, length); });
 }
 
 extern "C" ZULDT_API DataTransformStatus zulDT_PackedToASCIIPacked(unsigned char* target,
                                                                    const unsigned char* source,
                                                                    std::uint32_t length) {
     return zuldt::RunCallFrame(zuldt::FunctionTraceId::PackedToASCIIPacked, target, source,
-                               [&] { return CopyToASCIIPacked(target, source, length); });
+                               [&] { return zuldt::CopyToPcPacked(target, source, length); });
 }

@@ -10,7 +10,7 @@
 #include "frame/call_frame.h"
 #include "kernel/field_words.h"
 #include "packed/find_bad_packed_byte.h"
-#include "packed/packed_check_and_copy.h"
+#include "packed/packed_kernel.h"
 #include "packed/packed_text_length.h"
 
 namespace zuldt {
@@ -75,21 +75,35 @@ inline unsigned char LowDigit(unsigned char byte) noexcept {
     return static_cast<unsigned char>('0' + (byte & 0x0FU));
 }
 
-}  // namespace
+// No digit has this index: the digits are written in one run.
+constexpr std::uint64_t kNoGap = UINT64_MAX;
 
-namespace {
-
-// The digits, around the byte that the separator falls in or before.
-inline void PutDigitText(unsigned char* out, const unsigned char* source, std::uint32_t length,
-                         std::int32_t decimalPosition, char separator) noexcept {
+// The kernel's one pass, for both its callers: the check before any digit is
+// written, so that a refusal leaves `out` as it was, then the digits, with
+// `separator` before digit `gap` when `gap` is below the digit count. The
+// text form's separator is written in its place that way, for a later pass
+// that moved the fraction up would have to read back digits that are still
+// on their way to memory in pieces of other sizes, and wait for them. The
+// digits of the result are one run only when no gap was asked for. The sign
+// is chosen without a branch.
+inline DecimalResult CheckAndPutDigits(unsigned char* out, const unsigned char* source,
+                                       std::uint32_t length, std::int32_t scale, std::uint64_t gap,
+                                       char separator) noexcept {
+    auto* digits = reinterpret_cast<char*>(out);
+    if (length == 0) {
+        return {DT_OK, {false, digits, 0, scale}};
+    }
+    const std::uint32_t bad = FindBadPackedByte(source, length);
+    if (bad != length) {
+        return {bad + 1U, {false, digits, 0, scale}};
+    }
     const std::uint32_t last = length - 1U;
-    if (PackedTextHasSeparator(length, decimalPosition)) {
-        // 64-bit, so that no `length` makes the digit count wrap.
-        const std::uint64_t digits = 2U * std::uint64_t{length} - 1U;
-        const std::uint64_t separatorBefore = digits - static_cast<std::uint64_t>(decimalPosition);
-        const auto split = static_cast<std::uint32_t>(separatorBefore / 2U);
+    const std::uint64_t count = PackedDigitCount(length);
+    if (gap < count) {
+        // Around the byte that the gap falls in or before.
+        const auto split = static_cast<std::uint32_t>(gap / 2U);
         out = PutPairs(out, source, split);
-        if (separatorBefore % 2U == 0U) {
+        if (gap % 2U == 0U) {
             *out++ = static_cast<unsigned char>(separator);
             out = PutPairs(out, source + split, last - split);
         } else {
@@ -103,28 +117,39 @@ inline void PutDigitText(unsigned char* out, const unsigned char* source, std::u
         out = PutPairs(out, source, last);
     }
     *out = HighDigit(source[last]);
+    const bool negative = IsNegativePackedSign(source[last] & 0x0FU);
+    return {DT_OK, {negative, digits, count, scale}};
 }
 
 }  // namespace
 
-// Checks before it writes: a bad byte then gets the raw copies of the bytes
-// before it, which is all the check-and-copy leaves, since the text that
-// would have overwritten them is never written. The sign character is chosen
-// without a branch.
+DecimalResult ConvertPacked(char* digits, const unsigned char* source, std::uint32_t length,
+                            std::int32_t scale) noexcept {
+    return CheckAndPutDigits(reinterpret_cast<unsigned char*>(digits), source, length, scale,
+                             kNoGap, 0);
+}
+
+// The kernel writes the digits one place after the sign, the separator among
+// them where it is placed. A bad byte gets the raw copies of the bytes
+// before it, which is what the check-and-copy leaves, since no digit was
+// written.
 DataTransformStatus WritePackedText(char* target, const unsigned char* source, std::uint32_t length,
                                     std::int32_t decimalPosition, char separator) noexcept {
     if (length == 0) {
         return DT_OK;
     }
+    const std::uint64_t gap =
+        PackedTextHasSeparator(length, decimalPosition)
+            ? PackedDigitCount(length) - static_cast<std::uint64_t>(decimalPosition)
+            : kNoGap;
     auto* out = reinterpret_cast<unsigned char*>(target);
-    const std::uint32_t bad = FindBadPackedByte(source, length);
-    if (bad != length) {
-        CopyFieldBytes(out, source, bad);
-        return bad + 1U;
+    const DecimalResult result =
+        CheckAndPutDigits(out + 1, source, length, decimalPosition, gap, separator);
+    if (result.status != DT_OK) {
+        CopyFieldBytes(out, source, result.status - 1U);
+        return result.status;
     }
-    const unsigned negative = IsNegativePackedSign(source[length - 1U] & 0x0FU) ? 1U : 0U;
-    out[0] = static_cast<unsigned char>('0' - ('0' - '-') * negative);
-    PutDigitText(out + 1, source, length, decimalPosition, separator);
+    out[0] = static_cast<unsigned char>('0' - ('0' - '-') * (result.value.negative ? 1U : 0U));
     return DT_OK;
 }
 

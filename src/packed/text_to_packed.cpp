@@ -10,6 +10,7 @@
 #include "frame/call_frame.h"
 #include "kernel/field_words.h"
 #include "kernel/scratch_buffer.h"
+#include "packed/packed_kernel.h"
 #include "text/text_for_field.h"
 
 namespace {
@@ -106,19 +107,27 @@ private:
     bool hasWaiting_;
 };
 
+}  // namespace
+
+namespace zuldt {
+
 // The rightmost digit shares the last byte with the sign, and each further
 // digit fills the next nibble to the left. F for a non-negative value and D
 // for a negative one, without a branch on a sign that callers mix at random.
 // The scanner's limit leaves at most 2 x `length` - 1 digits, so the sign and
 // the digits fit the field.
-void PackDigits(unsigned char* target, std::uint32_t length, bool negative,
-                const zuldt::DigitRuns& digits) noexcept {
+void EncodePacked(unsigned char* target, std::uint32_t length, bool negative,
+                  const DigitRuns& digits) noexcept {
     const unsigned sign = 0x0FU - (static_cast<unsigned>(negative) << 1U);
     PackedFromTheRight packed(target + length, sign);
     packed.TakeRun(digits.fraction, digits.fractionCount);
     packed.TakeRun(digits.integer, digits.integerCount);
     packed.Finish();
 }
+
+}  // namespace zuldt
+
+namespace {
 
 // The scratch holds the longest normalised text of either form at the digit
 // limit 2 x `length`, its size computed in 64 bits.
@@ -135,7 +144,7 @@ DataTransformStatus TextToPacked(unsigned char* target, const char* source, std:
     if (text.status != DT_OK) {
         return text.status;
     }
-    PackDigits(target, length, normalised[0] == '-', text.digits);
+    zuldt::EncodePacked(target, length, normalised[0] == '-', text.digits);
     return DT_OK;
 }
 

@@ -11,6 +11,7 @@
 #include "kernel/field_words.h"
 #include "kernel/scratch_buffer.h"
 #include "text/text_for_field.h"
+#include "zoned/zoned_kernel.h"
 
 namespace {
 
@@ -42,12 +43,16 @@ unsigned char* PlaceRun(unsigned char* byte, const char* run, std::size_t count)
     return byte;
 }
 
+}  // namespace
+
+namespace zuldt {
+
 // The bytes to the left of the digits keep the fill's F0; the last byte of
 // a negative value takes the zone D, F0 with one bit cleared, which the sign
 // picks without a branch. The scanner's limit leaves at most `length`
 // digits; a `length` of 0 gets none, and no sign either.
-void PlaceZonedDigits(unsigned char* target, std::uint32_t length, bool negative,
-                      const zuldt::DigitRuns& digits) noexcept {
+void EncodeZoned(unsigned char* target, std::uint32_t length, bool negative,
+                 const DigitRuns& digits) noexcept {
     if (length == 0) {
         return;
     }
@@ -57,6 +62,10 @@ void PlaceZonedDigits(unsigned char* target, std::uint32_t length, bool negative
     target[length - 1U] =
         static_cast<unsigned char>(target[length - 1U] ^ (static_cast<unsigned>(negative) << 5U));
 }
+
+}  // namespace zuldt
+
+namespace {
 
 // The scratch holds the longest normalised text at the digit limit
 // `length` + 1 in the form that `decimalPosition` selects: one byte more than
@@ -76,7 +85,7 @@ DataTransformStatus TextToZoned(unsigned char* target, const char* source, std::
     if (text.status != DT_OK) {
         return text.status;
     }
-    PlaceZonedDigits(target, length, normalised[0] == '-', text.digits);
+    zuldt::EncodeZoned(target, length, normalised[0] == '-', text.digits);
     return DT_OK;
 }
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "zoned/zoned_check_and_copy.h"
+#include "zoned/zoned_kernel.h"
 
 #include <cstdint>
 
@@ -60,23 +60,27 @@ std::uint32_t FindBadPcZonedByte(const unsigned char* source, std::uint32_t leng
     return bad != 0 ? zuldt::FirstFlaggedByte(bad) : length;
 }
 
+}  // namespace
+
+namespace zuldt {
+
 // Converts only once the whole field has passed, so that a refusal leaves
 // the plain copies of the bytes before the bad one. The last byte is written
 // again after the word that covered it, with its sign zone.
-DataTransformStatus CopyToASCIIZoned(unsigned char* target, const unsigned char* source,
-                                     std::uint32_t length) noexcept {
+DataTransformStatus CopyToPcZoned(unsigned char* target, const unsigned char* source,
+                                  std::uint32_t length) noexcept {
     if (length == 0) {
         return DT_OK;
     }
-    const std::uint32_t bad = zuldt::FindBadZonedByte(source, length);
+    const std::uint32_t bad = FindBadZonedByte(source, length);
     if (bad != length) {
-        zuldt::CopyFieldBytes(target, source, bad);
+        CopyFieldBytes(target, source, bad);
         return bad + 1U;
     }
-    zuldt::CopyFieldWords(target, source, length,
-                          [](std::uint64_t word) noexcept { return word & (0x3F * kEachByte); });
+    CopyFieldWords(target, source, length,
+                   [](std::uint64_t word) noexcept { return word & (0x3F * kEachByte); });
     const unsigned char last = source[length - 1U];
-    const unsigned negative = zuldt::IsNegativeZone(static_cast<unsigned>(last) >> 4U) ? 1U : 0U;
+    const unsigned negative = IsNegativeZone(static_cast<unsigned>(last) >> 4U) ? 1U : 0U;
     // Zone 3, or B when negative.
     target[length - 1U] = static_cast<unsigned char>((0x30U + 0x80U * negative) | (last & 0x0FU));
     return DT_OK;
@@ -85,14 +89,14 @@ DataTransformStatus CopyToASCIIZoned(unsigned char* target, const unsigned char*
 // PC digits 30 to 39 become F0 to F9, and a last byte with the negative zone
 // B keeps it. Judged first like the host form; what a refusal leaves is the
 // converted bytes before the bad one, as a byte-by-byte pass would leave.
-DataTransformStatus CopyFromASCIIZoned(unsigned char* target, const unsigned char* source,
-                                       std::uint32_t length) noexcept {
+DataTransformStatus CopyFromPcZoned(unsigned char* target, const unsigned char* source,
+                                    std::uint32_t length) noexcept {
     if (length == 0) {
         return DT_OK;
     }
     const std::uint32_t bad = FindBadPcZonedByte(source, length);
-    zuldt::CopyFieldWords(target, source, bad,
-                          [](std::uint64_t word) noexcept { return word | (0xC0 * kEachByte); });
+    CopyFieldWords(target, source, bad,
+                   [](std::uint64_t word) noexcept { return word | (0xC0 * kEachByte); });
     if (bad != length) {
         return bad + 1U;
     }
@@ -103,7 +107,7 @@ DataTransformStatus CopyFromASCIIZoned(unsigned char* target, const unsigned cha
     return DT_OK;
 }
 
-}  // namespace
+}  // namespace zuldt
 
 extern "C" ZULDT_API DataTransformStatus zulDT_ZonedToZoned(unsigned char* target,
                                                             const unsigned char* source,
@@ -116,12 +120,12 @@ extern "C" ZULDT_API DataTransformStatus zulDT_ZonedToASCIIZoned(unsigned char* 
                                                                  const unsigned char* source,
                                                                  std::uint32_t length) {
     return zuldt::RunCallFrame(zuldt::FunctionTraceId::ZonedToASCIIZoned, target, source,
-                               [&] { return CopyToASCIIZoned(target, source, length); });
+                               [&] { return zuldt::CopyToPcZoned(target, source, length); });
 }
 
 extern "C" ZULDT_API DataTransformStatus zulDT_ASCIIZonedToZoned(unsigned char* target,
                                                                  const unsigned char* source,
                                                                  std::uint32_t length) {
     return zuldt::RunCallFrame(zuldt::FunctionTraceId::ASCIIZonedToZoned, target, source,
-                               [&] { return CopyFromASCIIZoned(target, source, length); });
+                               [&] { return zuldt::CopyFromPcZoned(target, source, length); });
 }

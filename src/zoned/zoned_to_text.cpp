@@ -9,7 +9,7 @@
 #include "frame/call_frame.h"
 #include "kernel/field_words.h"
 #include "zoned/find_bad_zoned_byte.h"
-#include "zoned/zoned_check_and_copy.h"
+#include "zoned/zoned_kernel.h"
 #include "zoned/zoned_text_length.h"
 
 namespace zuldt {
@@ -26,50 +26,77 @@ inline void PutDigits(unsigned char* out, const unsigned char* source,
     CopyFieldWords(out, source, count, DigitCharacters);
 }
 
+// No digit has this index: the digits are written in one run.
+constexpr std::uint32_t kNoGap = UINT32_MAX;
+
+// The kernel's one pass, for both its callers: the check before any digit is
+// written, so that a refusal leaves `out` as it was, then the digits, with
+// `separator` before digit `gap` when `gap` is below `length`. The text
+// form's separator is written in its place that way, for a later pass that
+// moved the fraction up would have to read back digits still on their way
+// to memory, and wait for them. A field of at most seven digits is one word
+// with or without its separator, written at once. The digits of the result
+// are one run only when no gap was asked for.
+inline DecimalResult CheckAndPutDigits(unsigned char* out, const unsigned char* source,
+                                       std::uint32_t length, std::int32_t scale, std::uint32_t gap,
+                                       char separator) noexcept {
+    auto* digits = reinterpret_cast<char*>(out);
+    if (length == 0) {
+        return {DT_OK, {false, digits, 0, scale}};
+    }
+    const std::uint32_t bad = FindBadZonedByte(source, length);
+    if (bad != length) {
+        return {bad + 1U, {false, digits, 0, scale}};
+    }
+    const bool negative = IsNegativeZone(static_cast<unsigned>(source[length - 1U]) >> 4U);
+    if (length < 8U) {
+        std::uint64_t text = DigitCharacters(LoadShortField(source, length));
+        std::uint32_t characters = length;
+        if (gap < length) {
+            text = InsertSeparator(text, gap, separator);
+            ++characters;
+        }
+        StoreFieldWord(out, text, characters);
+    } else if (gap < length) {
+        PutDigits(out, source, gap);
+        out[gap] = static_cast<unsigned char>(separator);
+        PutDigits(out + std::size_t{gap} + 1U, source + gap, length - gap);
+    } else {
+        PutDigits(out, source, length);
+    }
+    return {DT_OK, {negative, digits, length, scale}};
+}
+
 }  // namespace
 
-// Checks before it writes: a bad byte then gets the raw copies of the bytes
-// before it, which is all the check-and-copy leaves, since the text that
-// would have overwritten them is never written. A separator is placed only
-// for a `decimalPosition` from 1 to `length`: outside that range there is no
-// slot for it among the digits, so the text is then the sign and the digits
-// alone. The sign character is chosen without a branch.
+DecimalResult ConvertZoned(char* digits, const unsigned char* source, std::uint32_t length,
+                           std::int32_t scale) noexcept {
+    return CheckAndPutDigits(reinterpret_cast<unsigned char*>(digits), source, length, scale,
+                             kNoGap, 0);
+}
+
+// The kernel writes the digits one place after the sign, the separator among
+// them where it is placed: only for a `decimalPosition` from 1 to `length`,
+// since outside that range there is no slot for it among the digits, so the
+// text is then the sign and the digits alone. A bad byte gets the raw copies
+// of the bytes before it, which is what the check-and-copy leaves, since no
+// digit was written. The sign character is chosen without a branch.
 DataTransformStatus WriteZonedText(char* target, const unsigned char* source, std::uint32_t length,
                                    std::int32_t decimalPosition, char separator) noexcept {
     if (length == 0) {
         return DT_OK;
     }
+    const std::uint32_t gap = ZonedTextHasSeparator(length, decimalPosition)
+                                  ? length - static_cast<std::uint32_t>(decimalPosition)
+                                  : kNoGap;
     auto* out = reinterpret_cast<unsigned char*>(target);
-    const std::uint32_t bad = FindBadZonedByte(source, length);
-    if (bad != length) {
-        CopyFieldBytes(out, source, bad);
-        return bad + 1U;
+    const DecimalResult result =
+        CheckAndPutDigits(out + 1, source, length, decimalPosition, gap, separator);
+    if (result.status != DT_OK) {
+        CopyFieldBytes(out, source, result.status - 1U);
+        return result.status;
     }
-    const unsigned negative =
-        IsNegativeZone(static_cast<unsigned>(source[length - 1U]) >> 4U) ? 1U : 0U;
-    out[0] = static_cast<unsigned char>('0' - ('0' - '-') * negative);
-    if (length < 8U) {
-        // At most seven digits: they and the separator make one word, written
-        // at once.
-        std::uint64_t text = DigitCharacters(LoadShortField(source, length));
-        std::uint32_t characters = length;
-        if (ZonedTextHasSeparator(length, decimalPosition)) {
-            text = InsertSeparator(text, length - static_cast<std::uint32_t>(decimalPosition),
-                                   separator);
-            ++characters;
-        }
-        StoreFieldWord(out + 1, text, characters);
-        return DT_OK;
-    }
-    if (ZonedTextHasSeparator(length, decimalPosition)) {
-        const std::uint32_t separatorBefore = length - static_cast<std::uint32_t>(decimalPosition);
-        unsigned char* fraction = out + 1 + std::size_t{separatorBefore};
-        PutDigits(out + 1, source, separatorBefore);
-        *fraction = static_cast<unsigned char>(separator);
-        PutDigits(fraction + 1, source + separatorBefore, length - separatorBefore);
-    } else {
-        PutDigits(out + 1, source, length);
-    }
+    out[0] = static_cast<unsigned char>('0' - ('0' - '-') * (result.value.negative ? 1U : 0U));
     return DT_OK;
 }
 
