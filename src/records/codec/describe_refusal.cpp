@@ -152,7 +152,7 @@ std::string limit_of(const FieldPlan& field) {
     }
     if (field.converter == FieldConverter::IbmFloat) {
         return field.length == 4 ? "at most 7.2370051E+75 either side of 0"
-                                 : "at most 7.237005577332262E+75 either side of 0";
+                                 : "at most 7.2370055773322621E+75 either side of 0";
     }
     if (field.converter == FieldConverter::IeeeFloat) {
         return field.length == 4 ? "at most 3.4028235E+38 either side of 0"
