@@ -53,8 +53,8 @@ void check_bytes(const FieldPlan& field, FloatFormat format, const unsigned char
         const FieldFault f = zuldt::records::decode_float(field, strict, bytes, out);
         Require(out - text <= static_cast<std::ptrdiff_t>(zuldt::records::kFloatTextRoom),
                 "decoded text fits its room", Hex(bytes, width));
-        const bool canonical = format == FloatFormat::Ieee ||
-                               zuldt::records::hex_float_is_canonical(bits, width);
+        const bool canonical =
+            format == FloatFormat::Ieee || zuldt::records::hex_float_is_canonical(bits, width);
         if (f.status != Status::Ok) {
             Require(f.status == Status::BadFloat, "a float is refused only as BAD_FLOAT",
                     Hex(bytes, width));

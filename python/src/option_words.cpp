@@ -119,9 +119,9 @@ void bind_option_words(py::module_& module) {
         for (const zuldt::OptionWords* list :
              {&zuldt::record_format_words(), &zuldt::rdw_endian_words(), &zuldt::rdw_length_words(),
               &zuldt::rdw_reserved_words(), &zuldt::positive_sign_words(),
-              &zuldt::float_format_words(),
-              &zuldt::text_format_words(), &zuldt::json_numbers_words(), &zuldt::code_page_words(),
-              &zuldt::add_columns_words(), &zuldt::segment_default_words()}) {
+              &zuldt::float_format_words(), &zuldt::text_format_words(),
+              &zuldt::json_numbers_words(), &zuldt::code_page_words(), &zuldt::add_columns_words(),
+              &zuldt::segment_default_words()}) {
             words[list->option] = words_of(*list);
         }
         return words;

@@ -208,10 +208,8 @@ TEST(FloatField, RefusesValuesPastTheLargestAndTextsThatAreNoNumber) {
     const Refused cases[] = {
         {FloatFormat::Ibm, 4, "7.2370054E+75", Status::Overflow, RefusalReason::ValueOverflow, 0},
         {FloatFormat::Ibm, 8, "-1E+76", Status::Overflow, RefusalReason::ValueOverflow, 0},
-        {FloatFormat::Ibm, 4, "1E+999999999999", Status::Overflow, RefusalReason::ValueOverflow,
-         0},
-        {FloatFormat::Ieee, 4, "3.40282357E+38", Status::Overflow, RefusalReason::ValueOverflow,
-         0},
+        {FloatFormat::Ibm, 4, "1E+999999999999", Status::Overflow, RefusalReason::ValueOverflow, 0},
+        {FloatFormat::Ieee, 4, "3.40282357E+38", Status::Overflow, RefusalReason::ValueOverflow, 0},
         {FloatFormat::Ieee, 8, "1.8E+308", Status::Overflow, RefusalReason::ValueOverflow, 0},
         {FloatFormat::Ieee, 4, "abc", Status::NotANumber, RefusalReason::NotANumberCharacter, 1},
         {FloatFormat::Ieee, 4, "inf", Status::NotANumber, RefusalReason::NotANumberCharacter, 1},
@@ -232,9 +230,14 @@ TEST(FloatField, RefusesValuesPastTheLargestAndTextsThatAreNoNumber) {
 }
 
 TEST(FloatField, RefusesIeeeNansAndInfinities) {
-    for (const auto& [width, bits] : std::vector<std::pair<std::uint32_t, std::uint64_t>>{
-             {4, 0x7F800000}, {4, 0xFF800000}, {4, 0x7FC00000}, {4, 0x7F800001},
-             {8, 0x7FF0000000000000}, {8, 0xFFF8000000000000}, {8, 0x7FF0000000000001}}) {
+    for (const auto& [width, bits] :
+         std::vector<std::pair<std::uint32_t, std::uint64_t>>{{4, 0x7F800000},
+                                                              {4, 0xFF800000},
+                                                              {4, 0x7FC00000},
+                                                              {4, 0x7F800001},
+                                                              {8, 0x7FF0000000000000},
+                                                              {8, 0xFFF8000000000000},
+                                                              {8, 0x7FF0000000000001}}) {
         const Decoded d = decode(float_plan(FloatFormat::Ieee, width), bits);
         EXPECT_EQ(d.fault.status, Status::BadFloat) << std::hex << bits;
         EXPECT_EQ(d.fault.reason, RefusalReason::FloatNotFinite) << std::hex << bits;

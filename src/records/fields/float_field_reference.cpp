@@ -52,16 +52,16 @@ Point point_of(FloatModel model, std::uint64_t index) {
         case FloatModel::Ieee4: {
             const std::uint64_t exponent = index >> 23U;
             const std::uint64_t fraction = index & 0x7FFFFFU;
-            return exponent == 0 ? Point{fraction, -149}
-                                 : Point{fraction | 1ULL << 23U,
-                                         static_cast<std::int64_t>(exponent) - 150};
+            return exponent == 0
+                       ? Point{fraction, -149}
+                       : Point{fraction | 1ULL << 23U, static_cast<std::int64_t>(exponent) - 150};
         }
         case FloatModel::Ieee8: {
             const std::uint64_t exponent = index >> 52U;
             const std::uint64_t fraction = index & 0xFFFFFFFFFFFFFULL;
-            return exponent == 0 ? Point{fraction, -1074}
-                                 : Point{fraction | 1ULL << 52U,
-                                         static_cast<std::int64_t>(exponent) - 1075};
+            return exponent == 0
+                       ? Point{fraction, -1074}
+                       : Point{fraction | 1ULL << 52U, static_cast<std::int64_t>(exponent) - 1075};
         }
     }
     return {};

@@ -166,8 +166,7 @@ void shortest_hex_float(std::uint64_t bits, unsigned width, std::string& digits,
             const std::string rest = all.substr(p);
             const std::string half = "5" + std::string(rest.size() - 1, '0');
             const int against_half = rest.compare(half);
-            take_above = against_half > 0 ||
-                         (against_half == 0 && ((below.back() - '0') % 2) != 0);
+            take_above = against_half > 0 || (against_half == 0 && ((below.back() - '0') % 2) != 0);
         }
         digits = take_above ? above : below;
         strip(digits, power);

@@ -52,8 +52,7 @@ constexpr std::array<OptionWord, 3> positive_signs = {{
 }};
 
 constexpr std::array<OptionWord, 2> float_formats = {{
-    {"ibm",
-     "COMP-1 and COMP-2 in IBM hexadecimal floating point, as the host writes them"},
+    {"ibm", "COMP-1 and COMP-2 in IBM hexadecimal floating point, as the host writes them"},
     {"ieee", "COMP-1 and COMP-2 in IEEE 754 binary32 and binary64, big-endian"},
 }};
 
