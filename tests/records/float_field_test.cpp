@@ -250,18 +250,18 @@ TEST(FloatField, RefusesIeeeNansAndInfinities) {
 TEST(FloatField, UnnormalisedIbmValuesDecodeLenientlyAndAreRefusedStrictly) {
     struct Unnormalised {
         std::uint32_t width;
+        std::uint32_t position;
         std::uint64_t bits;
         const char* text;
         std::uint64_t encoded;
-        std::uint32_t position;
     };
     const Unnormalised cases[] = {
-        {4, 0x42001000, "0.0625", 0x40100000, 2},
-        {4, 0xC1010000, "-0.0625", 0xC0100000, 2},
-        {4, 0x40000000, "0", 0x00000000, 1},
-        {4, 0xC0000000, "-0", 0x80000000, 1},
-        {4, 0x01000001, "8E-84", 0x00000010, 2},
-        {8, 0x4100000000000001, "2.2204460492503131E-16", 0x3410000000000000, 2},
+        {4, 2, 0x42001000, "0.0625", 0x40100000},
+        {4, 2, 0xC1010000, "-0.0625", 0xC0100000},
+        {4, 1, 0x40000000, "0", 0x00000000},
+        {4, 1, 0xC0000000, "-0", 0x80000000},
+        {4, 2, 0x01000001, "8E-84", 0x00000010},
+        {8, 2, 0x4100000000000001, "2.2204460492503131E-16", 0x3410000000000000},
     };
     for (const Unnormalised& c : cases) {
         SCOPED_TRACE(c.text);

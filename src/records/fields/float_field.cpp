@@ -120,21 +120,23 @@ FieldFault decode_float(const FieldPlan& field, bool strict, const unsigned char
         return field.length == 4 ? decode_ieee<float>(static_cast<std::uint32_t>(bits), out)
                                  : decode_ieee<double>(bits, out);
     }
-    const unsigned fraction_bits = field.length == 4 ? 24 : 56;
-    const bool negative = (bits >> (8 * field.length - 1)) != 0;
+    // The plan holds 4 or 8 bytes.
+    const unsigned width = field.length == 4 ? 4 : 8;
+    const unsigned fraction_bits = width == 4 ? 24 : 56;
+    const bool negative = (bits >> (8 * width - 1)) != 0;
     const std::uint64_t fraction = bits & ((1ULL << fraction_bits) - 1);
-    if (!hex_float_is_canonical(bits, field.length)) {
+    if (!hex_float_is_canonical(bits, width)) {
         if (strict) {
             // The first byte holds the exponent, the second the first hex
             // digit of the fraction.
             return fault(Status::BadFloat, FaultReason::FloatNotNormalised, fraction == 0 ? 1 : 2);
         }
-        bits = canonical_hex_float(bits, field.length);
+        bits = canonical_hex_float(bits, width);
     }
     std::string digits;
     std::int64_t exponent = 0;
     if (fraction != 0) {
-        shortest_hex_float(bits, field.length, digits, exponent);
+        shortest_hex_float(bits, width, digits, exponent);
     }
     format_float_text(out, negative, digits, exponent);
     return {};
