@@ -4,8 +4,9 @@
 // bytes: what decodes strictly must encode back to the very bytes, what
 // decodes leniently to the same value's canonical bytes, and a refusal is
 // only for an IEEE NaN or infinity or, strictly, an IBM value that is not
-// canonical. When set the rest is decimal text: what the encoder makes of
-// it must be what the plain model of the nearest value makes.
+// canonical, and an IBM value's shortest digits are those the plain way
+// finds. When set the rest is decimal text: what the encoder makes of it
+// must be what the plain model of the nearest value makes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -47,6 +48,18 @@ std::uint64_t bits_of(const unsigned char* bytes, std::uint32_t width) {
 void check_bytes(const FieldPlan& field, FloatFormat format, const unsigned char* bytes) {
     const std::uint32_t width = field.length;
     const std::uint64_t bits = bits_of(bytes, width);
+    const std::uint64_t fraction_mask = width == 4 ? 0xFFFFFFULL : 0xFFFFFFFFFFFFFFULL;
+    if (format == FloatFormat::Ibm && zuldt::records::hex_float_is_canonical(bits, width) &&
+        (bits & fraction_mask) != 0) {
+        std::string fast;
+        std::string plain;
+        std::int64_t fast_exponent = 0;
+        std::int64_t plain_exponent = 0;
+        zuldt::records::shortest_hex_float(bits, width, fast, fast_exponent);
+        zuldt::records::shortest_hex_float_reference(bits, width, plain, plain_exponent);
+        Require(fast == plain && fast_exponent == plain_exponent,
+                "the shortest digits are the plain way's", Hex(bytes, width));
+    }
     for (const bool strict : {true, false}) {
         char text[zuldt::records::kFloatTextRoom + 8];
         char* out = text;

@@ -14,6 +14,7 @@
 #include "fields/float_field.h"
 #include "fields/float_field_reference.h"
 #include "fields/float_text.h"
+#include "fields/hex_float.h"
 
 namespace {
 
@@ -331,6 +332,46 @@ TEST(FloatField, SampledPatternsRoundTripAndEncodeAsTheModelDoes) {
                     }
                 }
             }
+        }
+    }
+}
+
+// The digit-at-a-time shortest digits against the plain way, which tries
+// each count of digits with the model's encoder: random values, and those
+// whose gap below is a sixteenth of the gap above (the smallest fraction of
+// an exponent), exponent 0's and the largest.
+TEST(FloatField, ShortestIbmDigitsAreThePlainWays) {
+    std::mt19937_64 random(22);
+    for (const std::uint32_t width : {4U, 8U}) {
+        const unsigned bits = width == 4 ? 24 : 56;
+        std::vector<std::uint64_t> patterns;
+        for (std::uint64_t exponent : {0ULL, 1ULL, 2ULL, 0x3FULL, 0x40ULL, 0x41ULL, 0x7FULL}) {
+            patterns.push_back(exponent << bits | 1ULL << (bits - 4));
+            patterns.push_back(exponent << bits | ((1ULL << bits) - 1));
+            patterns.push_back(exponent << bits | (1ULL << (bits - 4)) | 1);
+        }
+        patterns.push_back(1);
+        patterns.push_back(2);
+        for (int i = 0; i < 150; ++i) {
+            const std::uint64_t exponent = random() % 128;
+            std::uint64_t fraction = random() & ((1ULL << bits) - 1);
+            fraction |= exponent == 0 ? 0 : 1ULL << (bits - 4 + random() % 4);
+            fraction &= (1ULL << bits) - 1;
+            patterns.push_back(exponent << bits | fraction);
+        }
+        for (const std::uint64_t pattern : patterns) {
+            if (!zuldt::records::hex_float_is_canonical(pattern, width) ||
+                (pattern & ((1ULL << bits) - 1)) == 0) {
+                continue;
+            }
+            std::string fast;
+            std::string plain;
+            std::int64_t fast_exponent = 0;
+            std::int64_t plain_exponent = 0;
+            zuldt::records::shortest_hex_float(pattern, width, fast, fast_exponent);
+            zuldt::records::shortest_hex_float_reference(pattern, width, plain, plain_exponent);
+            ASSERT_EQ(fast, plain) << std::hex << pattern;
+            ASSERT_EQ(fast_exponent, plain_exponent) << std::hex << pattern;
         }
     }
 }

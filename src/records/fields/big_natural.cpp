@@ -145,6 +145,16 @@ void BigNatural::shift_left(std::size_t bits) {
     limbs_.insert(limbs_.begin(), whole, 0);
 }
 
+void BigNatural::halve() {
+    std::uint32_t carry = 0;
+    for (std::size_t i = limbs_.size(); i-- > 0;) {
+        const std::uint32_t next = limbs_[i] & 1U;
+        limbs_[i] = (limbs_[i] >> 1U) | (carry << 31U);
+        carry = next;
+    }
+    trim();
+}
+
 void BigNatural::subtract(const BigNatural& other) {
     std::int64_t borrow = 0;
     for (std::size_t i = 0; i < limbs_.size(); ++i) {
@@ -202,14 +212,19 @@ int BigNatural::compare(const BigNatural& a, const BigNatural& b) {
 
 std::uint64_t divide_bounded(BigNatural& remainder, const BigNatural& divisor,
                              unsigned quotient_bits) {
+    // One shifted copy of the divisor, halved a bit at a time.
     std::uint64_t quotient = 0;
+    if (quotient_bits == 0) {
+        return quotient;
+    }
+    BigNatural shifted = divisor;
+    shifted.shift_left(quotient_bits - 1);
     for (unsigned bit = quotient_bits; bit-- > 0;) {
-        BigNatural shifted = divisor;
-        shifted.shift_left(bit);
         if (BigNatural::compare(remainder, shifted) >= 0) {
             remainder.subtract(shifted);
             quotient |= std::uint64_t{1} << bit;
         }
+        shifted.halve();
     }
     return quotient;
 }

@@ -32,6 +32,7 @@ public:
     void multiply_by_power_of_ten(std::uint32_t exponent);
     void multiply_by_power_of_five(std::uint32_t exponent);
     void shift_left(std::size_t bits);
+    void halve();  // shifts right by one bit
     // *this - other, for other <= *this.
     void subtract(const BigNatural& other);
     // Divides in place; returns the remainder.

@@ -157,5 +157,86 @@ bool encode_float_reference(const DecimalValue& value, FloatModel model, std::ui
     return true;
 }
 
+void shortest_hex_float_reference(std::uint64_t bits, unsigned width, std::string& digits,
+                                  std::int64_t& exponent) {
+    const unsigned fraction_bits = width == 4 ? 24 : 56;
+    const std::int64_t bias = width == 4 ? 70 : 78;
+    const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << (8 * width - 1));
+    const std::uint64_t fraction = magnitude & ((std::uint64_t{1} << fraction_bits) - 1);
+    const std::int64_t scale = 4 * (static_cast<std::int64_t>(magnitude >> fraction_bits) - bias);
+    // The exact value as decimal digits x 10^exact_exponent: fraction x 2^scale,
+    // and for a negative scale fraction x 5^-scale / 10^-scale.
+    BigNatural exact(fraction);
+    std::int64_t exact_exponent = 0;
+    if (scale >= 0) {
+        exact.shift_left(static_cast<std::size_t>(scale));
+    } else {
+        exact.multiply_by_power_of_five(static_cast<std::uint32_t>(-scale));
+        exact_exponent = scale;
+    }
+    std::string all = exact.decimal_digits();
+    while (all.size() > 1 && all.back() == '0') {
+        all.pop_back();
+        ++exact_exponent;
+    }
+    const auto encodes = [&](const std::string& candidate, std::int64_t power) {
+        DecimalValue value;
+        value.digits = candidate;
+        value.exponent = power;
+        std::uint64_t got = 0;
+        return encode_float_reference(value, width == 4 ? FloatModel::Ibm4 : FloatModel::Ibm8,
+                                      got) &&
+               got == magnitude;
+    };
+    const auto strip = [](std::string& text, std::int64_t& power) {
+        while (text.size() > 1 && text.back() == '0') {
+            text.pop_back();
+            ++power;
+        }
+    };
+    // A value of 24 bits needs at most 9 digits and one of 56 at most 18;
+    // 20 are tried before the exact digits are given.
+    constexpr std::size_t kMostDigits = 20;
+    for (std::size_t p = 1; p < all.size() && p <= kMostDigits; ++p) {
+        std::int64_t power = exact_exponent + static_cast<std::int64_t>(all.size() - p);
+        std::string below = all.substr(0, p);
+        std::string above = below;
+        std::size_t k = above.size();
+        while (k > 0 && above[k - 1] == '9') {
+            above[--k] = '0';
+        }
+        if (k == 0) {
+            above.insert(0, 1, '1');
+        } else {
+            ++above[k - 1];
+        }
+        const bool below_encodes = encodes(below, power);
+        const bool above_encodes = encodes(above, power);
+        if (!below_encodes && !above_encodes) {
+            continue;
+        }
+        bool take_above = above_encodes;
+        if (below_encodes && above_encodes) {
+            // The nearer; of two as near, the even last digit.
+            const std::string rest = all.substr(p);
+            const std::string half = "5" + std::string(rest.size() - 1, '0');
+            const int against_half = rest.compare(half);
+            take_above = against_half > 0 || (against_half == 0 && ((below.back() - '0') % 2) != 0);
+        }
+        digits = take_above ? above : below;
+        strip(digits, power);
+        exponent = power;
+        return;
+    }
+    // Not reached for a canonical value; kept within the digits a text
+    // has room for all the same.
+    if (all.size() > kMostDigits) {
+        exact_exponent += static_cast<std::int64_t>(all.size() - kMostDigits);
+        all.resize(kMostDigits);
+    }
+    digits = all;
+    exponent = exact_exponent;
+}
+
 }  // namespace records
 }  // namespace zuldt

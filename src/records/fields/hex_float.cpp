@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "fields/hex_float.h"
 
+#include <cmath>
 #include <cstddef>
 
 #include "fields/big_natural.h"
@@ -106,81 +107,93 @@ bool hex_float_is_canonical(std::uint64_t bits, unsigned width) {
 
 void shortest_hex_float(std::uint64_t bits, unsigned width, std::string& digits,
                         std::int64_t& exponent) {
+    // Digits are made one at a time from the exact value and the half-gaps
+    // to its neighbours, and stop at the first that leaves the value's
+    // rounding interval: value = r / s, the half-gaps m_high / s and
+    // m_low / s (all whole numbers). The gap below the smallest fraction of
+    // an exponent above 0 is a sixteenth of the one above it.
     const Shape shape = shape_of(width);
     const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << (8 * width - 1));
     const std::uint64_t fraction = magnitude & ((std::uint64_t{1} << shape.fraction_bits) - 1);
-    const std::int64_t scale =
-        4 * (static_cast<std::int64_t>(magnitude >> shape.fraction_bits) - shape.bias);
-    // The exact value as decimal digits x 10^exact_exponent: fraction x 2^scale,
-    // and for a negative scale fraction x 5^-scale / 10^-scale.
-    BigNatural exact(fraction);
-    std::int64_t exact_exponent = 0;
+    const auto biased = static_cast<std::int64_t>(magnitude >> shape.fraction_bits);
+    const std::int64_t scale = 4 * (biased - shape.bias);
+    const bool narrow_below = biased > 0 && fraction == std::uint64_t{1}
+                                                            << (shape.fraction_bits - 4);
+    const std::uint32_t wide = narrow_below ? 16 : 1;
+    BigNatural r(fraction);
+    BigNatural s(2ULL * wide);
+    BigNatural high(wide);
+    BigNatural low(1);
+    r.multiply(2 * wide);
     if (scale >= 0) {
-        exact.shift_left(static_cast<std::size_t>(scale));
+        r.shift_left(static_cast<std::size_t>(scale));
+        high.shift_left(static_cast<std::size_t>(scale));
+        low.shift_left(static_cast<std::size_t>(scale));
     } else {
-        exact.multiply_by_power_of_five(static_cast<std::uint32_t>(-scale));
-        exact_exponent = scale;
+        s.shift_left(static_cast<std::size_t>(-scale));
     }
-    std::string all = exact.decimal_digits();
-    while (all.size() > 1 && all.back() == '0') {
-        all.pop_back();
-        ++exact_exponent;
+    // Ties go to the even fraction: its interval holds its ends.
+    const bool inclusive = (fraction & 1U) == 0;
+    const auto past = [inclusive](const BigNatural& a, const BigNatural& b) {
+        const int order = BigNatural::compare(a, b);
+        return inclusive ? order >= 0 : order > 0;
+    };
+    // The power of ten just above the interval's top, from an estimate
+    // that is at most one too high (then a leading 0 is made and dropped)
+    // and is raised here while too low.
+    const double value = std::ldexp(static_cast<double>(fraction), static_cast<int>(scale));
+    auto k = static_cast<std::int64_t>(std::ceil(std::log10(value) - 1e-9));
+    if (k >= 0) {
+        s.multiply_by_power_of_ten(static_cast<std::uint32_t>(k));
+    } else {
+        r.multiply_by_power_of_ten(static_cast<std::uint32_t>(-k));
+        high.multiply_by_power_of_ten(static_cast<std::uint32_t>(-k));
+        low.multiply_by_power_of_ten(static_cast<std::uint32_t>(-k));
     }
-    const auto encodes = [&](const std::string& candidate, std::int64_t power) {
-        DecimalValue value;
-        value.digits = candidate;
-        value.exponent = power;
-        std::uint64_t got = 0;
-        return encode_hex_float(value, width, got) && got == magnitude;
+    const auto top_past = [&] {
+        BigNatural top = r;
+        top.add(high);
+        return past(top, s);
     };
-    const auto strip = [](std::string& text, std::int64_t& power) {
-        while (text.size() > 1 && text.back() == '0') {
-            text.pop_back();
-            ++power;
+    while (top_past()) {
+        s.multiply(10U);
+        ++k;
+    }
+    std::string made;
+    for (;;) {
+        r.multiply(10U);
+        high.multiply(10U);
+        low.multiply(10U);
+        char digit = '0';
+        while (BigNatural::compare(r, s) >= 0) {
+            r.subtract(s);
+            ++digit;
         }
-    };
-    // A value of 24 bits needs at most 9 digits and one of 56 at most 18;
-    // 20 are tried before the exact digits are given.
-    constexpr std::size_t kMostDigits = 20;
-    for (std::size_t p = 1; p < all.size() && p <= kMostDigits; ++p) {
-        std::int64_t power = exact_exponent + static_cast<std::int64_t>(all.size() - p);
-        std::string below = all.substr(0, p);
-        std::string above = below;
-        std::size_t k = above.size();
-        while (k > 0 && above[k - 1] == '9') {
-            above[--k] = '0';
-        }
-        if (k == 0) {
-            above.insert(0, 1, '1');
-        } else {
-            ++above[k - 1];
-        }
-        const bool below_encodes = encodes(below, power);
-        const bool above_encodes = encodes(above, power);
-        if (!below_encodes && !above_encodes) {
+        const int below_low = BigNatural::compare(r, low);
+        const bool ends_low = inclusive ? below_low <= 0 : below_low < 0;
+        const bool ends_high = top_past();
+        if (!ends_low && !ends_high) {
+            made.push_back(digit);
             continue;
         }
-        bool take_above = above_encodes;
-        if (below_encodes && above_encodes) {
-            // The nearer; of two as near, the even last digit.
-            const std::string rest = all.substr(p);
-            const std::string half = "5" + std::string(rest.size() - 1, '0');
-            const int against_half = rest.compare(half);
-            take_above = against_half > 0 || (against_half == 0 && ((below.back() - '0') % 2) != 0);
+        bool up = ends_high;
+        if (ends_low && ends_high) {
+            // The nearer; of two as near, the even digit.
+            BigNatural twice = r;
+            twice.shift_left(1);
+            const int order = BigNatural::compare(twice, s);
+            up = order > 0 || (order == 0 && ((digit - '0') & 1) != 0);
         }
-        digits = take_above ? above : below;
-        strip(digits, power);
-        exponent = power;
-        return;
+        made.push_back(up ? static_cast<char>(digit + 1) : digit);
+        break;
     }
-    // Not reached for a canonical value; kept within the digits a text
-    // has room for all the same.
-    if (all.size() > kMostDigits) {
-        exact_exponent += static_cast<std::int64_t>(all.size() - kMostDigits);
-        all.resize(kMostDigits);
+    exponent = k - static_cast<std::int64_t>(made.size());
+    const std::size_t first = made.find_first_not_of('0');
+    digits = made.substr(first == std::string::npos ? made.size() : first);
+    while (digits.size() > 1 && digits.back() == '0') {
+        digits.pop_back();
+        ++exponent;
     }
-    digits = all;
-    exponent = exact_exponent;
 }
 
 std::uint64_t canonical_hex_float(std::uint64_t bits, unsigned width) {
