@@ -53,6 +53,7 @@ enum class FieldKind : std::uint8_t {
     Binary,  // COMP / COMP-4 / BINARY / COMP-5: big-endian, 2, 4 or 8 bytes
     // PIC N / USAGE NATIONAL: UTF-16 big-endian text, two bytes a character
     National,
+    Float,  // COMP-1 / COMP-2: floating point of 4 or 8 bytes (CodecOptions::float_format)
 };
 
 enum class SignMode : std::uint8_t {
@@ -162,7 +163,7 @@ ZULDT_RECORDS_API std::uint64_t longest_json_line(const Layout& layout);
 // "" for a group; the record layer's own code ("8-byte binary") where none does.
 ZULDT_RECORDS_API const char* converter_name(const Item& item);
 
-// "group", "text", "zoned", "packed", "binary", "national", as the command and the
+// "group", "text", "zoned", "packed", "binary", "national", "float", as the command and the
 // Python package show an item's kind.
 ZULDT_RECORDS_API const char* kind_name(FieldKind kind);
 // "unsigned", "trailing", "leading", "trailing separate", "leading
@@ -193,6 +194,8 @@ enum class Status : std::uint16_t {
     UnknownSegment,   // a segment id that no alternative is mapped to
     // a gzip or bzip2 stream that is corrupt or cut short, or one not read here
     BadCompressedData,
+    BadFloat,  // a floating-point field with no number text (NaN, infinity), or strictly
+               // one that would re-encode to other bytes
 };
 
 // "POSITION", "DT_ERR_OVERFLOW", "BAD_SIGN", ... as shown to users.
@@ -286,6 +289,10 @@ enum class RefusalReason : std::uint8_t {
     NationalControl,       // a control character (U+0000-U+001F, U+007F-U+009F), not text
     NotNationalDigit,      // decode: a national decimal's character that is no digit U+0030-U+0039
     NationalSignNotASign,  // decode: a national decimal's separate sign neither U+002B nor U+002D
+    // decode: the bytes of a floating-point field
+    FloatNotFinite,      // an IEEE NaN or infinity
+    FloatNotNormalised,  // strict: an IBM fraction not normalised above exponent 0, or a
+                         // zero with bits set, which encodes to other bytes
 };
 
 // How a file of records is compressed, as its first bytes tell.
@@ -394,6 +401,12 @@ struct SegmentOptions {
     std::vector<std::string> filter;
 };
 
+// How COMP-1 and COMP-2 fields hold their values.
+enum class FloatFormat : std::uint8_t {
+    Ibm,   // IBM hexadecimal floating point, as the host writes it
+    Ieee,  // IEEE 754 binary32 and binary64, big-endian
+};
+
 // The code page of text fields when none is given.
 inline constexpr std::string_view default_code_page = "cp037";
 
@@ -406,6 +419,7 @@ struct CodecOptions {
     // other than the layout's, B or A or E signs), so that decode then
     // encode is the identity on everything that decodes.
     bool strict = false;
+    FloatFormat float_format = FloatFormat::Ibm;
     // Fixed-format records of this length (0: the layout's). Bytes past the
     // layout are then ignored on decode and written as blanks on encode;
     // without it they are refused (Status::LongRecord).
@@ -1027,6 +1041,8 @@ ZULDT_RECORDS_API const OptionWords& rdw_length_words();
 ZULDT_RECORDS_API const OptionWords& rdw_reserved_words();
 // preferred, c, f
 ZULDT_RECORDS_API const OptionWords& positive_sign_words();
+// ibm, ieee
+ZULDT_RECORDS_API const OptionWords& float_format_words();
 // csv, jsonl
 ZULDT_RECORDS_API const OptionWords& text_format_words();
 // number, string
@@ -1064,6 +1080,7 @@ ZULDT_RECORDS_API RdwEndian parse_rdw_endian(std::string_view word);
 ZULDT_RECORDS_API RdwLength parse_rdw_length(std::string_view word);
 ZULDT_RECORDS_API RdwReserved parse_rdw_reserved(std::string_view word);
 ZULDT_RECORDS_API PositiveSign parse_positive_sign(std::string_view word);
+ZULDT_RECORDS_API FloatFormat parse_float_format(std::string_view word);
 ZULDT_RECORDS_API TextFormat parse_text_format(std::string_view word);
 ZULDT_RECORDS_API JsonNumbers parse_json_numbers(std::string_view word);
 ZULDT_RECORDS_API JsonShape parse_json_shape(std::string_view word);
@@ -1079,6 +1096,7 @@ ZULDT_RECORDS_API const char* rdw_endian_word(RdwEndian endian);
 ZULDT_RECORDS_API const char* rdw_length_word(RdwLength length);
 ZULDT_RECORDS_API const char* rdw_reserved_word(RdwReserved reserved);
 ZULDT_RECORDS_API const char* positive_sign_word(PositiveSign sign);
+ZULDT_RECORDS_API const char* float_format_word(FloatFormat format);
 ZULDT_RECORDS_API const char* text_format_word(TextFormat format);
 ZULDT_RECORDS_API const char* json_numbers_word(JsonNumbers numbers);
 ZULDT_RECORDS_API const char* json_shape_word(JsonShape shape);

@@ -32,15 +32,19 @@ std::unique_ptr<zuldt::RecordCodec> make_codec(const zuldt::Layout& layout,
     }
 }
 
-const zuldt::RecordCodec& record_codec(LayoutObject& layout, const std::string& codepage) {
-    auto found = layout.codecs.find(codepage);
+const zuldt::RecordCodec& record_codec(LayoutObject& layout, const std::string& codepage,
+                                       zuldt::FloatFormat float_format) {
+    // A code page's name holds no line end.
+    const std::string key = codepage + '\n' + zuldt::float_format_word(float_format);
+    auto found = layout.codecs.find(key);
     if (found != layout.codecs.end()) {
         return *found->second;
     }
     zuldt::CodecOptions options;
     options.codepage = codepage;
+    options.float_format = float_format;
     auto codec = make_codec(*layout.layout, options);
-    return *layout.codecs.emplace(codepage, std::move(codec)).first->second;
+    return *layout.codecs.emplace(key, std::move(codec)).first->second;
 }
 
 namespace {
@@ -87,8 +91,10 @@ py::bytes field_bytes(const std::string_view record, const zuldt::Refusal& refus
     return py::bytes(std::string(record.substr(value.offset, value.length)));
 }
 
-py::list decode_record(LayoutObject& object, const py::bytes& data, const std::string& codepage) {
-    const zuldt::RecordCodec& codec = record_codec(object, codepage);
+py::list decode_record(LayoutObject& object, const py::bytes& data, const std::string& codepage,
+                       const std::string& float_format) {
+    const zuldt::RecordCodec& codec =
+        record_codec(object, codepage, zuldt::parse_float_format(float_format));
     const std::string_view bytes(data);
     zuldt::DecodedRecord record;
     codec.decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 1, 0, record);
@@ -119,8 +125,10 @@ py::list decode_record(LayoutObject& object, const py::bytes& data, const std::s
 }
 
 py::bytes encode_record(LayoutObject& object, const std::vector<std::optional<std::string>>& texts,
-                        const py::list& inputs, const std::string& codepage) {
-    const zuldt::RecordCodec& codec = record_codec(object, codepage);
+                        const py::list& inputs, const std::string& codepage,
+                        const std::string& float_format) {
+    const zuldt::RecordCodec& codec =
+        record_codec(object, codepage, zuldt::parse_float_format(float_format));
     const zuldt::Layout& layout = *object.layout;
     if (texts.size() != layout.columns.size()) {
         throw py::value_error("one value a column is needed");
@@ -167,8 +175,10 @@ void bind_layout(py::module_& module) {
                 return zuldt::is_added_column(*object.layout, name);
             },
             "name"_a)
-        .def("decode", &decode_record, "data"_a, "codepage"_a)
-        .def("encode", &encode_record, "texts"_a, "inputs"_a, "codepage"_a);
+        .def("decode", &decode_record, "data"_a, "codepage"_a,
+             "float_format"_a = zuldt::float_format_words().words[0].word)
+        .def("encode", &encode_record, "texts"_a, "inputs"_a, "codepage"_a,
+             "float_format"_a = zuldt::float_format_words().words[0].word);
 }
 
 }  // namespace zuldt::python

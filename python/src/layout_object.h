@@ -26,7 +26,9 @@ struct LayoutObject {
 std::unique_ptr<zuldt::RecordCodec> make_codec(const zuldt::Layout& layout,
                                                const zuldt::CodecOptions& options);
 
-// The record codec of `codepage` for single records, built on first use.
-const zuldt::RecordCodec& record_codec(LayoutObject& layout, const std::string& codepage);
+// The record codec of `codepage` and `float_format` for single records,
+// built on first use.
+const zuldt::RecordCodec& record_codec(LayoutObject& layout, const std::string& codepage,
+                                       zuldt::FloatFormat float_format = zuldt::FloatFormat::Ibm);
 
 }  // namespace zuldt::python

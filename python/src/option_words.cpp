@@ -43,6 +43,9 @@ std::string parse_option(const std::string& option, const std::string& given) {
     if (option == zuldt::positive_sign_words().option) {
         return zuldt::positive_sign_word(zuldt::parse_positive_sign(given));
     }
+    if (option == zuldt::float_format_words().option) {
+        return zuldt::float_format_word(zuldt::parse_float_format(given));
+    }
     if (option == zuldt::text_format_words().option) {
         return zuldt::text_format_word(zuldt::parse_text_format(given));
     }
@@ -116,8 +119,9 @@ void bind_option_words(py::module_& module) {
         for (const zuldt::OptionWords* list :
              {&zuldt::record_format_words(), &zuldt::rdw_endian_words(), &zuldt::rdw_length_words(),
               &zuldt::rdw_reserved_words(), &zuldt::positive_sign_words(),
-              &zuldt::text_format_words(), &zuldt::json_numbers_words(), &zuldt::code_page_words(),
-              &zuldt::add_columns_words(), &zuldt::segment_default_words()}) {
+              &zuldt::float_format_words(), &zuldt::text_format_words(),
+              &zuldt::json_numbers_words(), &zuldt::code_page_words(), &zuldt::add_columns_words(),
+              &zuldt::segment_default_words()}) {
             words[list->option] = words_of(*list);
         }
         return words;

@@ -46,6 +46,10 @@ ColumnType column_type(const zuldt::Item& item, DecimalsAs decimals) {
         item.kind == zuldt::FieldKind::Group) {
         return ColumnType::String;
     }
+    // The double nearest the decoded text; as text only when asked for.
+    if (item.kind == zuldt::FieldKind::Float) {
+        return decimals == DecimalsAs::String ? ColumnType::String : ColumnType::Float64;
+    }
     if (item.scale > 0) {
         switch (decimals) {
             case DecimalsAs::Decimal:

@@ -18,7 +18,7 @@ enum class DecimalsAs : std::uint8_t { Decimal, Float, String };
 enum class ColumnType : std::uint8_t {
     Int64,    // binaries, and decimals without a scale that int64 holds
     UInt64,   // 8-byte unsigned binaries, which reach past int64
-    Float64,  // scaled decimals read as float
+    Float64,  // scaled decimals read as float, and COMP-1 / COMP-2
     Decimal,  // scaled decimals as decimal.Decimal
     BigInt,   // decimals without a scale of more than 18 digits, as Python int
     String,   // text, and scaled decimals read as text

@@ -252,6 +252,7 @@ struct ReadArguments {
     bool strict = false;
     bool keep_blanks = false;
     zuldt::PositiveSign positive_sign = zuldt::PositiveSign::Preferred;
+    zuldt::FloatFormat float_format = zuldt::FloatFormat::Ibm;
     std::uint64_t max_errors = 0;  // 0: no limit
     unsigned threads = 0;
     std::string errors = "raise";
@@ -340,6 +341,7 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     codec_options.strict = arguments.strict;
     codec_options.keep_trailing_blanks = arguments.keep_blanks;
     codec_options.positive_sign = arguments.positive_sign;
+    codec_options.float_format = arguments.float_format;
     codec_options.segments = arguments.segments;
     const std::unique_ptr<zuldt::RecordCodec> codec = make_codec(*object.layout, codec_options);
     // The codec's layout: with segments, every alternative they map is laid out.
@@ -508,7 +510,7 @@ void bind_read_frame(py::module_& module) {
            const std::string& segment_field,
            const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
            const std::string& segment_default, const std::vector<std::string>& segment_filter,
-           bool segment_length) {
+           bool segment_length, const std::string& float_format) {
             ReadArguments arguments;
             arguments.file = file_format_of(format, record_length, rdw_endian, rdw_length,
                                             rdw_reserved, variable_occurs, segment_length, framing);
@@ -522,6 +524,7 @@ void bind_read_frame(py::module_& module) {
             arguments.strict = strict;
             arguments.keep_blanks = keep_blanks;
             arguments.positive_sign = zuldt::parse_positive_sign(positive_sign);
+            arguments.float_format = zuldt::parse_float_format(float_format);
             arguments.max_errors = max_errors.value_or(0);
             arguments.threads = threads;
             arguments.errors = errors;
@@ -543,7 +546,8 @@ void bind_read_frame(py::module_& module) {
         "hex_columns"_a = false, "segment_field"_a = "",
         "segments"_a = std::vector<std::pair<std::string, std::vector<std::string>>>{},
         "segment_default"_a = zuldt::segment_default_words().words[0].word,
-        "segment_filter"_a = std::vector<std::string>{}, "segment_length"_a = false);
+        "segment_filter"_a = std::vector<std::string>{}, "segment_length"_a = false,
+        "float_format"_a = zuldt::float_format_words().words[0].word);
     module.def(
         "column_types",
         [](LayoutObject& object, const std::vector<std::string>& columns,

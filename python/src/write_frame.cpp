@@ -105,7 +105,7 @@ public:
                  bool variable_occurs, const py::dict& framing, bool segment_length,
                  const std::string& segment_field,
                  const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
-                 const std::string& segment_default)
+                 const std::string& segment_default, const std::string& float_format)
         : layout_(std::move(layout)) {
         const zuldt::FileFormat file =
             file_format_of(format, record_length, rdw_endian, rdw_length, rdw_reserved,
@@ -117,6 +117,7 @@ public:
         options.codepage = codepage;
         zuldt::apply_file_format(file, *layout_->layout, options);
         options.positive_sign = zuldt::parse_positive_sign(positive_sign);
+        options.float_format = zuldt::parse_float_format(float_format);
         options.segments = segment_options_of(segment_field, segments, segment_default, {});
         codec_ = make_codec(*layout_->layout, options);
         framing_ = zuldt::reader_options_for(file, *codec_);
@@ -267,7 +268,7 @@ void bind_write_frame(py::module_& module) {
                       const std::string&, const std::string&, const std::string&,
                       const std::string&, bool, const py::dict&, bool, const std::string&,
                       const std::vector<std::pair<std::string, std::vector<std::string>>>&,
-                      const std::string&>(),
+                      const std::string&, const std::string&>(),
              "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a, "path"_a,
              "positive_sign"_a = zuldt::positive_sign_words().words[0].word,
              "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
@@ -276,7 +277,8 @@ void bind_write_frame(py::module_& module) {
              "variable_occurs"_a = false, "framing"_a = py::dict(), "segment_length"_a = false,
              "segment_field"_a = "",
              "segments"_a = std::vector<std::pair<std::string, std::vector<std::string>>>{},
-             "segment_default"_a = zuldt::segment_default_words().words[0].word)
+             "segment_default"_a = zuldt::segment_default_words().words[0].word,
+             "float_format"_a = zuldt::float_format_words().words[0].word)
         .def("write", &RecordWriter::write, "inputs"_a, "first_row"_a)
         .def("commit", &RecordWriter::commit)
         .def("abandon", &RecordWriter::abandon)

@@ -22,7 +22,8 @@ def read_records(layout, path, columns=None, decimals="decimal",
                  record_format=_options.DEFAULT_RECORD_FORMAT,
                  codepage=_options.DEFAULT_CODE_PAGE, threads=None, errors="raise", *,
                  record_length=None, strict=False, keep_blanks=False,
-                 positive_sign=_options.DEFAULT_POSITIVE_SIGN, max_errors=None,
+                 positive_sign=_options.DEFAULT_POSITIVE_SIGN,
+                 float_format=_options.DEFAULT_FLOAT_FORMAT, max_errors=None,
                  first_record=1, record_count=None, start_offset=0, start_number=1,
                  errors_file=None, rdw_endian=_options.DEFAULT_RDW_ENDIAN,
                  rdw_length=_options.DEFAULT_RDW_LENGTH,
@@ -80,6 +81,10 @@ def read_records(layout, path, columns=None, decimals="decimal",
     positive sign other than the one `positive_sign` prefers, B, A or E
     signs) and stop at the first refusal. `positive_sign`: the sign nibble a
     positive number is written with: {positive_sign_words}.
+    `float_format`: how COMP-1 and COMP-2 fields hold their values:
+    {float_format_words}. Their columns are float64, each value the double
+    nearest the text the command writes for it (decimals="string": that
+    text).
     `max_errors`: stop at that many refused fields, raising the last one's
     FieldError whatever `errors` says (None: no limit).
 
@@ -122,7 +127,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
     """
     options = _options.read_options(record_format, codepage, threads, record_length, strict,
                                     keep_blanks, positive_sign, max_errors, rdw_endian,
-                                    rdw_length, rdw_reserved, variable_occurs)
+                                    rdw_length, rdw_reserved, variable_occurs, float_format)
     framing = _options.framing_options(record_length_field, record_length_adjust, skip_header,
                                        skip_trailer, record_prefix, record_suffix)
     output = _options.output_columns(add_columns, hex_columns)
@@ -151,7 +156,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
             rdw_endian=options["rdw_endian"], rdw_length=options["rdw_length"],
             rdw_reserved=options["rdw_reserved"], variable_occurs=options["variable_occurs"],
             framing=framing, segment_length=options["segment_length"], **output,
-            **segment_options)
+            float_format=options["float_format"], **segment_options)
     except KeyError as error:
         raise KeyError(error.args[0]) from None
     frame = _frame(arrays, first_index, rows)
@@ -198,6 +203,7 @@ def error_frame(rows):
 def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FORMAT,
                   codepage=_options.DEFAULT_CODE_PAGE, *, record_length=None,
                   positive_sign=_options.DEFAULT_POSITIVE_SIGN,
+                  float_format=_options.DEFAULT_FLOAT_FORMAT,
                   rdw_endian=_options.DEFAULT_RDW_ENDIAN, rdw_length=_options.DEFAULT_RDW_LENGTH,
                   rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
                   block_size=_options.DEFAULT_BLOCK_SIZE, record_length_field=None,
@@ -222,7 +228,9 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     `variable_occurs`: as read_records takes them (records of a layout with
     OCCURS DEPENDING ON are written at its largest length, padded with
     blanks, unless `variable_occurs`); lines end with LF. `positive_sign`: the sign nibble positive
-    numbers are written with: {positive_sign_words}. RDW descriptors:
+    numbers are written with: {positive_sign_words}. `float_format`: how
+    COMP-1 and COMP-2 fields are written: {float_format_words}; a float
+    goes in as the value of the format nearest that double. RDW descriptors:
     `rdw_endian`: {rdw_endian_words}. `rdw_length`: {rdw_length_words}.
     `rdw_reserved`, as read_records takes it: {rdw_reserved_words}; the
     reserved bytes are written zero either way. A record longer than a descriptor counts (65,531 bytes, 65,535 with
@@ -242,6 +250,7 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     codepage = _options.code_page(codepage)
     record_length, segment_length = _options.record_length_option(record_length)
     positive_sign = _options.word("positive_sign", positive_sign)
+    float_format = _options.word("float_format", float_format)
     rdw = _options.rdw_options(rdw_endian, rdw_length, rdw_reserved)
     variable_occurs = _options.flag("variable_occurs", variable_occurs)
     framing = dict(_options.length_field_options(record_length_field, record_length_adjust),
@@ -274,14 +283,17 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     path = os.fsencode(path)
     if path == b"-":
         path = b"./-"
+    floats = {field.name for field in layout.fields if field.kind == "float"}
     writer = _zuldt.RecordWriter(layout._native, names, record_format, codepage,
                                  record_length or 0, path, positive_sign=positive_sign,
                                  variable_occurs=variable_occurs, framing=framing,
-                                 segment_length=segment_length, **rdw, **segment_options)
+                                 segment_length=segment_length, float_format=float_format,
+                                 **rdw, **segment_options)
     try:
         for start in range(0, len(frame), _WRITE_CHUNK_ROWS):
             part = frame.iloc[start:start + _WRITE_CHUNK_ROWS]
-            inputs = [_column_input(part.iloc[:, i], name) for i, name in zip(positions, names)]
+            inputs = [_column_input(part.iloc[:, i], name, name in floats)
+                      for i, name in zip(positions, names)]
             try:
                 writer.write(inputs, start)
             except FieldError as error:
@@ -294,13 +306,15 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
         raise
 
 
-def _column_input(series, name):
+def _column_input(series, name, exact=False):
+    """`exact`: a COMP-1 or COMP-2 column, whose floats go in as their exact
+    decimal value, so that the field gets the value nearest the double."""
     dtype = series.dtype
-    if isinstance(dtype, numpy.dtype):
+    if isinstance(dtype, numpy.dtype) and not (exact and dtype.kind == "f"):
         if dtype.kind == "i":
             return series.to_numpy(dtype=numpy.int64)
         if dtype.kind == "u":
             return series.to_numpy(dtype=numpy.uint64)
         if dtype.kind == "f":
             return series.to_numpy(dtype=numpy.float64)
-    return [value_text(value, name) for value in series.to_numpy(dtype=object)]
+    return [value_text(value, name, exact) for value in series.to_numpy(dtype=object)]

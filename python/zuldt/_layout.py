@@ -16,8 +16,9 @@ Field.__doc__ = """One column of a layout: an elementary item (one occurrence of
 name: the column's name in frames ("HIST-AMOUNT(2)"); path: its full path
 ("CUSTOMER.HISTORY(2).HIST-AMOUNT"); offset and length: its bytes in a record
 whose every variable table is at its largest; kind: "text", "zoned",
-"packed", "binary" or "national" (PIC N, UTF-16 text; a national decimal is
-"zoned", its converter "record layer: national decimal"); digits and scale: the picture's digits and those after
+"packed", "binary", "national" (PIC N, UTF-16 text; a national decimal is
+"zoned", its converter "record layer: national decimal") or "float" (COMP-1,
+COMP-2: no digits); digits and scale: the picture's digits and those after
 the V (0 for text); sign: "unsigned", "trailing", "leading", "trailing
 separate", "leading separate" or "two's complement"; indexes: the OCCURS
 indexes from 1; converter: the field library's function that reads it;
@@ -92,15 +93,19 @@ class Layout:
         """The column names, in record order."""
         return list(self._names)
 
-    def decode(self, record, codepage=_options.DEFAULT_CODE_PAGE):
+    def decode(self, record, codepage=_options.DEFAULT_CODE_PAGE, *,
+               float_format=_options.DEFAULT_FLOAT_FORMAT):
         """One record's bytes as a dict of column name to value: int for
-        numbers without a scale, Decimal for scaled ones, str for text, None
-        for an occurrence beyond its OCCURS DEPENDING ON counter. Raises
-        FieldError naming the field (RecordError for the record's length)."""
-        values = self._native.decode(bytes(record), codepage)
+        numbers without a scale, Decimal for scaled ones, float for COMP-1
+        and COMP-2 (read as `float_format` says), str for text, None for an
+        occurrence beyond its OCCURS DEPENDING ON counter. Raises FieldError
+        naming the field (RecordError for the record's length)."""
+        values = self._native.decode(bytes(record), codepage,
+                                     _options.word("float_format", float_format))
         return dict(zip(self._names, values))
 
-    def encode(self, values, codepage=_options.DEFAULT_CODE_PAGE):
+    def encode(self, values, codepage=_options.DEFAULT_CODE_PAGE, *,
+               float_format=_options.DEFAULT_FLOAT_FORMAT):
         """A dict of column name to value (int, Decimal, float, str or None)
         as one record's bytes. Columns not given are missing: blanks for
         text, an error for numbers. Raises FieldError naming the field."""
@@ -108,8 +113,10 @@ class Layout:
         if unknown:
             raise KeyError(unknown_column_message(unknown[0], self._names))
         inputs = [values.get(name) for name in self._names]
-        texts = [value_text(value, name) for value, name in zip(inputs, self._names)]
-        return self._native.encode(texts, inputs, codepage)
+        texts = [value_text(value, field.name, field.kind == "float")
+                 for value, field in zip(inputs, self.fields)]
+        return self._native.encode(texts, inputs, codepage,
+                                   _options.word("float_format", float_format))
 
     def __repr__(self):
         return (f"<zuldt.Layout {self._native.file_name}: {len(self.fields)} columns, "

@@ -11,6 +11,7 @@ WORDS = _zuldt.option_words()
 DEFAULT_CODE_PAGE = _zuldt.default_code_page
 DEFAULT_RECORD_FORMAT = WORDS["record_format"][0][0]
 DEFAULT_POSITIVE_SIGN = WORDS["positive_sign"][0][0]
+DEFAULT_FLOAT_FORMAT = WORDS["float_format"][0][0]
 DEFAULT_RDW_ENDIAN = WORDS["rdw_endian"][0][0]
 DEFAULT_RDW_LENGTH = WORDS["rdw_length"][0][0]
 DEFAULT_RDW_RESERVED = WORDS["rdw_reserved"][0][0]
@@ -112,7 +113,7 @@ def record_length_option(record_length):
 def read_options(record_format, codepage, threads, record_length, strict, keep_blanks,
                  positive_sign, max_errors, rdw_endian=DEFAULT_RDW_ENDIAN,
                  rdw_length=DEFAULT_RDW_LENGTH, rdw_reserved=DEFAULT_RDW_RESERVED,
-                 variable_occurs=False):
+                 variable_occurs=False, float_format=DEFAULT_FLOAT_FORMAT):
     """The decoding options of read_records (and zuldt.dask's), checked."""
     record_length, segment_length = record_length_option(record_length)
     return {
@@ -126,6 +127,7 @@ def read_options(record_format, codepage, threads, record_length, strict, keep_b
         "strict": flag("strict", strict),
         "keep_blanks": flag("keep_blanks", keep_blanks),
         "positive_sign": word("positive_sign", positive_sign),
+        "float_format": word("float_format", float_format),
         "max_errors": integer("max_errors", max_errors, 1, none=True),
     }
 
@@ -185,13 +187,14 @@ def _word_list(option):
 
 
 def document(function):
-    """Fills a docstring's {record_format_words}, {positive_sign_words},
+    """Fills a docstring's {record_format_words}, {positive_sign_words}, {float_format_words},
     {rdw_endian_words}, {rdw_length_words}, {rdw_reserved_words},
     {codepage_words}, {add_columns_words} and {segment_default_words} with
     the record layer's lists."""
     text = function.__doc__
     for option in ("record_format", "rdw_endian", "rdw_length", "rdw_reserved",
-                   "positive_sign", "codepage", "add_columns", "segment_default"):
+                   "positive_sign", "float_format", "codepage", "add_columns",
+                   "segment_default"):
         text = text.replace("{" + option + "_words}", _word_list(option))
     function.__doc__ = text
     return function

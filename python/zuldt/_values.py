@@ -6,9 +6,11 @@ import math
 import numbers
 
 
-def value_text(value, field):
+def value_text(value, field, exact=False):
     """The text of `value` for the field named `field`, or None for a
-    missing value (None, NaN, pandas' NA)."""
+    missing value (None, NaN, pandas' NA). `exact`: a float's text is its
+    exact decimal value, for COMP-1 and COMP-2 fields, which take the value
+    of their format nearest it."""
     if value is None:
         return None
     if isinstance(value, str):
@@ -26,6 +28,9 @@ def value_text(value, field):
         value = float(value)
         if math.isnan(value):
             return None
+        if exact:
+            # An infinity is no number: the field refuses its text.
+            return str(decimal.Decimal(value)) if math.isfinite(value) else repr(value)
         # The shortest text that reads back as the same float, without an
         # exponent.
         return format(decimal.Decimal(repr(value)), "f")

@@ -300,7 +300,8 @@ void append_nested_json(const RecordTextFormat& format, const RecordSpan& span,
 }  // namespace
 
 bool is_numeric(FieldKind kind) {
-    return kind == FieldKind::Zoned || kind == FieldKind::Packed || kind == FieldKind::Binary;
+    return kind == FieldKind::Zoned || kind == FieldKind::Packed || kind == FieldKind::Binary ||
+           kind == FieldKind::Float;
 }
 
 void append_planned_cell(const RecordTextFormat& format, const OutputColumn& column,

@@ -53,6 +53,8 @@ const char* usage_name(const Item& item) {
             return "COMP-3";
         case FieldKind::Binary:
             return item.native_binary ? "COMP-5" : "COMP";
+        case FieldKind::Float:
+            return item.length == 4 ? "COMP-1" : "COMP-2";
     }
     return "";
 }
@@ -68,6 +70,9 @@ std::string kind_description(const Item& item) {
     }
     text += ' ';
     text += usage_name(item);
+    if (item.kind == FieldKind::Float) {
+        return text;  // its sign is a bit of its own
+    }
     switch (item.sign) {
         case SignMode::Unsigned:
             text += ", unsigned";

@@ -57,8 +57,9 @@ std::string layout_text(const std::string& copybook, const Layout& layout) {
     items.right_aligned = {true, true, false, false, true, true, false, false, false};
     for (std::uint32_t i = 0; i < layout.items.size(); ++i) {
         const Item& item = layout.items[i];
+        // A float has no picture: no digits or scale to show.
         const bool numeric = item.kind != FieldKind::Group && item.kind != FieldKind::Text &&
-                             item.kind != FieldKind::National;
+                             item.kind != FieldKind::National && item.kind != FieldKind::Float;
         items.rows.push_back({
             std::to_string(first_offset(layout, i)),
             std::to_string(item.length),

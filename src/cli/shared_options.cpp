@@ -295,6 +295,8 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
                      "largest length, as on the host)");
     add_word_option(command, "--positive-sign", arguments.positive_sign, positive_sign_words(),
                     parse_positive_sign, "Sign nibble written for positive numbers");
+    add_word_option(command, "--float-format", arguments.float_format, float_format_words(),
+                    parse_float_format, "How COMP-1 and COMP-2 fields hold their values");
     if (use == CodecUse::Decoding) {
         command.add_flag("--keep-blanks", arguments.keep_blanks,
                          "Keep the trailing blanks of text fields");
@@ -324,6 +326,7 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
     options.strict = arguments.strict;
     apply_file_format(arguments.file, layout, options);
     options.positive_sign = arguments.positive_sign;
+    options.float_format = arguments.float_format;
     options.segments = arguments.segments;
     try {
         return RecordCodec(layout, options);
@@ -416,6 +419,9 @@ std::string repeated_options(const LayoutArguments& layout, const CodecArguments
     // Under --strict the preferred sign decides what is refused.
     if (codec.positive_sign != defaults.positive_sign) {
         options += std::string(" --positive-sign ") + positive_sign_word(codec.positive_sign);
+    }
+    if (codec.float_format != defaults.float_format) {
+        options += std::string(" --float-format ") + float_format_word(codec.float_format);
     }
     const SegmentOptions& segments = codec.segments;
     if (!segments.field.empty()) {

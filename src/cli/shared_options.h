@@ -25,6 +25,7 @@ struct CodecArguments {
     FileFormat file;
     SegmentOptions segments;
     PositiveSign positive_sign = PositiveSign::Preferred;
+    FloatFormat float_format = FloatFormat::Ibm;
     bool keep_blanks = false;
     bool strict = false;
 };
@@ -39,7 +40,7 @@ void add_input_argument(CLI::App& command, const std::string& name, std::string&
 void add_output_option(CLI::App& command, std::string& path, const std::string& help);
 
 enum class CodecUse : std::uint8_t { Decoding, Encoding };
-// --codepage, --record-format, --record-length, --positive-sign, the
+// --codepage, --record-format, --record-length, --positive-sign, --float-format, the
 // segment options, and for decoding --keep-blanks and --strict.
 void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse use);
 

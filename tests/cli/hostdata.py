@@ -140,3 +140,43 @@ def odo_record(order_id, lines, trailer):
     for code, quantity in lines:
         data += text(code, 3) + packed(str(quantity), 3)
     return data + text(trailer, 2)
+
+
+def ibm_float(value, width):
+    """The IBM hexadecimal floating-point bytes nearest `value` (a decimal
+    string, an int or a Fraction), worked out with exact fractions: the
+    smallest exponent of 16 whose 24- or 56-bit fractions reach past the
+    value, the fraction rounded to nearest, ties to even."""
+    from fractions import Fraction
+
+    text = str(value).strip()
+    negative = text.startswith("-")
+    magnitude = abs(Fraction(Decimal(text)) if isinstance(value, str) else Fraction(value))
+    bits = 24 if width == 4 else 56
+    sign = (1 << (8 * width - 1)) if negative else 0
+    for exponent in range(128):
+        unit = Fraction(16) ** (exponent - 64) / (1 << bits)
+        if magnitude < unit * (1 << bits) or exponent == 127:
+            fraction = magnitude / unit
+            whole = int(fraction)
+            rest = fraction - whole
+            if rest > Fraction(1, 2) or (rest == Fraction(1, 2) and whole % 2 == 1):
+                whole += 1
+            if whole == 1 << bits:
+                whole >>= 4
+                exponent += 1
+            assert exponent <= 127 and whole < 1 << bits, f"{value} is past the largest"
+            return (sign | exponent << bits | whole).to_bytes(width, "big")
+    raise AssertionError("not reached")
+
+
+def ibm_float_value(data):
+    """The exact value of IBM floating-point bytes, as a Fraction."""
+    from fractions import Fraction
+
+    raw = int.from_bytes(data, "big")
+    bits = 8 * len(data) - 8
+    fraction = raw & ((1 << bits) - 1)
+    exponent = (raw >> bits) & 0x7F
+    value = Fraction(fraction, 1 << bits) * Fraction(16) ** (exponent - 64)
+    return -value if raw >> (8 * len(data) - 1) else value

@@ -23,8 +23,10 @@ struct Refused {
 // level at 12, the name at 15, PIC at 17 and the picture at 21.
 const Refused kRefused[] = {
     // usages
-    {fixed({"01 R.", "    05 A PIC S9(9) COMP-1."}), 2, 27, "floating point"},
-    {fixed({"01 R.", "    05 A COMPUTATIONAL-2."}), 2, 17, "floating point"},
+    {fixed({"01 R.", "    05 A PIC S9(9) COMP-1."}), 2, 21, "takes no PICTURE"},
+    {fixed({"01 R.", "    05 A FLOAT-LONG."}), 2, 17, "floating-point form"},
+    {fixed({"01 R.", "    05 A COMP-2 SIGN LEADING."}), 2, 29, "SIGN applies"},
+    {fixed({"01 R.", "    05 G COMP-1.", "      10 A PIC 9."}), 3, 23, "takes no PICTURE"},
     {fixed({"01 R.", "    05 A PIC 9(4) USAGE COMP-6."}), 2, 32, "COMP-6"},
     {fixed({"01 R.", "    05 A USAGE IS POINTER."}), 2, 26, "address"},
     {fixed({"01 R.", "    05 A PROCEDURE-POINTER."}), 2, 17, "address"},
@@ -179,13 +181,13 @@ TEST(RefusedCopybook, AnEmptyCopybookIsRefused) {
 
 TEST(RefusedCopybook, FloatingPointSaysWhatIsSupported) {
     try {
-        (void)zuldt::read_copybook(fixed({"01 R.", "    05 A COMP-1."}), "f.cpy");
-        FAIL() << "COMP-1 accepted";
+        (void)zuldt::read_copybook(fixed({"01 R.", "    05 A FLOAT-SHORT."}), "f.cpy");
+        FAIL() << "FLOAT-SHORT accepted";
     } catch (const zuldt::LayoutError& error) {
         EXPECT_STREQ(error.what(),
-                     "f.cpy:2:17: COMP-1 is floating point, which cannot be decoded exactly; only "
-                     "COMP, COMP-0, COMP-3, COMP-4, COMP-5, BINARY, PACKED-DECIMAL, DISPLAY and "
-                     "NATIONAL are supported");
+                     "f.cpy:2:17: FLOAT-SHORT is a floating-point form not read here (COMP-1 and "
+                     "COMP-2 are); only COMP, COMP-0, COMP-1, COMP-2, COMP-3, COMP-4, COMP-5, "
+                     "BINARY, PACKED-DECIMAL, DISPLAY and NATIONAL are supported");
     }
 }
 

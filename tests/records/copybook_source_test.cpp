@@ -89,7 +89,7 @@ TEST(SourceFormat, ErrorsAreReportedAtTheColumnAsWritten) {
         FAIL() << "COMP-2 accepted";
     } catch (const zuldt::LayoutError& error) {
         EXPECT_EQ(error.where().line, 2U);
-        EXPECT_EQ(error.where().column, 23U);
+        EXPECT_EQ(error.where().column, 21U);  // the picture, which COMP-2 does not take
     }
 }
 

@@ -42,6 +42,8 @@ inline const char* kind_word(zuldt::FieldKind kind) {
             return "binary";
         case zuldt::FieldKind::National:
             return "national";
+        case zuldt::FieldKind::Float:
+            return "float";
     }
     return "?";
 }

@@ -94,6 +94,12 @@ std::string picture_of(const FieldPlan& field) {
     if (field.converter == FieldConverter::National) {
         return field.length == 2 ? "N" : "N(" + number(field.length / 2) + ")";
     }
+    if (field.converter == FieldConverter::IbmFloat ||
+        field.converter == FieldConverter::IeeeFloat) {
+        return std::string(field.length == 4 ? "COMP-1" : "COMP-2") +
+               (field.converter == FieldConverter::IbmFloat ? " (IBM" : " (IEEE") +
+               " floating point)";
+    }
     std::string text = field.sign == SignMode::Unsigned ? "" : "S";
     text += nines(field.digits - field.scale);
     if (field.scale != 0) {
@@ -143,6 +149,14 @@ std::string limit_of(const FieldPlan& field) {
         }
         return "at most " + number(whole) + (whole == 1 ? " digit" : " digits") +
                " before the point";
+    }
+    if (field.converter == FieldConverter::IbmFloat) {
+        return field.length == 4 ? "at most 7.2370051E+75 either side of 0"
+                                 : "at most 7.2370055773322621E+75 either side of 0";
+    }
+    if (field.converter == FieldConverter::IeeeFloat) {
+        return field.length == 4 ? "at most 3.4028235E+38 either side of 0"
+                                 : "at most 1.7976931348623157E+308 either side of 0";
     }
     const std::uint32_t bits = 8 * field.length;
     if (field.sign == SignMode::Unsigned) {
@@ -221,6 +235,21 @@ std::string character_at(const Refusal& r) {
     return text + (byte >= 0x20 && byte < 0x7F ? " ('" + r.at + "')" : " (" + hex_byte(byte) + ")");
 }
 
+// Whether an IEEE field's fraction bits (all but its first 9 or 12) are not
+// all 0: a NaN rather than an infinity.
+bool has_fraction(const FieldPlan& field, std::string_view bytes) {
+    const unsigned first = field.length == 4 ? 0x7FU : 0x0FU;
+    if (bytes.size() > 1 && (static_cast<unsigned char>(bytes[1]) & first) != 0) {
+        return true;
+    }
+    for (std::size_t i = 2; i < bytes.size(); ++i) {
+        if (bytes[i] != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Why the bytes of a field were refused: "byte 3 of 5 (X'4C') is not a
 // packed digit pair".
 std::string decode_cause(RefusalReason reason, const FieldPlan& field, const CodePage& page,
@@ -284,6 +313,17 @@ std::string decode_cause(RefusalReason reason, const FieldPlan& field, const Cod
             return unit_at(field, r) + " are not a national digit (U+0030-U+0039)";
         case RefusalReason::NationalSignNotASign:
             return unit_at(field, r) + " are not a sign + or - (U+002B, U+002D)";
+        case RefusalReason::FloatNotFinite:
+            return hex_bytes(r.bytes) + " is an IEEE " +
+                   (has_fraction(field, r.bytes) ? "NaN" : "infinity") +
+                   ", which has no number text";
+        case RefusalReason::FloatNotNormalised:
+            return hex_bytes(r.bytes) +
+                   (r.position == 1
+                        ? " is a zero with exponent bits set"
+                        : " is not normalised (its fraction's first hex digit is 0 above "
+                          "exponent 0)") +
+                   ", which would re-encode to other bytes (strict mode)";
         default:
             return "refused at byte " + number(r.position) + " of " + hex_bytes(r.bytes);
     }

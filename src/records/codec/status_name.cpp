@@ -43,6 +43,8 @@ const char* status_name(Status status) {
             return "UNKNOWN_SEGMENT";
         case Status::BadCompressedData:
             return "BAD_COMPRESSED_DATA";
+        case Status::BadFloat:
+            return "BAD_FLOAT";
     }
     return "UNKNOWN_STATUS";
 }

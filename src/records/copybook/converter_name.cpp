@@ -18,6 +18,8 @@ const char* converter_name(const Item& item) {
             break;
         case FieldKind::National:
             return "record layer: UTF-16 text";
+        case FieldKind::Float:
+            return "record layer: floating point";
     }
     // The library's binary functions take 2 and 4 signed bytes only.
     if (item.length == 8) {

@@ -15,8 +15,8 @@ constexpr std::uint32_t kMostOccurrences = 1000000;
 constexpr std::size_t kLongestName = 63;
 
 constexpr const char* kSupportedUsages =
-    "only COMP, COMP-0, COMP-3, COMP-4, COMP-5, BINARY, PACKED-DECIMAL, DISPLAY and NATIONAL "
-    "are supported";
+    "only COMP, COMP-0, COMP-1, COMP-2, COMP-3, COMP-4, COMP-5, BINARY, PACKED-DECIMAL, DISPLAY "
+    "and NATIONAL are supported";
 
 struct UsageWord {
     std::string_view word;
@@ -35,6 +35,10 @@ constexpr UsageWord kUsages[] = {
     {"BINARY", Usage::Binary},
     {"COMP-5", Usage::NativeBinary},
     {"COMPUTATIONAL-5", Usage::NativeBinary},
+    {"COMP-1", Usage::ShortFloat},
+    {"COMPUTATIONAL-1", Usage::ShortFloat},
+    {"COMP-2", Usage::LongFloat},
+    {"COMPUTATIONAL-2", Usage::LongFloat},
     {"COMP-3", Usage::Packed},
     {"COMPUTATIONAL-3", Usage::Packed},
     {"PACKED-DECIMAL", Usage::Packed},
@@ -46,14 +50,11 @@ struct RefusedUsage {
     std::string_view why;
 };
 
-constexpr std::string_view kFloating = "is floating point, which cannot be decoded exactly";
+constexpr std::string_view kFloating =
+    "is a floating-point form not read here (COMP-1 and COMP-2 are)";
 constexpr std::string_view kNoData = "holds an address or handle, not data";
 
 constexpr RefusedUsage kRefusedUsages[] = {
-    {"COMP-1", kFloating},
-    {"COMPUTATIONAL-1", kFloating},
-    {"COMP-2", kFloating},
-    {"COMPUTATIONAL-2", kFloating},
     {"FLOAT-SHORT", kFloating},
     {"FLOAT-LONG", kFloating},
     {"FLOAT-EXTENDED", kFloating},

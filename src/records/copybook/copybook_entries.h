@@ -20,6 +20,8 @@ enum class Usage : std::uint8_t {
     Binary,
     NativeBinary,  // COMP-5
     National,      // UTF-16 text (PIC N) or national decimal (PIC 9)
+    ShortFloat,    // COMP-1
+    LongFloat,     // COMP-2
 };
 
 // Each clause's place is kept for the refusal that may name it later.

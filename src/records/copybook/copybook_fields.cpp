@@ -84,6 +84,10 @@ private:
             }
             return;  // a group; its own SIGN clause only passes down
         }
+        if (mine.usage == Usage::ShortFloat || mine.usage == Usage::LongFloat) {
+            type_float(item, entry, mine);
+            return;
+        }
         if (!entry.has_picture) {
             refuse(file_, entry.where,
                    item.name +
@@ -147,6 +151,25 @@ private:
         item.sign = picture.is_signed ? zoned_sign(mine.sign) : SignMode::Unsigned;
         const std::uint32_t characters = picture.digits + (picture.is_signed ? 1U : 0U);
         item.length = 2 * characters;
+    }
+
+    // A floating-point item has no picture: its usage alone gives its size.
+    void type_float(Item& item, const Entry& entry, const Inherited& mine) const {
+        if (entry.has_picture) {
+            refuse(file_, entry.picture_at,
+                   item.name + " is " + mine.usage_word +
+                       ", which takes no PICTURE: a floating-point item's size is its usage's");
+        }
+        if (entry.has_sign) {
+            refuse(file_, entry.sign_at,
+                   "SIGN applies to DISPLAY items; " + item.name + " is " + mine.usage_word);
+        }
+        if (entry.justified) {
+            refuse(file_, entry.justified_at,
+                   "JUSTIFIED applies to text items, not to the number " + item.name);
+        }
+        item.kind = FieldKind::Float;
+        item.length = mine.usage == Usage::ShortFloat ? 4 : 8;
     }
 
     void type_text(Item& item, const Entry& entry, const Picture& picture,

@@ -17,6 +17,8 @@ const char* kind_name(FieldKind kind) {
             return "binary";
         case FieldKind::National:
             return "national";
+        case FieldKind::Float:
+            return "float";
     }
     return "?";
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "fields/field_converter.h"
 
+#include "fields/float_text.h"
 #include "fields/number_text.h"
 
 namespace zuldt {
@@ -44,6 +45,9 @@ std::size_t text_room(const FieldPlan& field) {
             return std::size_t{3} * (field.length / 2);
         case FieldConverter::NationalDecimal:
             return std::size_t{field.length / 2} + 3 + kNumberSlack;
+        case FieldConverter::IbmFloat:
+        case FieldConverter::IeeeFloat:
+            return kFloatTextRoom;
         default:
             return 24;  // 20 digits, a sign, "0."
     }
@@ -73,6 +77,9 @@ FieldFault encode_field(const FieldPlan& field, const CodePage& page, std::strin
             return encode_national(field, value, bytes);
         case FieldConverter::NationalDecimal:
             return encode_national_decimal(field, value, bytes);
+        case FieldConverter::IbmFloat:
+        case FieldConverter::IeeeFloat:
+            return encode_float(field, value, bytes);
     }
     return {};
 }
@@ -118,7 +125,7 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
     field.strict_signs =
         static_cast<std::uint16_t>((1U << field.positive_sign) | (signed_field ? 1U << 0xDU : 0U));
     const bool text = item.kind == FieldKind::Text || item.kind == FieldKind::National;
-    if (!text && (item.scale > item.digits || item.digits == 0)) {
+    if (!text && item.kind != FieldKind::Float && (item.scale > item.digits || item.digits == 0)) {
         refuse_item(item, "a number needs digits, and no more of them after V than in all");
     }
     switch (item.kind) {
@@ -178,6 +185,13 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
             field.converter = FieldConverter::National;
             if (item.length == 0 || item.length % 2 != 0) {
                 refuse_item(item, "a national field holds two bytes a character, at least one");
+            }
+            break;
+        case FieldKind::Float:
+            field.converter = options.float_format == FloatFormat::Ieee ? FieldConverter::IeeeFloat
+                                                                        : FieldConverter::IbmFloat;
+            if (item.length != 4 && item.length != 8) {
+                refuse_item(item, "a floating-point field is 4 bytes (COMP-1) or 8 (COMP-2)");
             }
             break;
     }

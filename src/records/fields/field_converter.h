@@ -8,6 +8,7 @@
 #include "fields/binary_field.h"
 #include "fields/code_page.h"
 #include "fields/field_plan.h"
+#include "fields/float_field.h"
 #include "fields/full_range_binary.h"
 #include "fields/national_field.h"
 #include "fields/packed_field.h"
@@ -42,6 +43,9 @@ inline FieldFault decode_field(const FieldPlan& field, const CodePage& page,
             return decode_national(field, options.keep_trailing_blanks, bytes, out);
         case FieldConverter::NationalDecimal:
             return decode_national_decimal(field, options.strict, bytes, out);
+        case FieldConverter::IbmFloat:
+        case FieldConverter::IeeeFloat:
+            return decode_float(field, options.strict, bytes, out);
     }
     return {};
 }

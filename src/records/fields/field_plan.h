@@ -21,6 +21,8 @@ enum class FieldConverter : std::uint8_t {
     FullRangeBinary,  // 8-byte and unsigned binaries: our own code
     National,         // UTF-16 big-endian text: our own code
     NationalDecimal,  // USAGE NATIONAL numbers: our own transcription around the zoned rules
+    IbmFloat,         // COMP-1 / COMP-2 in IBM hexadecimal floating point: our own code
+    IeeeFloat,        // COMP-1 / COMP-2 in IEEE 754 big-endian: our own code
 };
 
 struct FieldPlan {

@@ -51,6 +51,11 @@ constexpr std::array<OptionWord, 3> positive_signs = {{
     {"f", "F for every positive number"},
 }};
 
+constexpr std::array<OptionWord, 2> float_formats = {{
+    {"ibm", "COMP-1 and COMP-2 in IBM hexadecimal floating point, as the host writes them"},
+    {"ieee", "COMP-1 and COMP-2 in IEEE 754 binary32 and binary64, big-endian"},
+}};
+
 constexpr std::array<OptionWord, 2> text_formats = {{
     {"csv", "a header row naming the columns, then one row a record"},
     {"jsonl", "JSON lines: one object a record"},
@@ -108,6 +113,7 @@ constexpr OptionWords rdw_endian_list = words_of("rdw_endian", rdw_endians);
 constexpr OptionWords rdw_length_list = words_of("rdw_length", rdw_lengths);
 constexpr OptionWords rdw_reserved_list = words_of("rdw_reserved", rdw_reserveds);
 constexpr OptionWords positive_sign_list = words_of("positive_sign", positive_signs);
+constexpr OptionWords float_format_list = words_of("float_format", float_formats);
 constexpr OptionWords text_format_list = words_of("format", text_formats);
 constexpr OptionWords json_numbers_list = words_of("json_numbers", json_numbers);
 constexpr OptionWords code_page_list = words_of("codepage", code_pages);
@@ -171,6 +177,7 @@ const OptionWords& rdw_endian_words() { return rdw_endian_list; }
 const OptionWords& rdw_length_words() { return rdw_length_list; }
 const OptionWords& rdw_reserved_words() { return rdw_reserved_list; }
 const OptionWords& positive_sign_words() { return positive_sign_list; }
+const OptionWords& float_format_words() { return float_format_list; }
 const OptionWords& text_format_words() { return text_format_list; }
 const OptionWords& json_numbers_words() { return json_numbers_list; }
 const OptionWords& code_page_words() { return code_page_list; }
@@ -200,6 +207,7 @@ static_assert(static_cast<std::size_t>(RdwEndian::Little) == 1);
 static_assert(static_cast<std::size_t>(RdwLength::ExcludesHeader) == 1);
 static_assert(static_cast<std::size_t>(RdwReserved::Any) == 1);
 static_assert(static_cast<std::size_t>(PositiveSign::F) == 2);
+static_assert(static_cast<std::size_t>(FloatFormat::Ieee) == 1);
 static_assert(static_cast<std::size_t>(TextFormat::JsonLines) == 1);
 static_assert(static_cast<std::size_t>(JsonNumbers::String) == 1);
 static_assert(static_cast<std::size_t>(JsonShape::Nested) == 1);
@@ -221,6 +229,10 @@ RdwReserved parse_rdw_reserved(std::string_view word) {
 }
 PositiveSign parse_positive_sign(std::string_view word) {
     return parse_word<PositiveSign>(positive_sign_list, word);
+}
+
+FloatFormat parse_float_format(std::string_view word) {
+    return parse_word<FloatFormat>(float_format_list, word);
 }
 TextFormat parse_text_format(std::string_view word) {
     return parse_word<TextFormat>(text_format_list, word);
@@ -259,6 +271,7 @@ const char* rdw_endian_word(RdwEndian endian) { return word_of(rdw_endian_list, 
 const char* rdw_length_word(RdwLength length) { return word_of(rdw_length_list, length); }
 const char* rdw_reserved_word(RdwReserved reserved) { return word_of(rdw_reserved_list, reserved); }
 const char* positive_sign_word(PositiveSign sign) { return word_of(positive_sign_list, sign); }
+const char* float_format_word(FloatFormat format) { return word_of(float_format_list, format); }
 const char* text_format_word(TextFormat format) { return word_of(text_format_list, format); }
 const char* json_numbers_word(JsonNumbers numbers) { return word_of(json_numbers_list, numbers); }
 const char* json_shape_word(JsonShape shape) { return word_of(json_shape_list, shape); }
