@@ -762,8 +762,8 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
                 const FieldFault f =
                     records::fault(Status::UnexpectedValue, RefusalReason::ValueBeyondCounter, 0);
                 Refusal r = column_refusal(record_number, i, offset, f, value);
-                r.table = c.table;
-                r.counter = shape.count[static_cast<std::size_t>(c.table)];
+                r.table = records::leaving_out(plan, shape, c.table);
+                r.counter = shape.count[static_cast<std::size_t>(r.table)];
                 refusals.push_back(std::move(r));
             }
             continue;

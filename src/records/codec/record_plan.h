@@ -87,6 +87,28 @@ inline bool table_present(const RecordPlan& plan, const RecordShape& shape, std:
            table.parent_occurrence <= shape.count[static_cast<std::size_t>(table.parent)];
 }
 
+// The table whose count leaves a column of table `table` out of a record
+// of `shape`: that table, or one around it.
+inline std::int32_t leaving_out(const RecordPlan& plan, const RecordShape& shape,
+                                std::int32_t table) {
+    while (!table_present(plan, shape, static_cast<std::size_t>(table))) {
+        table = plan.tables[static_cast<std::size_t>(table)].parent;
+    }
+    return table;
+}
+
+// The column's occurrence of `table`, its own table or one around it.
+inline std::uint32_t occurrence_of(const RecordPlan& plan, const ColumnPlan& column,
+                                   std::int32_t table) {
+    std::uint32_t occurrence = column.occurrence;
+    for (std::int32_t t = column.table; t >= 0 && t != table;) {
+        const VariableTable& inner = plan.tables[static_cast<std::size_t>(t)];
+        occurrence = inner.parent_occurrence;
+        t = inner.parent;
+    }
+    return occurrence;
+}
+
 // Extends shape.removed to the first k tables of plan.by_end, whose counts
 // are known.
 void sum_removed(const RecordPlan& plan, RecordShape& shape, std::size_t k);
