@@ -175,11 +175,11 @@ TEST(ComplexOccurs, ThreeOccurrencesHoldThreeCounts) {
     const RecordCodec codec(layout, {});
     // HEAD, then per occurrence N, N elements of T, AFTER; TAIL.
     const std::string bytes = codec_test::host(
-        "C8"             // H
-        "F1 C1C1 D1"     // 1: AA, J
-        "F0 D2"          // 0: K
+        "C8"                    // H
+        "F1 C1C1 D1"            // 1: AA, J
+        "F0 D2"                 // 0: K
         "F3 C2C2 C3C3 C4C4 D3"  // 3: BB CC DD, L
-        "E3");           // T
+        "E3");                  // T
     zuldt::DecodedRecord record;
     ASSERT_TRUE(codec.decode(host_bytes(bytes), bytes.size(), 1, 0, record));
     std::map<std::string, std::string> present;
@@ -189,18 +189,10 @@ TEST(ComplexOccurs, ThreeOccurrencesHoldThreeCounts) {
         }
     }
     const std::map<std::string, std::string> expected{
-        {"R.HEAD", "H"},
-        {"R.GRP(1).N", "1"},
-        {"R.GRP(1).T(1)", "AA"},
-        {"R.GRP(1).AFTER", "J"},
-        {"R.GRP(2).N", "0"},
-        {"R.GRP(2).AFTER", "K"},
-        {"R.GRP(3).N", "3"},
-        {"R.GRP(3).T(1)", "BB"},
-        {"R.GRP(3).T(2)", "CC"},
-        {"R.GRP(3).T(3)", "DD"},
-        {"R.GRP(3).AFTER", "L"},
-        {"R.TAIL", "T"},
+        {"R.HEAD", "H"},         {"R.GRP(1).N", "1"},     {"R.GRP(1).T(1)", "AA"},
+        {"R.GRP(1).AFTER", "J"}, {"R.GRP(2).N", "0"},     {"R.GRP(2).AFTER", "K"},
+        {"R.GRP(3).N", "3"},     {"R.GRP(3).T(1)", "BB"}, {"R.GRP(3).T(2)", "CC"},
+        {"R.GRP(3).T(3)", "DD"}, {"R.GRP(3).AFTER", "L"}, {"R.TAIL", "T"},
     };
     EXPECT_EQ(present, expected);
 }
@@ -208,8 +200,8 @@ TEST(ComplexOccurs, ThreeOccurrencesHoldThreeCounts) {
 TEST(ComplexOccurs, ACounterOutOfRangeIsRefusedByItsOccurrence) {
     struct Case {
         const char* copybook;
-        std::size_t bad;        // which counter the walk reads is out of range, from 0
-        const char* counter;    // its path
+        std::size_t bad;      // which counter the walk reads is out of range, from 0
+        const char* counter;  // its path
         const char* range;
     };
     const Case cases[] = {
@@ -262,9 +254,12 @@ TEST(ComplexOccurs, EncodeRefusesAValueInAnOccurrenceTheOuterCounterLeavesOut) {
     const RecordCodec codec(layout, {});
     std::vector<std::optional<std::string_view>> values(layout.columns.size());
     std::map<std::string, std::string_view> given{
-        {"R.N-ITEMS", "1"},         {"R.M", "0"},
-        {"R.ITEMS(1).SKU", "A"},    {"R.ITEMS(1).N-PARTS", "1"},
-        {"R.ITEMS(1).PARTS(1).PART", "P"}, {"R.ITEMS(1).N-NOTES", "0"},
+        {"R.N-ITEMS", "1"},
+        {"R.M", "0"},
+        {"R.ITEMS(1).SKU", "A"},
+        {"R.ITEMS(1).N-PARTS", "1"},
+        {"R.ITEMS(1).PARTS(1).PART", "P"},
+        {"R.ITEMS(1).N-NOTES", "0"},
         {"R.TAIL", "Z"},
         // The second occurrence is not in the record: its inner table's
         // element is refused by the outer counter.

@@ -86,7 +86,7 @@ private:
 
     const zuldt::Layout& layout_;
     const CounterReader& read_counter_;
-    std::vector<std::int64_t> laid_at_;          // per item: where the walk last laid it
+    std::vector<std::int64_t> laid_at_;               // per item: where the walk last laid it
     std::map<std::uint32_t, std::string> laid_path_;  // per item: that occurrence's path
     std::map<std::vector<std::uint32_t>, std::size_t> column_of_;
     OccursShape shape_;

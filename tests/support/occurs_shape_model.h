@@ -18,12 +18,12 @@
 namespace zuldt_test {
 
 struct OccursShape {
-    bool complete = false;            // every counter was read and in its range
-    std::uint64_t length = 0;         // of the record, when complete
+    bool complete = false;             // every counter was read and in its range
+    std::uint64_t length = 0;          // of the record, when complete
     std::vector<std::int64_t> offset;  // per column; -1: the record does not hold it (or,
                                        // when incomplete, it lies past the bad counter)
     // The first counter that could not be read or lies outside its range.
-    std::string bad_counter;          // its column's path
+    std::string bad_counter;  // its column's path
     std::uint64_t bad_offset = 0;
     std::optional<std::uint64_t> bad_value;  // nullopt: it could not be read
 };

@@ -82,9 +82,10 @@ public:
                 continue;
             }
             // The last occurrence of the item's tables that starts by the column.
-            const auto after = std::upper_bound(
-                found.begin(), found.end(), column.offset,
-                [this](std::uint32_t offset, std::uint32_t t) { return offset < tables_[t].start; });
+            const auto after = std::upper_bound(found.begin(), found.end(), column.offset,
+                                                [this](std::uint32_t offset, std::uint32_t t) {
+                                                    return offset < tables_[t].start;
+                                                });
             if (after == found.begin()) {
                 continue;
             }
@@ -202,10 +203,10 @@ private:
 
     const Layout& layout_;
     const CodecOptions& options_;
-    std::vector<bool> holds_table_;               // per item: it or an item inside it is one
-    std::vector<std::uint64_t> element_start_;    // per item on the path: its occurrence walked
-    std::vector<bool> on_path_;                   // per item: it holds the item walked
-    std::vector<std::vector<std::uint32_t>> instances_;  // per item: its tables, by start
+    std::vector<bool> holds_table_;             // per item: it or an item inside it is one
+    std::vector<std::uint64_t> element_start_;  // per item on the path: its occurrence walked
+    std::vector<bool> on_path_;                 // per item: it holds the item walked
+    std::vector<std::vector<std::uint32_t>> instances_;           // per item: its tables, by start
     std::unordered_map<std::uint64_t, std::uint32_t> column_at_;  // (item, offset) to column
     std::vector<VariableTable> tables_;
 };

@@ -32,11 +32,11 @@ struct ColumnPlan {
 // every occurrence of the tables around it (a table inside OCCURS 3 is
 // three of these, each with its own counter position and count).
 struct VariableTable {
-    std::uint32_t start = 0;  // of the first occurrence, every table at its largest
+    std::uint32_t start = 0;           // of the first occurrence, every table at its largest
     std::uint32_t element_length = 0;  // every table inside at its largest
     std::uint32_t min = 0;
     std::uint32_t max = 0;
-    FieldPlan counter;  // its offset with every table at its largest
+    FieldPlan counter;                        // its offset with every table at its largest
     std::uint32_t counter_tables_before = 0;  // as ColumnPlan::tables_before, for the counter
     std::int32_t counter_column = -1;
     std::string counter_path;  // with the indexes of its occurrence: "ITEMS(2).N-PARTS"
@@ -48,10 +48,10 @@ struct VariableTable {
 
 struct RecordPlan {
     std::vector<ColumnPlan> columns;
-    std::vector<VariableTable> tables;   // in record order, an enclosing table before those inside
-    std::vector<std::uint32_t> by_end;   // indexes of tables, by where they end at their largest
-    std::uint32_t largest_length = 0;    // the layout's record length
-    std::size_t text_reserve = 0;        // what one record's values take at most, capped
+    std::vector<VariableTable> tables;  // in record order, an enclosing table before those inside
+    std::vector<std::uint32_t> by_end;  // indexes of tables, by where they end at their largest
+    std::uint32_t largest_length = 0;   // the layout's record length
+    std::size_t text_reserve = 0;       // what one record's values take at most, capped
 };
 
 // More variable tables than this in one layout (counting every occurrence
@@ -62,15 +62,18 @@ constexpr std::size_t kMaxVariableTables = 1024;
 // Throws CodecError for a layout the codec cannot convert.
 RecordPlan build_record_plan(const Layout& layout, const CodecOptions& options);
 
+// The arrays are filled as the counters are read, not cleared up front:
+// a record is not to pay for the tables a large layout may have.
 struct RecordShape {
+    RecordShape() { removed[0] = 0; }
     std::uint32_t length = 0;  // of the layout's part of the record
     // removed[k]: the bytes the first k tables of RecordPlan::by_end leave
     // out of their largest size; known for k <= summed.
-    std::uint64_t removed[kMaxVariableTables + 1] = {};
+    std::uint64_t removed[kMaxVariableTables + 1];
     std::size_t summed = 0;
-    // Occurrences of each table; 0 for a table in an occurrence the record
-    // does not hold.
-    std::uint32_t count[kMaxVariableTables] = {};
+    // Occurrences of each table, known for the tables before bad_table; 0
+    // for a table in an occurrence the record does not hold.
+    std::uint32_t count[kMaxVariableTables];
     // The first table whose counter could not be read or lies outside its
     // range (tables.size() when all are known), and why.
     std::size_t bad_table = 0;

@@ -93,8 +93,8 @@ public:
         const std::int32_t counter_table = enclosing_table(items_, counter_index);
         // A counter in a table is read in the occurrence that holds the
         // table it counts; in any other table it would be one of many.
-        if (counter_table >= 0 && (counter_table == counter_index ||
-                                   !encloses(counter_table, pending.table))) {
+        if (counter_table >= 0 &&
+            (counter_table == counter_index || !encloses(counter_table, pending.table))) {
             refuse(file_, pending.where,
                    "the counter " + shown + " lies inside the table " + name_of(counter_table) +
                        ", which does not hold " + table.name +
