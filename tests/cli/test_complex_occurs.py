@@ -99,6 +99,18 @@ def test_three_occurrences_hold_three_counts(zuldt, write):
         assert encoded.stdout == data
 
 
+def test_lines_of_three_occurrences_decode_and_encode_back(zuldt, write):
+    copybook = write("shelf.cpy", SHELF_COPYBOOK)
+    line = b"S12AABBx0y4CCDDEEFFzE\n"
+    options = ["--record-format", "lines", "--codepage", "ascii", "--variable-occurs"]
+    decoded = zuldt("decode", copybook, write("shelf.txt", line), *options)
+    assert decoded.status == 0, decoded
+    assert rows_of(decoded)[1:] == [SHELF_ROW]
+    encoded = zuldt("encode", copybook, write("shelf.csv", decoded.stdout), *options)
+    assert encoded.status == 0, encoded
+    assert encoded.stdout == line
+
+
 @pytest.mark.parametrize("framing", ["full-length", "variable-occurs", "rdw"])
 def test_nested_tables_decode_and_encode_back_in_every_framing(zuldt, write, framing):
     records = [order_record(items) for items in ORDERS]
