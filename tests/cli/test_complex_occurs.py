@@ -152,6 +152,21 @@ def test_nested_json_arrays_are_as_long_as_their_own_counters(zuldt, write):
     assert encoded.stdout == data
 
 
+def test_nested_json_keeps_elements_that_hold_only_empty_inner_tables(zuldt, write):
+    copybook = write("r.cpy", "\n".join([
+        "       01  R.", "           05  N PIC 9.", "           05  M PIC 9.",
+        "           05  ITEMS OCCURS 1 TO 3 DEPENDING ON N.",
+        "               10  PARTS PIC X OCCURS 0 TO 2 DEPENDING ON M."]) + "\n")
+    data = h.zoned("2", 1, signed=False) + h.zoned("0", 1, signed=False)
+    options = ["--variable-occurs", "--format", "jsonl", "--json-shape", "nested"]
+    decoded = zuldt("decode", copybook, write("r.dat", data), *options)
+    assert decoded.status == 0, decoded
+    assert json.loads(decoded.text) == {"R": {"N": 2, "M": 0, "ITEMS": [{"PARTS": []}] * 2}}
+    encoded = zuldt("encode", copybook, write("r.jsonl", decoded.stdout), *options)
+    assert encoded.status == 0, encoded
+    assert encoded.stdout == data
+
+
 @pytest.mark.parametrize("counts, counter, message", [
     # The second item's own counter.
     ([2, 1, 3], "ORDER.ITEMS(2).N-PARTS", "3 lies outside 0 to 2"),
