@@ -140,8 +140,10 @@ private:
             throw CodecError("the variable table " + item.name +
                              " lies in an area that is redefined");
         }
-        if (counter.kind == FieldKind::Group || counter.kind == FieldKind::Text ||
-            counter.kind == FieldKind::National || counter.scale != 0 || repeated(counter)) {
+        // As the copybook reader requires: a count is read as an integer.
+        if ((counter.kind != FieldKind::Zoned && counter.kind != FieldKind::Packed &&
+             counter.kind != FieldKind::Binary) ||
+            counter.scale != 0 || repeated(counter)) {
             throw CodecError("the counter " + counter.name + " of " + item.name +
                              " is no integer field");
         }
