@@ -216,3 +216,13 @@ def test_a_counter_no_record_places_before_its_table_is_refused(zuldt, write, li
     result = zuldt("layout", copybook)
     assert result.status == 2, result
     assert reason in result.stderr, result
+
+
+def test_a_layout_of_too_many_variable_tables_is_refused_in_one_line(zuldt, write):
+    copybook = write("big.cpy", "\n".join([
+        "       01  R.", "           05  G OCCURS 1100.", "               10  N PIC 9.",
+        "               10  T PIC X OCCURS 0 TO 1 DEPENDING ON N."]) + "\n")
+    result = zuldt("decode", copybook, write("big.dat", h.zoned("0", 1, signed=False) * 1100))
+    assert result.status == 2, result
+    assert result.stderr == "zuldt: more than 1024 OCCURS DEPENDING ON tables in one record, " \
+        "counting each occurrence of a table that holds one\n", result
