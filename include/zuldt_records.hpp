@@ -1193,6 +1193,11 @@ struct JsonNode {
     std::uint32_t first_column = 0;
     std::uint32_t end_column = 0;
     bool may_be_absent = false;
+    // Such an element's occurrence and its table's counter, which tell an
+    // element holding only empty inner tables from one the record leaves
+    // out (-1: no column holds the counter).
+    std::uint32_t occurrence = 0;
+    std::int32_t counter_column = -1;
 };
 
 struct OutputPlan {

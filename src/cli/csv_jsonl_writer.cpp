@@ -210,6 +210,20 @@ void append_planned_json(const RecordTextFormat& format, const RecordSpan& span,
 // table beyond its counter (every column it holds absent), or a part of a
 // segment alternative other than the record's own.
 bool absent(const JsonNode& node, const DecodedRecord& record) {
+    if (node.may_be_absent && node.counter_column >= 0) {
+        // The count read, where the record holds it; a sign (of -0) is no digit.
+        const auto counter = static_cast<std::size_t>(node.counter_column);
+        if (record.values[counter].state == ValueState::Present) {
+            std::uint64_t count = 0;
+            for (const char c : record.value(counter)) {
+                if (c >= '0' && c <= '9') {
+                    count = std::min<std::uint64_t>(count * 10 + static_cast<unsigned>(c - '0'),
+                                                    std::uint64_t{1} << 40U);
+                }
+            }
+            return count < node.occurrence;
+        }
+    }
     bool other_segment = false;
     for (std::uint32_t c = node.first_column; c < node.end_column; ++c) {
         const ValueState state = record.values[c].state;

@@ -328,6 +328,13 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
     options.positive_sign = arguments.positive_sign;
     options.float_format = arguments.float_format;
     options.segments = arguments.segments;
+    // The hint is for a page the system lacks, not for a layout the codec refuses.
+    try {
+        check_code_page(options.codepage);
+    } catch (const CodecError& error) {
+        throw CommandError(exit_usage,
+                           std::string(error.what()) + " (iconv -l lists the system's pages)");
+    }
     try {
         return RecordCodec(layout, options);
     } catch (const OptionError& error) {
@@ -336,8 +343,7 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
             error.option() == "segments" ? "--segment" : command_spelling(error.option());
         throw CommandError(exit_usage, error.message(spelling));
     } catch (const CodecError& error) {
-        throw CommandError(exit_usage,
-                           std::string(error.what()) + " (iconv -l lists the system's pages)");
+        throw CommandError(exit_usage, error.what());
     }
 }
 

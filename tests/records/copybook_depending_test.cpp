@@ -83,9 +83,10 @@ const RefusedTable kRefusedTables[] = {
      "exceeds"},
     {fixed({"01 R.", "    05 N PIC 9.", "    05 T PIC X OCCURS 0 TO 0 DEPENDING ON N."}), 3,
      "at least one"},
-    {fixed({"01 R.", "    05 N PIC 9.", "    05 O OCCURS 2.",
-            "       10 T PIC X OCCURS 1 TO 3 DEPENDING ON N."}),
-     4, "inside another table (O)"},
+    // In the occurrence around it, but after the table it counts.
+    {fixed({"01 R.", "    05 O OCCURS 2.", "       10 T PIC X OCCURS 1 TO 3 DEPENDING ON N.",
+            "       10 N PIC 9."}),
+     3, "its place would depend on the count"},
     {fixed({"01 R.", "    05 N PIC 9.", "    05 A PIC X(9).", "    05 B REDEFINES A.",
             "       10 T PIC X OCCURS 1 TO 3 DEPENDING ON N."}),
      5, "inside a REDEFINES (B)"},

@@ -422,7 +422,8 @@ std::string cause_of(const CodecCore& s, const Refusal& r) {
                 break;
             }
             const auto& c = s.plan.columns[static_cast<std::size_t>(r.column)];
-            return "a value for occurrence " + number(c.occurrence) + " of a table whose counter " +
+            return "a value for occurrence " + number(records::occurrence_of(s.plan, c, r.table)) +
+                   " of a table whose counter " +
                    s.plan.tables[static_cast<std::size_t>(r.table)].counter_path + " is " +
                    number(r.counter);
         }

@@ -120,7 +120,7 @@ Refusal segment_refusal(const CodecCore& s, const unsigned char* record,
 enum class Placement : std::uint8_t { Present, Absent, Unknown };
 
 Placement place(const ColumnPlan& c, const RecordShape& shape) {
-    if (c.tables_before > shape.bad_table ||
+    if (c.placed_after > shape.bad_table ||
         (c.table >= 0 && static_cast<std::size_t>(c.table) >= shape.bad_table)) {
         return Placement::Unknown;
     }
@@ -465,9 +465,11 @@ void decode_line(const CodecCore& s, const unsigned char* line, std::size_t leng
         // A counter that the line cuts short was read from blanks: it is a
         // missing number, whatever those blanks made of it.
         for (std::size_t t = 0; t < plan.tables.size() && t <= shape.bad_table; ++t) {
+            if (!records::table_present(plan, shape, t)) {
+                continue;
+            }
             const records::VariableTable& table = plan.tables[t];
-            const std::uint64_t at =
-                table.counter.offset - shape.removed[table.counter_tables_before];
+            const std::uint64_t at = records::counter_offset(plan, shape, t);
             if (at + table.counter.length > length) {
                 missing_number(table.counter_column, static_cast<std::int32_t>(t), at,
                                at + table.counter.length);
@@ -701,6 +703,12 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
     RecordShape shape;
     for (std::size_t t = 0; t < plan.tables.size(); ++t) {
         const records::VariableTable& table = plan.tables[t];
+        if (!records::table_present(plan, shape, t)) {
+            // Its counter's value, if any, is refused as one beyond the
+            // count of the table around it.
+            shape.count[t] = 0;
+            continue;
+        }
         const auto column = static_cast<std::size_t>(table.counter_column);
         const std::optional<std::string_view> text =
             table.counter_column >= 0 ? value_of(column) : std::nullopt;
@@ -714,8 +722,7 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
             f = records::fault(Status::BadCounter, RefusalReason::CounterOutOfRange, 0);
         }
         if (f.status != Status::Ok) {
-            const std::uint64_t offset =
-                table.counter.offset - shape.removed[table.counter_tables_before];
+            const std::uint64_t offset = records::counter_offset(plan, shape, t);
             Refusal r = column_refusal(record_number, column, offset, f, text);
             r.table = static_cast<std::int32_t>(t);
             r.counter = count;
@@ -725,12 +732,8 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
             return false;
         }
         shape.count[t] = static_cast<std::uint32_t>(count);
-        shape.removed[t + 1] =
-            shape.removed[t] + std::uint64_t{table.max - shape.count[t]} * table.element_length;
     }
-    shape.length =
-        static_cast<std::uint32_t>(plan.largest_length - shape.removed[plan.tables.size()]);
-    shape.bad_table = plan.tables.size();
+    records::finish_shape(plan, shape);
     const std::uint32_t length = record_length_of(s, shape.length);
     if (length < shape.length) {
         refusals.push_back(record_refusal(record_number, 0, Status::ShortRecord,
@@ -759,8 +762,8 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
                 const FieldFault f =
                     records::fault(Status::UnexpectedValue, RefusalReason::ValueBeyondCounter, 0);
                 Refusal r = column_refusal(record_number, i, offset, f, value);
-                r.table = c.table;
-                r.counter = shape.count[static_cast<std::size_t>(c.table)];
+                r.table = records::leaving_out(plan, shape, c.table);
+                r.counter = shape.count[static_cast<std::size_t>(r.table)];
                 refusals.push_back(std::move(r));
             }
             continue;

@@ -68,12 +68,6 @@ public:
     void link(const PendingCounter& pending) {
         Item& table = items_[pending.table];
         const auto table_index = static_cast<std::int32_t>(pending.table);
-        const std::int32_t outer = enclosing_table(items_, table.parent);
-        if (outer >= 0) {
-            refuse(file_, pending.where,
-                   "OCCURS DEPENDING ON inside another table (" + name_of(outer) +
-                       ") is not supported");
-        }
         const std::int32_t area = enclosing_area(items_, redefined_, table_index);
         if (area >= 0) {
             refuse(file_, pending.where,
@@ -86,7 +80,7 @@ public:
         if (counter >= pending.table) {
             refuse(file_, pending.where,
                    "the counter " + shown + " must come before the table " + table.name +
-                       " in the record");
+                       " in the record: after it, its place would depend on the count it holds");
         }
         if ((found.kind != FieldKind::Zoned && found.kind != FieldKind::Packed &&
              found.kind != FieldKind::Binary) ||
@@ -97,10 +91,15 @@ public:
         }
         const auto counter_index = static_cast<std::int32_t>(counter);
         const std::int32_t counter_table = enclosing_table(items_, counter_index);
-        if (counter_table >= 0) {
+        // A counter in a table is read in the occurrence that holds the
+        // table it counts; in any other table it would be one of many.
+        if (counter_table >= 0 &&
+            (counter_table == counter_index || !encloses(counter_table, pending.table))) {
             refuse(file_, pending.where,
                    "the counter " + shown + " lies inside the table " + name_of(counter_table) +
-                       "; it must occur once in the record");
+                       ", which does not hold " + table.name +
+                       "; it must occur once in the record or in each occurrence around the "
+                       "table it counts");
         }
         const std::int32_t counter_area = enclosing_area(items_, redefined_, counter_index);
         if (counter_area >= 0) {
@@ -112,6 +111,16 @@ public:
     }
 
 private:
+    bool encloses(std::int32_t outer, std::uint32_t index) const {
+        for (std::int32_t at = items_[index].parent; at >= 0;
+             at = items_[static_cast<std::size_t>(at)].parent) {
+            if (at == outer) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     const std::string& name_of(std::int32_t index) const {
         return items_[static_cast<std::size_t>(index)].name;
     }

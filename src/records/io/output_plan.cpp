@@ -91,6 +91,26 @@ private:
         return column_of_.at(key);
     }
 
+    // The column of a table's counter in the occurrence `indexes` names: the
+    // counter stands outside every table or in an occurrence around the table.
+    std::int32_t counter_column(const Item& table,
+                                const std::vector<std::uint32_t>& indexes) const {
+        if (table.depending_on < 0) {
+            return -1;
+        }
+        const auto counter = static_cast<std::uint32_t>(table.depending_on);
+        std::size_t around = 0;
+        for (std::int32_t at = layout_.items[counter].parent; at >= 0;
+             at = layout_.items[static_cast<std::size_t>(at)].parent) {
+            around += layout_.items[static_cast<std::size_t>(at)].table ? 1U : 0U;
+        }
+        std::vector<std::uint32_t> key{counter};
+        key.insert(key.end(), indexes.begin(),
+                   indexes.begin() + static_cast<std::ptrdiff_t>(std::min(around, indexes.size())));
+        const auto found = column_of_.find(key);
+        return found == column_of_.end() ? -1 : static_cast<std::int32_t>(found->second);
+    }
+
     void add_members(std::uint32_t group, std::vector<std::uint32_t>& indexes, Names& names) {
         for (const std::uint32_t child : layout_.items[group].children) {
             const Item& item = layout_.items[child];
@@ -128,10 +148,14 @@ private:
         node.kind = JsonNode::Kind::Array;
         node.name = item.name;
         nodes_.push_back(std::move(node));
+        const std::int32_t counter = counter_column(item, indexes);
         for (std::uint32_t occurrence = 1; occurrence <= item.occurs_max; ++occurrence) {
+            const std::size_t element = nodes_.size();
             indexes.push_back(occurrence);
             add_occurrence(index, indexes, "", item.depending_on >= 0);
             indexes.pop_back();
+            nodes_[element].occurrence = occurrence;
+            nodes_[element].counter_column = counter;
         }
         nodes_[array].end = static_cast<std::uint32_t>(nodes_.size());
     }
