@@ -90,10 +90,13 @@ void add_layout_arguments(CLI::App& command, LayoutArguments& arguments) {
     complete_with(copybook, Completion::Files);
     command
         .add_option("--redefines", arguments.redefines,
-                    "Read this REDEFINES alternative in place of the first definition "
-                    "of its area (repeatable)")
+                    "Read this REDEFINES alternative (by its name or the name of any field "
+                    "inside it) in place of the first definition of its area (repeatable)")
         ->type_name("NAME")
         ->allow_extra_args(false);
+    add_word_option(command, "--copybook-format", arguments.copybook_format,
+                    copybook_format_words(), parse_copybook_format,
+                    "How the copybook's lines are laid out");
 }
 
 void add_input_argument(CLI::App& command, const std::string& name, std::string& path,
@@ -309,6 +312,7 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
 Layout load_layout(const LayoutArguments& arguments) {
     LayoutOptions options;
     options.redefines = arguments.redefines;
+    options.format = arguments.copybook_format;
     try {
         return read_copybook_file(arguments.copybook, options);
     } catch (const LayoutError& error) {
@@ -381,6 +385,10 @@ std::string repeated_options(const LayoutArguments& layout, const CodecArguments
     std::string options;
     for (const std::string& name : layout.redefines) {
         options += " --redefines " + name;
+    }
+    if (layout.copybook_format != CopybookFormat::Auto) {
+        options +=
+            std::string(" --copybook-format ") + copybook_format_word(layout.copybook_format);
     }
     if (codec.codepage != defaults.codepage) {
         options += " --codepage " + codec.codepage;
