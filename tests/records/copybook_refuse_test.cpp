@@ -187,7 +187,8 @@ TEST(RefusedCopybook, FloatingPointSaysWhatIsSupported) {
         EXPECT_STREQ(error.what(),
                      "f.cpy:2:17: FLOAT-SHORT is a floating-point form not read here (COMP-1 and "
                      "COMP-2 are); only COMP, COMP-0, COMP-1, COMP-2, COMP-3, COMP-4, COMP-5, "
-                     "BINARY, PACKED-DECIMAL, DISPLAY and NATIONAL are supported");
+                     "BINARY, PACKED-DECIMAL, DISPLAY and NATIONAL are supported (read as fixed "
+                     "format, as line 1 told: columns 1-7 blank; --copybook-format chooses)");
     }
 }
 

@@ -89,8 +89,10 @@ LineVerdict judge_line(const std::string& line) {
         return {};
     }
     const std::string sequence = line.substr(0, kSequenceArea);
-    const std::string shown = sequence.substr(0, sequence.find_last_not_of(' ') + 1);
     if (!is_blank(sequence)) {
+        const std::size_t from = first_non_blank(sequence);
+        const std::string shown =
+            sequence.substr(from, sequence.find_last_not_of(' ') + 1 - from);
         if (sequence.compare(0, 2, "*>") == 0) {
             return {LineVerdict::NotFixed, "'*>' in column 1"};
         }
