@@ -169,6 +169,12 @@ ZULDT_RECORDS_API Layout read_copybook_file(const std::string& path,
 ZULDT_RECORDS_API std::uint64_t longest_csv_line(const Layout& layout);
 ZULDT_RECORDS_API std::uint64_t longest_json_line(const Layout& layout);
 
+// Per item of the layout, the names LayoutOptions::redefines chooses it by
+// when it is a REDEFINES alternative: its own (but FILLER's), then those of
+// the fields inside it that no other alternative holds, in copybook order,
+// each once. Empty for an item that is no alternative.
+ZULDT_RECORDS_API std::vector<std::vector<std::string>> alternative_names(const Layout& layout);
+
 // The library function that converts an item to text, e.g. "zulDT_PackedToASCII";
 // "" for a group; the record layer's own code ("8-byte binary") where none does.
 ZULDT_RECORDS_API const char* converter_name(const Item& item);

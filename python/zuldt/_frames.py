@@ -110,7 +110,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
     Multi-segment files: `segment_field` names the field of every record
     (outside the REDEFINES alternatives) whose value says which alternative
     the record is; `segments` maps alternatives (by name, or by a field inside
-    a FILLER alternative) to their ids, {"COMPANY": ["C", "D"]}, ids as text
+    one) to their ids, {"COMPANY": ["C", "D"]}, ids as text
     or hex ("X'C300'"), trailing blanks and X'00' ignored. The frame has the
     columns of every alternative that can appear, None (or NA) where a row's
     own alternative lacks them. `segment_default`, for an id no alternative

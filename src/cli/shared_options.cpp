@@ -189,7 +189,7 @@ void add_segment_arguments(CLI::App& command, SegmentOptions& segments, CodecUse
                 }
             },
             "Records whose segment id is one of IDS are the REDEFINES alternative ALTERNATIVE "
-            "(by its name, or a field inside a FILLER alternative); ids as text or hex "
+            "(by its name, or a field inside it); ids as text or hex "
             "(X'C300'), trailing blanks and X'00' ignored (repeatable)")
         ->type_name("ALTERNATIVE=ID[,ID...]")
         ->allow_extra_args(false)
