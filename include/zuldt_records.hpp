@@ -101,6 +101,8 @@ struct Item {
     std::vector<std::uint32_t> children;  // indexes, in record order
     bool active = true;                   // false for a REDEFINES alternative not chosen
     SourcePosition where;                 // where the entry begins
+    bool sign_assumed = false;            // SIGN on a picture without S: read as signed
+    bool blank_when_zero = false;         // BLANK WHEN ZERO: blanks are zero, zero is blanks
 };
 
 // One column of the decoded output: one elementary item other than FILLER,
@@ -478,6 +480,9 @@ enum class ValueState : std::uint8_t {
     // A column of a REDEFINES alternative that is not the record's segment
     // (CodecOptions::segments): JSON lines leave its key out.
     OtherSegment,
+    // A numeric DISPLAY field of blanks under BlankNumbers::Null: no value
+    // (an empty CSV cell, JSON null).
+    Blank,
 };
 
 struct DecodedValue {

@@ -44,6 +44,9 @@ std::string note_text(const Layout& layout, const Item& item,
     if (item.filler && item.kind != FieldKind::Group && item.redefines < 0 && names.empty()) {
         return "not a column";
     }
+    if (item.sign_assumed) {
+        return "SIGN without S in its PICTURE: read as signed";
+    }
     if (item.redefines < 0) {
         return item.active ? "" : "not decoded" + (names.empty() ? "" : decoded_by(names));
     }
@@ -157,11 +160,13 @@ std::string layout_json(const std::string& copybook, const Layout& layout) {
         out += fmt::format(
             ",\"digits\":{},\"scale\":{},\"offset\":{},\"relative_offset\":{},\"length\":{},"
             "\"occurs_min\":{},\"occurs_max\":{},\"depending_on\":{},\"redefines\":{},"
-            "\"active\":{},\"justified\":{},\"converter\":",
+            "\"active\":{},\"justified\":{},\"sign_assumed\":{},\"blank_when_zero\":{},"
+            "\"converter\":",
             item.digits, item.scale, first_offset(layout, i), item.offset, item.length,
             item.occurs_min, item.occurs_max, item_reference(layout, item.depending_on),
             item_reference(layout, item.redefines), item.active ? "true" : "false",
-            item.justified ? "true" : "false");
+            item.justified ? "true" : "false", item.sign_assumed ? "true" : "false",
+            item.blank_when_zero ? "true" : "false");
         append_json_string(out, converter_name(item));
         out += ",\"chosen_by\":[";
         for (std::size_t n = 0; n < names[i].size(); ++n) {

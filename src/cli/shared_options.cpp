@@ -300,6 +300,9 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
                     parse_positive_sign, "Sign nibble written for positive numbers");
     add_word_option(command, "--float-format", arguments.float_format, float_format_words(),
                     parse_float_format, "How COMP-1 and COMP-2 fields hold their values");
+    add_word_option(command, "--blank-numbers", arguments.blank_numbers, blank_numbers_words(),
+                    parse_blank_numbers,
+                    "A numeric DISPLAY field of blanks only (BLANK WHEN ZERO fields are zero)");
     if (use == CodecUse::Decoding) {
         command.add_flag("--keep-blanks", arguments.keep_blanks,
                          "Keep the trailing blanks of text fields");
@@ -332,6 +335,7 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
     options.positive_sign = arguments.positive_sign;
     options.float_format = arguments.float_format;
     options.segments = arguments.segments;
+    options.blank_numbers = arguments.blank_numbers;
     // The hint is for a page the system lacks, not for a layout the codec refuses.
     try {
         check_code_page(options.codepage);
@@ -436,6 +440,9 @@ std::string repeated_options(const LayoutArguments& layout, const CodecArguments
     }
     if (codec.float_format != defaults.float_format) {
         options += std::string(" --float-format ") + float_format_word(codec.float_format);
+    }
+    if (codec.blank_numbers != defaults.blank_numbers) {
+        options += std::string(" --blank-numbers ") + blank_numbers_word(codec.blank_numbers);
     }
     const SegmentOptions& segments = codec.segments;
     if (!segments.field.empty()) {

@@ -29,6 +29,7 @@ struct CodecArguments {
     FloatFormat float_format = FloatFormat::Ibm;
     bool keep_blanks = false;
     bool strict = false;
+    BlankNumbers blank_numbers = BlankNumbers::Refuse;
 };
 
 // COPYBOOK (the first positional), --redefines and --copybook-format.

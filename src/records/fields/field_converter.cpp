@@ -103,6 +103,7 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
     field.length = item.length;
     field.sign = item.sign;
     field.justified = item.justified;
+    field.blank_when_zero = item.blank_when_zero;
     field.digits = item.digits;
     field.scale = item.scale;
     const bool signed_field = item.sign != SignMode::Unsigned;
