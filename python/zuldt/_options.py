@@ -115,7 +115,8 @@ def record_length_option(record_length):
 def read_options(record_format, codepage, threads, record_length, strict, keep_blanks,
                  positive_sign, max_errors, rdw_endian=DEFAULT_RDW_ENDIAN,
                  rdw_length=DEFAULT_RDW_LENGTH, rdw_reserved=DEFAULT_RDW_RESERVED,
-                 variable_occurs=False, float_format=DEFAULT_FLOAT_FORMAT):
+                 variable_occurs=False, float_format=DEFAULT_FLOAT_FORMAT,
+                 blank_numbers=DEFAULT_BLANK_NUMBERS):
     """The decoding options of read_records (and zuldt.dask's), checked."""
     record_length, segment_length = record_length_option(record_length)
     return {
@@ -131,6 +132,7 @@ def read_options(record_format, codepage, threads, record_length, strict, keep_b
         "positive_sign": word("positive_sign", positive_sign),
         "float_format": word("float_format", float_format),
         "max_errors": integer("max_errors", max_errors, 1, none=True),
+        "blank_numbers": word("blank_numbers", blank_numbers),
     }
 
 
