@@ -350,8 +350,7 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     const zuldt::Layout& layout = codec->layout();
     const std::vector<OutputColumn> plan =
         plan_output_columns(layout, arguments.columns, decimals_as(arguments.decimals),
-                            errors != ErrorMode::Raise, arguments.output,
-                            arguments.blank_numbers);
+                            errors != ErrorMode::Raise, arguments.output, arguments.blank_numbers);
     // Records the segment options skip leave gaps in the numbers: the index
     // then lists each row's.
     const bool may_skip = !arguments.segments.field.empty();
@@ -572,10 +571,9 @@ void bind_read_frame(py::module_& module) {
             const zuldt::Layout& layout = codec->layout();
             zuldt::OutputOptions output = output_options(add_columns, hex_columns);
             output.segments = !options.segments.field.empty();
-            const std::vector<OutputColumn> plan =
-                plan_output_columns(layout, columns, decimals_as(decimals),
-                                    error_mode(errors) != ErrorMode::Raise, output,
-                                    zuldt::parse_blank_numbers(blank_numbers));
+            const std::vector<OutputColumn> plan = plan_output_columns(
+                layout, columns, decimals_as(decimals), error_mode(errors) != ErrorMode::Raise,
+                output, zuldt::parse_blank_numbers(blank_numbers));
             py::list types;
             for (const OutputColumn& column : plan) {
                 static const char* const names[] = {"int64",   "uint64", "float64",

@@ -77,10 +77,10 @@ std::string alternatives_text(const Layout& layout,
         if (names[i].size() > shown) {
             chosen_by += fmt::format(" and {} more", names[i].size() - shown);
         }
-        const std::uint32_t area = item.redefines >= 0 ? static_cast<std::uint32_t>(item.redefines)
-                                                       : i;
-        areas.rows.push_back({item_path(layout, area), item.name,
-                              std::to_string(item.where.line), item.active ? "yes" : "no",
+        const std::uint32_t area =
+            item.redefines >= 0 ? static_cast<std::uint32_t>(item.redefines) : i;
+        areas.rows.push_back({item_path(layout, area), item.name, std::to_string(item.where.line),
+                              item.active ? "yes" : "no",
                               chosen_by.empty() ? "(none)" : chosen_by});
     }
     return areas.rows.empty() ? std::string() : "\n" + render(areas);
@@ -123,9 +123,9 @@ std::string layout_text(const std::string& copybook, const Layout& layout) {
     for (const Column& column : layout.columns) {
         columns.rows.push_back({column.name, std::to_string(column.offset), column.path});
     }
-    return fmt::format("{}: record {}, {}, {} columns\n\n{}\n{}{}", copybook,
-                       layout.items[0].name, length_summary(layout), layout.columns.size(),
-                       render(items), render(columns), alternatives_text(layout, names));
+    return fmt::format("{}: record {}, {}, {} columns\n\n{}\n{}{}", copybook, layout.items[0].name,
+                       length_summary(layout), layout.columns.size(), render(items),
+                       render(columns), alternatives_text(layout, names));
 }
 
 std::string item_reference(const Layout& layout, std::int32_t index) {

@@ -92,8 +92,9 @@ TEST(Alternatives, ARedefinitionOfARedefinitionIsAnotherAlternativeOfTheArea) {
     EXPECT_EQ(column_names(read_choosing(kChain, {"B"})), (std::vector<std::string>{"B", "E"}));
     EXPECT_EQ(column_names(read_choosing(kChain, {"D", "D3"})),
               (std::vector<std::string>{"D3", "E"}));
-    EXPECT_NE(refusal_choosing(kChain, {"B", "C"}).find("'B' and 'C' choose alternatives of the same"),
-              std::string::npos);
+    EXPECT_NE(
+        refusal_choosing(kChain, {"B", "C"}).find("'B' and 'C' choose alternatives of the same"),
+        std::string::npos);
     EXPECT_NE(refusal_choosing(kChain, {"A", "D"}).find("same bytes"), std::string::npos);
 }
 

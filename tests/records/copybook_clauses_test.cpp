@@ -45,21 +45,21 @@ TEST(SignClause, OnAnUnsignedItemReadsItAsSigned) {
 }
 
 TEST(BlankWhenZero, IsKeptOnDisplayNumbersOnly) {
-    const zuldt::Layout layout = zuldt::read_copybook(
-        fixed({"01 R.", "    05 A PIC S9(3)V99 BLANK WHEN ZERO.", "    05 B PIC 9 BLANK ZEROES.",
-               "    05 C PIC 9."}),
-        "b.cpy");
+    const zuldt::Layout layout =
+        zuldt::read_copybook(fixed({"01 R.", "    05 A PIC S9(3)V99 BLANK WHEN ZERO.",
+                                    "    05 B PIC 9 BLANK ZEROES.", "    05 C PIC 9."}),
+                             "b.cpy");
     EXPECT_TRUE(layout.items[1].blank_when_zero);
     EXPECT_TRUE(layout.items[2].blank_when_zero);
     EXPECT_FALSE(layout.items[3].blank_when_zero);
 }
 
-const std::string kAreas = fixed(
-    {"01 R.", "    05 KIND PIC X.", "    05 BODY PIC X(6).", "    05 FILLER REDEFINES BODY.",
-     "       10 ZIP PIC 9(5).", "       10 CODE PIC X.", "    05 PAIR REDEFINES BODY.",
-     "       10 P1 PIC XXX.", "       10 INNER PIC XXX.", "       10 INNER-N REDEFINES INNER.",
-     "          15 DIGITS PIC 999.", "       10 CODE PIC X.", "01 OTHER REDEFINES R.",
-     "    05 O1 PIC X(8)."});
+const std::string kAreas =
+    fixed({"01 R.", "    05 KIND PIC X.", "    05 BODY PIC X(6).", "    05 FILLER REDEFINES BODY.",
+           "       10 ZIP PIC 9(5).", "       10 CODE PIC X.", "    05 PAIR REDEFINES BODY.",
+           "       10 P1 PIC XXX.", "       10 INNER PIC XXX.",
+           "       10 INNER-N REDEFINES INNER.", "          15 DIGITS PIC 999.",
+           "       10 CODE PIC X.", "01 OTHER REDEFINES R.", "    05 O1 PIC X(8)."});
 
 zuldt::Layout choosing(std::vector<std::string> names) {
     zuldt::LayoutOptions options;
@@ -68,8 +68,7 @@ zuldt::Layout choosing(std::vector<std::string> names) {
 }
 
 TEST(RedefinesChoice, AFieldInsideChoosesItsInnermostAlternative) {
-    EXPECT_EQ(column_names(choosing({"zip"})),
-              (std::vector<std::string>{"KIND", "ZIP", "CODE"}));
+    EXPECT_EQ(column_names(choosing({"zip"})), (std::vector<std::string>{"KIND", "ZIP", "CODE"}));
     EXPECT_EQ(column_names(choosing({"P1", "DIGITS"})),
               (std::vector<std::string>{"KIND", "P1", "DIGITS", "CODE"}));
     EXPECT_EQ(column_names(choosing({"O1"})), (std::vector<std::string>{"O1"}));

@@ -57,8 +57,7 @@ TEST(CopybookFormat, EachFormTheTextTellsIsRead) {
         const zuldt::CopybookFormat given = std::string(text).rfind("*****", 0) == 0
                                                 ? zuldt::CopybookFormat::Free
                                                 : zuldt::CopybookFormat::Fixed;
-        EXPECT_EQ(describe(zuldt::read_copybook(text, "c.cpy", format(given))), kExpected)
-            << text;
+        EXPECT_EQ(describe(zuldt::read_copybook(text, "c.cpy", format(given))), kExpected) << text;
     }
 }
 
@@ -90,8 +89,8 @@ TEST(CopybookFormat, RefusalsNameWhatToldTheFormat) {
          "found '*****' (read as free format, as line 3 told: '05 A' in columns 1-6, no "
          "sequence number" +
              told},
-        {"      *****\n       01 R.\n  05 A PIC X.\n", zuldt::CopybookFormat::Free, "c.cpy:1:7:",
-         ""},
+        {"      *****\n       01 R.\n  05 A PIC X.\n", zuldt::CopybookFormat::Free,
+         "c.cpy:1:7:", ""},
         {"       01 R.\n      *\n           05 A PIC X COMP-7.\n", zuldt::CopybookFormat::Auto,
          "c.cpy:3:23:", "(read as fixed format, as line 2 told: '*' in column 7" + told},
         {"000010 01 R.\n000020     05 A PIC Q.\n", zuldt::CopybookFormat::Auto, "c.cpy:2:21:",
@@ -100,12 +99,11 @@ TEST(CopybookFormat, RefusalsNameWhatToldTheFormat) {
          "(read as free format, as line 1 told: code from column 7, and no comment mark in "
          "column 7 or sequence number says fixed" +
              told},
-        {"       01 R.\n           05 A PIC Q.\n", zuldt::CopybookFormat::Auto, "c.cpy:2:21:",
-         "(read as fixed format, as line 1 told: columns 1-7 blank" + told},
-        {"       01 R.\n>>SOURCE FREE\n05 A PIC Q.\n", zuldt::CopybookFormat::Auto, "c.cpy:3:10:",
-         ""},
-        {"       01 R.\n           05 A PIC Q.\n", zuldt::CopybookFormat::Fixed, "c.cpy:2:21:",
-         ""},
+        {"       01 R.\n           05 A PIC Q.\n", zuldt::CopybookFormat::Auto,
+         "c.cpy:2:21:", "(read as fixed format, as line 1 told: columns 1-7 blank" + told},
+        {"       01 R.\n>>SOURCE FREE\n05 A PIC Q.\n", zuldt::CopybookFormat::Auto,
+         "c.cpy:3:10:", ""},
+        {"       01 R.\n           05 A PIC Q.\n", zuldt::CopybookFormat::Fixed, "c.cpy:2:21:", ""},
     };
     for (const Case& c : cases) {
         try {

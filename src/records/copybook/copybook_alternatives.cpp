@@ -44,10 +44,10 @@ std::size_t chosen_by(const std::vector<Item>& items, const std::vector<bool>& r
     const std::vector<std::size_t> found = alternatives_named(items, ascii_upper(wanted));
     if (found.empty()) {
         const std::string list = alternatives_list(items, redefined);
-        refuse_option(file, "no REDEFINES alternative is named '" + wanted +
-                                "' or holds a field of that name; " +
-                                (list.empty() ? "the copybook has none"
-                                              : "the alternatives are " + list));
+        refuse_option(
+            file, "no REDEFINES alternative is named '" + wanted +
+                      "' or holds a field of that name; " +
+                      (list.empty() ? "the copybook has none" : "the alternatives are " + list));
     }
     if (found.size() > 1) {
         std::string list;
@@ -113,10 +113,10 @@ void choose_alternatives(std::vector<Item>& items, const LayoutOptions& options,
             continue;
         }
         if (chosen[area] >= 0) {
-            const std::string& before = std::find_if(choices.begin(), choices.end(), [&](auto& c) {
-                                            return c.first == static_cast<std::size_t>(
-                                                                  chosen[area]);
-                                        })->second;
+            const std::string& before =
+                std::find_if(choices.begin(), choices.end(), [&](auto& c) {
+                    return c.first == static_cast<std::size_t>(chosen[area]);
+                })->second;
             refuse_option(file, "'" + before + "' and '" + wanted +
                                     "' choose alternatives of the same bytes (" +
                                     alternative_at(items[static_cast<std::size_t>(chosen[area])]) +
@@ -180,8 +180,9 @@ std::vector<std::vector<std::string>> alternative_names(const Layout& layout) {
         }
         const Found& found = by_name[items[i].name];
         const std::vector<std::size_t>& chosen = found.named.empty() ? found.holding : found.named;
-        const bool alone = !chosen.empty() && std::all_of(chosen.begin(), chosen.end(),
-                                                          [&](std::size_t a) { return a == chosen[0]; });
+        const bool alone =
+            !chosen.empty() && std::all_of(chosen.begin(), chosen.end(),
+                                           [&](std::size_t a) { return a == chosen[0]; });
         std::vector<std::string>& list = names[chosen.empty() ? 0 : chosen[0]];
         if (alone && std::find(list.begin(), list.end(), items[i].name) == list.end()) {
             list.push_back(items[i].name);

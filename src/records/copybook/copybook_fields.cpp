@@ -158,9 +158,9 @@ private:
                        "SEPARATE");
         }
         if (entry.blank_when_zero) {
-            refuse(file_, entry.blank_at,
-                   "BLANK WHEN ZERO is read on DISPLAY numbers; " + item.name +
-                       " is USAGE NATIONAL");
+            refuse(
+                file_, entry.blank_at,
+                "BLANK WHEN ZERO is read on DISPLAY numbers; " + item.name + " is USAGE NATIONAL");
         }
         item.kind = FieldKind::Zoned;
         item.national = true;
@@ -235,8 +235,8 @@ private:
             // hold it, and mean the field to be signed.
             item.sign_assumed = entry.has_sign && !picture.is_signed;
             item.kind = FieldKind::Zoned;
-            item.sign = picture.is_signed || item.sign_assumed ? zoned_sign(mine.sign)
-                                                               : SignMode::Unsigned;
+            item.sign =
+                picture.is_signed || item.sign_assumed ? zoned_sign(mine.sign) : SignMode::Unsigned;
             const bool separate =
                 item.sign == SignMode::LeadingSeparate || item.sign == SignMode::TrailingSeparate;
             item.length = picture.digits + (separate ? 1U : 0U);

@@ -65,18 +65,18 @@ bool is_indicator(const std::string& line) {
         return true;
     }
     const char c = line[kIndicator];
-    const bool debugging = (c == 'D' || c == 'd') &&
-                           (line.size() == kIndicator + 1 || line[kIndicator + 1] == ' ');
+    const bool debugging =
+        (c == 'D' || c == 'd') && (line.size() == kIndicator + 1 || line[kIndicator + 1] == ' ');
     return c == ' ' || c == '*' || c == '/' || c == '-' || debugging;
 }
 
 // What one line says of the format, first line first.
 struct LineVerdict {
     enum Kind : std::uint8_t {
-        Either,        // blank, or as good in either format
-        FixedMark,     // a sequence number, or an indicator other than blank
-        CodeAtSeven,   // fixed only if code may begin in column 7
-        NotFixed,      // columns 1-6 hold code
+        Either,       // blank, or as good in either format
+        FixedMark,    // a sequence number, or an indicator other than blank
+        CodeAtSeven,  // fixed only if code may begin in column 7
+        NotFixed,     // columns 1-6 hold code
     } kind = Either;
     std::string why;  // what the line shows, as a message quotes it
 };
@@ -91,8 +91,7 @@ LineVerdict judge_line(const std::string& line) {
     const std::string sequence = line.substr(0, kSequenceArea);
     if (!is_blank(sequence)) {
         const std::size_t from = first_non_blank(sequence);
-        const std::string shown =
-            sequence.substr(from, sequence.find_last_not_of(' ') + 1 - from);
+        const std::string shown = sequence.substr(from, sequence.find_last_not_of(' ') + 1 - from);
         if (sequence.compare(0, 2, "*>") == 0) {
             return {LineVerdict::NotFixed, "'*>' in column 1"};
         }

@@ -250,8 +250,7 @@ SegmentPlan plan_segments(Layout& layout, const SegmentOptions& options, const C
     std::vector<std::pair<std::string, std::uint32_t>> ids;  // id bytes, alternative item
     std::vector<std::string> names(items.size());
     for (const SegmentAlternative& alternative : options.alternatives) {
-        const std::int64_t found =
-            find_alternative(items, copybook::ascii_upper(alternative.name));
+        const std::int64_t found = find_alternative(items, copybook::ascii_upper(alternative.name));
         if (found >= 0) {
             names[static_cast<std::size_t>(found)] = copybook::ascii_upper(alternative.name);
         }
@@ -355,8 +354,7 @@ SegmentPlan plan_segments(Layout& layout, const SegmentOptions& options, const C
     }
     for (const SegmentParent& link : options.parents) {
         const auto kind_named = [&](const std::string& name) {
-            const std::int64_t found =
-                find_alternative(items, copybook::ascii_upper(name));
+            const std::int64_t found = find_alternative(items, copybook::ascii_upper(name));
             const bool mapped =
                 found >= 0 && std::any_of(ids.begin(), ids.end(), [&](const auto& e) {
                     return e.second == static_cast<std::uint32_t>(found);
