@@ -117,10 +117,14 @@ void choose_alternatives(std::vector<Item>& items, const LayoutOptions& options,
                 std::find_if(choices.begin(), choices.end(), [&](auto& c) {
                     return c.first == static_cast<std::size_t>(chosen[area]);
                 })->second;
-            refuse_option(file, "'" + before + "' and '" + wanted +
-                                    "' choose alternatives of the same bytes (" +
-                                    alternative_at(items[static_cast<std::size_t>(chosen[area])]) +
-                                    " and " + alternative_at(items[index]) + "); choose one");
+            std::string reason = "'" + before + "' and '";
+            reason += wanted;
+            reason += "' choose alternatives of the same bytes (";
+            reason += alternative_at(items[static_cast<std::size_t>(chosen[area])]);
+            reason += " and ";
+            reason += alternative_at(items[index]);
+            reason += "); choose one";
+            refuse_option(file, reason);
         }
         chosen[area] = match;
         choices.emplace_back(index, wanted);
