@@ -174,6 +174,18 @@ def test_blank_numbers_and_blank_when_zero_decode(zuldt, write, option, csv, sta
     assert json.loads(jsonl.text.splitlines()[0])["COUNT"] == (0 if option == "zero" else None)
 
 
+def test_strict_decoding_refuses_blanks_read_as_zero(zuldt, write):
+    record = BLANK * 5 + BLANK * 3 + h.text("X", 1)
+    copybook = write("b.cpy", BLANKS)
+    data = write("b.dat", record)
+    strict = zuldt("decode", copybook, data, "--blank-numbers", "zero", "--strict")
+    assert strict.status == 1
+    assert "field R.COUNT" in strict.stderr
+    # BLANK WHEN ZERO blanks and null blanks encode back as they came.
+    kept = zuldt("decode", copybook, data, "--blank-numbers", "null", "--strict")
+    assert (kept.status, kept.text) == (0, "AMOUNT,COUNT,TAG\n0.00,,X\n")
+
+
 @pytest.mark.parametrize("option, count_bytes", [
     ("null", BLANK * 3),
     ("zero", h.zoned("0", 3, signed=False)),

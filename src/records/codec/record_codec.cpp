@@ -291,7 +291,8 @@ private:
     char* end = begin;
     const FieldFault f = records::decode_field(c.field, s.page, s.options, record + offset, end);
     if (f.status != Status::Ok) {
-        switch (records::blank_reading(c.field, s.page, s.options.blank_numbers, record + offset)) {
+        switch (records::blank_reading(c.field, s.page, s.options.blank_numbers, s.options.strict,
+                                       record + offset)) {
             case BlankNumbers::Refuse:
                 refuse_column(s, i, record + offset, record_number, file_offset + offset, f, out);
                 return;

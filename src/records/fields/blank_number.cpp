@@ -7,13 +7,17 @@ namespace zuldt {
 namespace records {
 
 BlankNumbers blank_reading(const FieldPlan& field, const CodePage& page, BlankNumbers option,
-                           const unsigned char* bytes) {
+                           bool strict, const unsigned char* bytes) {
     if (field.converter != FieldConverter::Zoned ||
         !std::all_of(bytes, bytes + field.length,
                      [&page](unsigned char byte) { return byte == page.blank; })) {
         return BlankNumbers::Refuse;
     }
-    return field.blank_when_zero ? BlankNumbers::Zero : option;
+    if (field.blank_when_zero) {
+        return BlankNumbers::Zero;
+    }
+    // Strictly, what decodes must encode back the same: a zero would not.
+    return strict && option == BlankNumbers::Zero ? BlankNumbers::Refuse : option;
 }
 
 char* write_zero(const FieldPlan& field, char* out) {

@@ -15,9 +15,9 @@ namespace records {
 
 // What a refused field is read as: BlankNumbers::Refuse for any field but a
 // zoned one of blanks only; Zero for one with BLANK WHEN ZERO, whatever the
-// option.
+// option; under `strict` Zero for no other, since a zero encodes otherwise.
 BlankNumbers blank_reading(const FieldPlan& field, const CodePage& page, BlankNumbers option,
-                           const unsigned char* bytes);
+                           bool strict, const unsigned char* bytes);
 
 // Writes the field's zero at its scale ("0", "0.00") at `out`; returns its end.
 char* write_zero(const FieldPlan& field, char* out);

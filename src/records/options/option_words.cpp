@@ -102,7 +102,9 @@ constexpr std::array<OptionWord, 3> copybook_formats = {{
 constexpr std::array<OptionWord, 3> blank_number_words = {{
     {"refuse", "a zoned field of blanks only is refused"},
     {"null", "it has no value (an empty CSV cell, JSON null); encode writes blanks for none"},
-    {"zero", "it is zero; encode writes zero for no value"},
+    {"zero",
+     "it is zero (but under strict decoding, where it would not encode back the same); "
+     "encode writes zero for no value"},
 }};
 
 constexpr std::array<OptionWord, 8> code_pages = {{
