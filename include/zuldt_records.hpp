@@ -212,8 +212,10 @@ enum class Status : std::uint16_t {
     UnknownSegment,   // a segment id that no alternative is mapped to
     // a gzip or bzip2 stream that is corrupt or cut short, or one not read here
     BadCompressedData,
-    BadFloat,  // a floating-point field with no number text (NaN, infinity), or strictly
-               // one that would re-encode to other bytes
+    BadFloat,      // a floating-point field with no number text (NaN, infinity), or strictly
+                   // one that would re-encode to other bytes
+    ZeroNotBlank,  // --strict: zero digits in a BLANK WHEN ZERO field, which encode writes as
+                   // blanks
 };
 
 // "POSITION", "DT_ERR_OVERFLOW", "BAD_SIGN", ... as shown to users.
@@ -311,6 +313,7 @@ enum class RefusalReason : std::uint8_t {
     FloatNotFinite,      // an IEEE NaN or infinity
     FloatNotNormalised,  // strict: an IBM fraction not normalised above exponent 0, or a
                          // zero with bits set, which encodes to other bytes
+    ZeroNotBlank,        // strict: zero digits in a BLANK WHEN ZERO field (encode writes blanks)
 };
 
 // How a file of records is compressed, as its first bytes tell.

@@ -184,6 +184,13 @@ def test_strict_decoding_refuses_blanks_read_as_zero(zuldt, write):
     # BLANK WHEN ZERO blanks and null blanks encode back as they came.
     kept = zuldt("decode", copybook, data, "--blank-numbers", "null", "--strict")
     assert (kept.status, kept.text) == (0, "AMOUNT,COUNT,TAG\n0.00,,X\n")
+    # Zero digits in a BLANK WHEN ZERO field would encode back as blanks.
+    zeros = write("z.dat", h.zoned("0", 5, 2) + h.zoned("1", 3, signed=False) + h.text("X", 1))
+    assert zuldt("decode", copybook, zeros).text == "AMOUNT,COUNT,TAG\n0.00,1,X\n"
+    refused = zuldt("decode", copybook, zeros, "--strict")
+    assert refused.status == 1
+    assert ("field R.AMOUNT, byte 0: ZERO_NOT_BLANK: a BLANK WHEN ZERO field holds zero digits "
+            "(X'F0F0F0F0C0'), which would re-encode as blanks") in refused.stderr
 
 
 @pytest.mark.parametrize("option, count_bytes", [

@@ -305,6 +305,11 @@ private:
                 end = records::write_zero(c.field, begin);
                 break;
         }
+    } else if (c.field.refuse_zero_digits && records::is_zero_value(std::string_view(
+                                                 begin, static_cast<std::size_t>(end - begin)))) {
+        refuse_column(s, i, record + offset, record_number, file_offset + offset,
+                      records::fault(Status::ZeroNotBlank, RefusalReason::ZeroNotBlank, 1), out);
+        return;
     }
     value.state = ValueState::Present;
     value.begin = static_cast<std::uint32_t>(text.used());

@@ -44,6 +44,8 @@ struct FieldPlan {
     std::uint16_t strict_signs = 0;
     // BLANK WHEN ZERO: blanks decode as zero, zero encodes as blanks.
     bool blank_when_zero = false;
+    // Strict BLANK WHEN ZERO: zero digits are refused, as they encode back as blanks.
+    bool refuse_zero_digits = false;
 };
 
 // Why a field was refused: the public reason, of which the field
