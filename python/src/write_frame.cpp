@@ -270,7 +270,7 @@ void bind_write_frame(py::module_& module) {
                       const std::string&, const std::string&, const std::string&,
                       const std::string&, bool, const py::dict&, bool, const std::string&,
                       const std::vector<std::pair<std::string, std::vector<std::string>>>&,
-                      const std::string&, const std::string&>(),
+                      const std::string&, const std::string&, const std::string&>(),
              "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a, "path"_a,
              "positive_sign"_a = zuldt::positive_sign_words().words[0].word,
              "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
