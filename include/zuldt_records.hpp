@@ -212,10 +212,10 @@ enum class Status : std::uint16_t {
     UnknownSegment,   // a segment id that no alternative is mapped to
     // a gzip or bzip2 stream that is corrupt or cut short, or one not read here
     BadCompressedData,
-    BadFloat,      // a floating-point field with no number text (NaN, infinity), or strictly
-                   // one that would re-encode to other bytes
-    ZeroNotBlank,  // --strict: zero digits in a BLANK WHEN ZERO field, which encode writes as
-                   // blanks
+    BadFloat,  // a floating-point field with no number text (NaN, infinity), or strictly
+               // one that would re-encode to other bytes
+    // --strict: zero digits in a BLANK WHEN ZERO field, which encode writes as blanks
+    ZeroNotBlank,
 };
 
 // "POSITION", "DT_ERR_OVERFLOW", "BAD_SIGN", ... as shown to users.

@@ -512,8 +512,7 @@ void bind_read_frame(py::module_& module) {
            const std::string& segment_field,
            const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
            const std::string& segment_default, const std::vector<std::string>& segment_filter,
-           bool segment_length, const std::string& float_format,
-           const std::string& blank_numbers) {
+           bool segment_length, const std::string& float_format, const std::string& blank_numbers) {
             ReadArguments arguments;
             arguments.file = file_format_of(format, record_length, rdw_endian, rdw_length,
                                             rdw_reserved, variable_occurs, segment_length, framing);
