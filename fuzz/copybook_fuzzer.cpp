@@ -3,7 +3,8 @@
 // without bound; every refusal names a line of the text; every layout it
 // accepts is consistent with itself. An input whose first line begins with
 // "!" names REDEFINES alternatives to choose on that line, and the text
-// follows it.
+// follows it. Each text is read as the text tells its format, then as fixed
+// and as free: what the text told is one of the two.
 #include <zuldt_records.hpp>
 
 #include <algorithm>
@@ -163,8 +164,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string_view text = input.substr(text_begin);
 
+    // Items and record length of the layout each format gives, or empty.
+    std::vector<std::string> shapes;
+    for (const zuldt::CopybookFormat format :
+         {zuldt::CopybookFormat::Fixed, zuldt::CopybookFormat::Free}) {
+        zuldt::LayoutOptions given;
+        given.format = format;
+        try {
+            const zuldt::Layout layout = zuldt::read_copybook(text, "fuzz.cpy", given);
+            check_layout(layout, text);
+            shapes.push_back(std::to_string(layout.items.size()) + ' ' +
+                             std::to_string(layout.record_length));
+        } catch (const zuldt::LayoutError& error) {
+            check_refusal(error, text, false);
+            shapes.emplace_back();
+        }
+    }
     try {
-        check_layout(zuldt::read_copybook(text, "fuzz.cpy"), text);
+        const zuldt::Layout layout = zuldt::read_copybook(text, "fuzz.cpy");
+        check_layout(layout, text);
+        const std::string shape =
+            std::to_string(layout.items.size()) + ' ' + std::to_string(layout.record_length);
+        Require(shape == shapes[0] || shape == shapes[1],
+                "the format the text tells is fixed or free", shape);
     } catch (const zuldt::LayoutError& error) {
         check_refusal(error, text, false);
         return 0;

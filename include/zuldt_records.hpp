@@ -101,6 +101,8 @@ struct Item {
     std::vector<std::uint32_t> children;  // indexes, in record order
     bool active = true;                   // false for a REDEFINES alternative not chosen
     SourcePosition where;                 // where the entry begins
+    bool sign_assumed = false;            // SIGN on a picture without S: read as signed
+    bool blank_when_zero = false;         // BLANK WHEN ZERO: blanks are zero, zero is blanks
 };
 
 // One column of the decoded output: one elementary item other than FILLER,
@@ -122,10 +124,20 @@ struct Layout {
     bool variable_length = false;         // an OCCURS DEPENDING ON
 };
 
+// How a copybook's lines are laid out. A >>SOURCE FORMAT directive in the
+// text decides for the lines after it either way.
+enum class CopybookFormat : std::uint8_t {
+    Auto,   // told by the text; a LayoutError says what told it
+    Fixed,  // columns 1-6 a sequence area, 7 the indicator, code to column 72
+    Free,   // code anywhere on the line, "*>" comments
+};
+
 struct LayoutOptions {
-    // Names of REDEFINES alternatives to decode in place of the first
-    // definition of the area they share.
+    // Each names a REDEFINES alternative to decode in place of the first
+    // definition of the area they share: by the alternative's own name or
+    // the name of any field inside it (so a FILLER alternative too).
     std::vector<std::string> redefines;
+    CopybookFormat format = CopybookFormat::Auto;
 };
 
 // A copybook that cannot be read, or that uses something outside the subset.
@@ -158,6 +170,12 @@ ZULDT_RECORDS_API Layout read_copybook_file(const std::string& path,
 // refuse it without reading further.
 ZULDT_RECORDS_API std::uint64_t longest_csv_line(const Layout& layout);
 ZULDT_RECORDS_API std::uint64_t longest_json_line(const Layout& layout);
+
+// Per item of the layout, the names LayoutOptions::redefines chooses it by
+// when it is a REDEFINES alternative: its own (but FILLER's), then those of
+// the fields inside it that no other alternative holds, in copybook order,
+// each once. Empty for an item that is no alternative.
+ZULDT_RECORDS_API std::vector<std::vector<std::string>> alternative_names(const Layout& layout);
 
 // The library function that converts an item to text, e.g. "zulDT_PackedToASCII";
 // "" for a group; the record layer's own code ("8-byte binary") where none does.
@@ -196,6 +214,8 @@ enum class Status : std::uint16_t {
     BadCompressedData,
     BadFloat,  // a floating-point field with no number text (NaN, infinity), or strictly
                // one that would re-encode to other bytes
+    // --strict: zero digits in a BLANK WHEN ZERO field, which encode writes as blanks
+    ZeroNotBlank,
 };
 
 // "POSITION", "DT_ERR_OVERFLOW", "BAD_SIGN", ... as shown to users.
@@ -293,6 +313,7 @@ enum class RefusalReason : std::uint8_t {
     FloatNotFinite,      // an IEEE NaN or infinity
     FloatNotNormalised,  // strict: an IBM fraction not normalised above exponent 0, or a
                          // zero with bits set, which encodes to other bytes
+    ZeroNotBlank,        // strict: zero digits in a BLANK WHEN ZERO field (encode writes blanks)
 };
 
 // How a file of records is compressed, as its first bytes tell.
@@ -407,6 +428,14 @@ enum class FloatFormat : std::uint8_t {
     Ieee,  // IEEE 754 binary32 and binary64, big-endian
 };
 
+// What decode makes of a numeric DISPLAY (zoned) field of blanks only, and
+// what encode writes for an empty value of one.
+enum class BlankNumbers : std::uint8_t {
+    Refuse,  // refused as any byte that is no digit (encode: MissingValue)
+    Null,    // no value (an empty CSV cell, JSON null); encode writes blanks back
+    Zero,    // zero at the field's scale; encode writes zero
+};
+
 // The code page of text fields when none is given.
 inline constexpr std::string_view default_code_page = "cp037";
 
@@ -438,6 +467,7 @@ struct CodecOptions {
     // unknown, an id mapped twice, a segment field inside an alternative)
     // are OptionError.
     SegmentOptions segments;
+    BlankNumbers blank_numbers = BlankNumbers::Refuse;
 };
 
 // The unknown code page, or iconv's failure to build its table.
@@ -453,6 +483,9 @@ enum class ValueState : std::uint8_t {
     // A column of a REDEFINES alternative that is not the record's segment
     // (CodecOptions::segments): JSON lines leave its key out.
     OtherSegment,
+    // A numeric DISPLAY field of blanks under BlankNumbers::Null: no value
+    // (an empty CSV cell, JSON null).
+    Blank,
 };
 
 struct DecodedValue {
@@ -1053,6 +1086,10 @@ ZULDT_RECORDS_API const OptionWords& code_page_words();
 
 // refuse, first, skip
 ZULDT_RECORDS_API const OptionWords& segment_default_words();
+// auto, fixed, free
+ZULDT_RECORDS_API const OptionWords& copybook_format_words();
+// refuse, null, zero
+ZULDT_RECORDS_API const OptionWords& blank_numbers_words();
 
 // An option's value refused: a word not in its list, a number out of its
 // range. what() names the option as Python spells it:
@@ -1089,6 +1126,8 @@ ZULDT_RECORDS_API GeneratedColumn parse_generated_column(std::string_view word);
 // Words joined with commas ("record,offset"), each as parse_generated_column takes it.
 ZULDT_RECORDS_API std::vector<GeneratedColumn> parse_add_columns(std::string_view words);
 ZULDT_RECORDS_API SegmentDefault parse_segment_default(std::string_view word);
+ZULDT_RECORDS_API CopybookFormat parse_copybook_format(std::string_view word);
+ZULDT_RECORDS_API BlankNumbers parse_blank_numbers(std::string_view word);
 
 // The word of a value: "rdw", "preferred", "jsonl", "string".
 ZULDT_RECORDS_API const char* record_format_word(RecordFormat format);
@@ -1103,6 +1142,8 @@ ZULDT_RECORDS_API const char* json_shape_word(JsonShape shape);
 ZULDT_RECORDS_API const char* json_root_word(JsonRoot root);
 ZULDT_RECORDS_API const char* generated_column_word(GeneratedColumn column);
 ZULDT_RECORDS_API const char* segment_default_word(SegmentDefault unknown);
+ZULDT_RECORDS_API const char* copybook_format_word(CopybookFormat format);
+ZULDT_RECORDS_API const char* blank_numbers_word(BlankNumbers blanks);
 
 // ---- Compressed input ------------------------------------------------------
 

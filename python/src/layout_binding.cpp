@@ -50,18 +50,28 @@ const zuldt::RecordCodec& record_codec(LayoutObject& layout, const std::string& 
 namespace {
 
 std::shared_ptr<LayoutObject> layout_from_text(const py::bytes& text, const std::string& file_name,
-                                               const std::vector<std::string>& redefines) {
+                                               const std::vector<std::string>& redefines,
+                                               const std::string& copybook_format) {
     auto object = std::make_shared<LayoutObject>();
     object->text = std::string(text);
     object->file_name = file_name;
     object->redefines = redefines;
     zuldt::LayoutOptions options;
     options.redefines = redefines;
+    options.format = zuldt::parse_copybook_format(copybook_format);
+    object->copybook_format = zuldt::copybook_format_word(options.format);
     try {
         object->layout = std::make_shared<const zuldt::Layout>(
             zuldt::read_copybook(object->text, file_name, options));
     } catch (const zuldt::LayoutError& error) {
-        raise_layout_error(error);
+        // The option that chooses the format, as Python spells it.
+        std::string reason = error.reason();
+        const std::string command = "--copybook-format chooses";
+        const std::size_t at = reason.rfind(command);
+        if (at != std::string::npos) {
+            reason.replace(at, command.size(), "copybook_format= chooses");
+        }
+        raise_layout_error(zuldt::LayoutError(error.where(), reason));
     }
     return object;
 }
@@ -158,7 +168,8 @@ void bind_layout(py::module_& module) {
     module.attr("max_copybook_size") = zuldt::max_copybook_size;
     module.attr("max_record_length") = zuldt::max_record_length;
     py::class_<LayoutObject, std::shared_ptr<LayoutObject>>(module, "Layout")
-        .def_static("from_text", &layout_from_text, "text"_a, "file_name"_a, "redefines"_a)
+        .def_static("from_text", &layout_from_text, "text"_a, "file_name"_a, "redefines"_a,
+                    "copybook_format"_a)
         .def_property_readonly("record_length",
                                [](const LayoutObject& o) { return o.layout->record_length; })
         .def_property_readonly("min_record_length",
@@ -168,6 +179,7 @@ void bind_layout(py::module_& module) {
         .def_property_readonly("text", [](const LayoutObject& o) { return py::bytes(o.text); })
         .def_readonly("file_name", &LayoutObject::file_name)
         .def_readonly("redefines", &LayoutObject::redefines)
+        .def_readonly("copybook_format", &LayoutObject::copybook_format)
         .def("columns", &column_descriptions)
         .def(
             "is_added_column",

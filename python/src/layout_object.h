@@ -19,6 +19,7 @@ struct LayoutObject {
     std::string text;
     std::string file_name;
     std::vector<std::string> redefines;
+    std::string copybook_format;  // its word: "auto", "fixed" or "free"
     std::map<std::string, std::unique_ptr<zuldt::RecordCodec>> codecs;
 };
 

@@ -58,6 +58,12 @@ std::string parse_option(const std::string& option, const std::string& given) {
     if (option == zuldt::segment_default_words().option) {
         return zuldt::segment_default_word(zuldt::parse_segment_default(given));
     }
+    if (option == zuldt::copybook_format_words().option) {
+        return zuldt::copybook_format_word(zuldt::parse_copybook_format(given));
+    }
+    if (option == zuldt::blank_numbers_words().option) {
+        return zuldt::blank_numbers_word(zuldt::parse_blank_numbers(given));
+    }
     throw py::key_error("no option " + option + " takes words");
 }
 
@@ -121,7 +127,8 @@ void bind_option_words(py::module_& module) {
               &zuldt::rdw_reserved_words(), &zuldt::positive_sign_words(),
               &zuldt::float_format_words(), &zuldt::text_format_words(),
               &zuldt::json_numbers_words(), &zuldt::code_page_words(), &zuldt::add_columns_words(),
-              &zuldt::segment_default_words()}) {
+              &zuldt::segment_default_words(), &zuldt::copybook_format_words(),
+              &zuldt::blank_numbers_words()}) {
             words[list->option] = words_of(*list);
         }
         return words;

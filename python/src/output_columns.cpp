@@ -95,7 +95,8 @@ bool may_be_absent(const zuldt::Layout& layout, const zuldt::Column& column) {
 std::vector<OutputColumn> plan_output_columns(const zuldt::Layout& layout,
                                               const std::vector<std::string>& names,
                                               DecimalsAs decimals, bool missing_allowed,
-                                              const zuldt::OutputOptions& extra) {
+                                              const zuldt::OutputOptions& extra,
+                                              zuldt::BlankNumbers blank_numbers) {
     std::vector<std::uint32_t> chosen;
     for (const std::string& name : names) {
         std::uint32_t found = 0;
@@ -134,7 +135,10 @@ std::vector<OutputColumn> plan_output_columns(const zuldt::Layout& layout,
             case zuldt::OutputKind::Value: {
                 const zuldt::Column& column = layout.columns[planned.column];
                 out.type = column_type(layout.items[column.item], decimals);
-                out.nullable = missing_allowed || may_be_absent(layout, column);
+                const zuldt::Item& item = layout.items[column.item];
+                const bool blank = blank_numbers == zuldt::BlankNumbers::Null &&
+                                   item.kind == zuldt::FieldKind::Zoned && !item.blank_when_zero;
+                out.nullable = missing_allowed || blank || may_be_absent(layout, column);
                 break;
             }
         }

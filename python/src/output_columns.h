@@ -46,10 +46,11 @@ bool may_be_absent(const zuldt::Layout& layout, const zuldt::Column& column);
 // empty, with the generated and hex columns `extra` asks for, as the record
 // layer's plan_output places them. An unknown name raises KeyError naming
 // the nearest ones; a clash of names, ValueError (zuldt::OptionError).
-std::vector<OutputColumn> plan_output_columns(const zuldt::Layout& layout,
-                                              const std::vector<std::string>& names,
-                                              DecimalsAs decimals, bool missing_allowed,
-                                              const zuldt::OutputOptions& extra = {});
+// Under BlankNumbers::Null every zoned column may miss a value.
+std::vector<OutputColumn> plan_output_columns(
+    const zuldt::Layout& layout, const std::vector<std::string>& names, DecimalsAs decimals,
+    bool missing_allowed, const zuldt::OutputOptions& extra = {},
+    zuldt::BlankNumbers blank_numbers = zuldt::BlankNumbers::Refuse);
 
 // One column of a batch of decoded records. Numbers land in their array;
 // text (for str, Decimal and big int columns) is kept back to back until the

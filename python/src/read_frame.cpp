@@ -253,6 +253,7 @@ struct ReadArguments {
     bool keep_blanks = false;
     zuldt::PositiveSign positive_sign = zuldt::PositiveSign::Preferred;
     zuldt::FloatFormat float_format = zuldt::FloatFormat::Ibm;
+    zuldt::BlankNumbers blank_numbers = zuldt::BlankNumbers::Refuse;
     std::uint64_t max_errors = 0;  // 0: no limit
     unsigned threads = 0;
     std::string errors = "raise";
@@ -343,12 +344,13 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     codec_options.positive_sign = arguments.positive_sign;
     codec_options.float_format = arguments.float_format;
     codec_options.segments = arguments.segments;
+    codec_options.blank_numbers = arguments.blank_numbers;
     const std::unique_ptr<zuldt::RecordCodec> codec = make_codec(*object.layout, codec_options);
     // The codec's layout: with segments, every alternative they map is laid out.
     const zuldt::Layout& layout = codec->layout();
     const std::vector<OutputColumn> plan =
         plan_output_columns(layout, arguments.columns, decimals_as(arguments.decimals),
-                            errors != ErrorMode::Raise, arguments.output);
+                            errors != ErrorMode::Raise, arguments.output, arguments.blank_numbers);
     // Records the segment options skip leave gaps in the numbers: the index
     // then lists each row's.
     const bool may_skip = !arguments.segments.field.empty();
@@ -510,7 +512,7 @@ void bind_read_frame(py::module_& module) {
            const std::string& segment_field,
            const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
            const std::string& segment_default, const std::vector<std::string>& segment_filter,
-           bool segment_length, const std::string& float_format) {
+           bool segment_length, const std::string& float_format, const std::string& blank_numbers) {
             ReadArguments arguments;
             arguments.file = file_format_of(format, record_length, rdw_endian, rdw_length,
                                             rdw_reserved, variable_occurs, segment_length, framing);
@@ -525,6 +527,7 @@ void bind_read_frame(py::module_& module) {
             arguments.keep_blanks = keep_blanks;
             arguments.positive_sign = zuldt::parse_positive_sign(positive_sign);
             arguments.float_format = zuldt::parse_float_format(float_format);
+            arguments.blank_numbers = zuldt::parse_blank_numbers(blank_numbers);
             arguments.max_errors = max_errors.value_or(0);
             arguments.threads = threads;
             arguments.errors = errors;
@@ -547,7 +550,8 @@ void bind_read_frame(py::module_& module) {
         "segments"_a = std::vector<std::pair<std::string, std::vector<std::string>>>{},
         "segment_default"_a = zuldt::segment_default_words().words[0].word,
         "segment_filter"_a = std::vector<std::string>{}, "segment_length"_a = false,
-        "float_format"_a = zuldt::float_format_words().words[0].word);
+        "float_format"_a = zuldt::float_format_words().words[0].word,
+        "blank_numbers"_a = zuldt::blank_numbers_words().words[0].word);
     module.def(
         "column_types",
         [](LayoutObject& object, const std::vector<std::string>& columns,
@@ -555,7 +559,8 @@ void bind_read_frame(py::module_& module) {
            const std::string& segment_field,
            const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
            const std::string& segment_default, const std::vector<std::string>& segment_filter,
-           const std::vector<std::string>& add_columns, bool hex_columns) {
+           const std::vector<std::string>& add_columns, bool hex_columns,
+           const std::string& blank_numbers) {
             // With segments the codec lays out the columns of every alternative they map.
             zuldt::CodecOptions options;
             options.codepage = codepage;
@@ -565,9 +570,9 @@ void bind_read_frame(py::module_& module) {
             const zuldt::Layout& layout = codec->layout();
             zuldt::OutputOptions output = output_options(add_columns, hex_columns);
             output.segments = !options.segments.field.empty();
-            const std::vector<OutputColumn> plan =
-                plan_output_columns(layout, columns, decimals_as(decimals),
-                                    error_mode(errors) != ErrorMode::Raise, output);
+            const std::vector<OutputColumn> plan = plan_output_columns(
+                layout, columns, decimals_as(decimals), error_mode(errors) != ErrorMode::Raise,
+                output, zuldt::parse_blank_numbers(blank_numbers));
             py::list types;
             for (const OutputColumn& column : plan) {
                 static const char* const names[] = {"int64",   "uint64", "float64",
@@ -582,7 +587,8 @@ void bind_read_frame(py::module_& module) {
         "segments"_a = std::vector<std::pair<std::string, std::vector<std::string>>>{},
         "segment_default"_a = zuldt::segment_default_words().words[0].word,
         "segment_filter"_a = std::vector<std::string>{},
-        "add_columns"_a = std::vector<std::string>(), "hex_columns"_a = false);
+        "add_columns"_a = std::vector<std::string>(), "hex_columns"_a = false,
+        "blank_numbers"_a = zuldt::blank_numbers_words().words[0].word);
 }
 
 }  // namespace zuldt::python

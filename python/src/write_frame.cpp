@@ -105,7 +105,8 @@ public:
                  bool variable_occurs, const py::dict& framing, bool segment_length,
                  const std::string& segment_field,
                  const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
-                 const std::string& segment_default, const std::string& float_format)
+                 const std::string& segment_default, const std::string& float_format,
+                 const std::string& blank_numbers)
         : layout_(std::move(layout)) {
         const zuldt::FileFormat file =
             file_format_of(format, record_length, rdw_endian, rdw_length, rdw_reserved,
@@ -119,6 +120,7 @@ public:
         options.positive_sign = zuldt::parse_positive_sign(positive_sign);
         options.float_format = zuldt::parse_float_format(float_format);
         options.segments = segment_options_of(segment_field, segments, segment_default, {});
+        options.blank_numbers = zuldt::parse_blank_numbers(blank_numbers);
         codec_ = make_codec(*layout_->layout, options);
         framing_ = zuldt::reader_options_for(file, *codec_);
         // With segments the codec lays out every alternative they map.
@@ -268,7 +270,7 @@ void bind_write_frame(py::module_& module) {
                       const std::string&, const std::string&, const std::string&,
                       const std::string&, bool, const py::dict&, bool, const std::string&,
                       const std::vector<std::pair<std::string, std::vector<std::string>>>&,
-                      const std::string&, const std::string&>(),
+                      const std::string&, const std::string&, const std::string&>(),
              "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a, "path"_a,
              "positive_sign"_a = zuldt::positive_sign_words().words[0].word,
              "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
@@ -278,7 +280,8 @@ void bind_write_frame(py::module_& module) {
              "segment_field"_a = "",
              "segments"_a = std::vector<std::pair<std::string, std::vector<std::string>>>{},
              "segment_default"_a = zuldt::segment_default_words().words[0].word,
-             "float_format"_a = zuldt::float_format_words().words[0].word)
+             "float_format"_a = zuldt::float_format_words().words[0].word,
+             "blank_numbers"_a = zuldt::blank_numbers_words().words[0].word)
         .def("write", &RecordWriter::write, "inputs"_a, "first_row"_a)
         .def("commit", &RecordWriter::commit)
         .def("abandon", &RecordWriter::abandon)

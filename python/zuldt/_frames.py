@@ -32,7 +32,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
                  skip_trailer=0, record_prefix=0, record_suffix=0, add_columns=None,
                  hex_columns=False, segment_field=None, segments=None,
                  segment_default=_options.DEFAULT_SEGMENT_DEFAULT, segment_filter=None,
-                 split_segments=False):
+                 split_segments=False, blank_numbers=_options.DEFAULT_BLANK_NUMBERS):
     """Reads a file of host records into a pandas DataFrame, one column per
     field of `layout` (or those named in `columns`, in that order).
 
@@ -84,7 +84,10 @@ def read_records(layout, path, columns=None, decimals="decimal",
     `float_format`: how COMP-1 and COMP-2 fields hold their values:
     {float_format_words}. Their columns are float64, each value the double
     nearest the text the command writes for it (decimals="string": that
-    text).
+    text). `blank_numbers`, for a zoned (numeric DISPLAY) field of blanks
+    only: {blank_numbers_words}; null makes its integer column nullable
+    (Int64), NaN in float64 and None in object columns. A BLANK WHEN ZERO
+    field of blanks is zero whatever it says.
     `max_errors`: stop at that many refused fields, raising the last one's
     FieldError whatever `errors` says (None: no limit).
 
@@ -110,7 +113,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
     Multi-segment files: `segment_field` names the field of every record
     (outside the REDEFINES alternatives) whose value says which alternative
     the record is; `segments` maps alternatives (by name, or by a field inside
-    a FILLER alternative) to their ids, {"COMPANY": ["C", "D"]}, ids as text
+    one) to their ids, {"COMPANY": ["C", "D"]}, ids as text
     or hex ("X'C300'"), trailing blanks and X'00' ignored. The frame has the
     columns of every alternative that can appear, None (or NA) where a row's
     own alternative lacks them. `segment_default`, for an id no alternative
@@ -127,7 +130,8 @@ def read_records(layout, path, columns=None, decimals="decimal",
     """
     options = _options.read_options(record_format, codepage, threads, record_length, strict,
                                     keep_blanks, positive_sign, max_errors, rdw_endian,
-                                    rdw_length, rdw_reserved, variable_occurs, float_format)
+                                    rdw_length, rdw_reserved, variable_occurs, float_format,
+                                    blank_numbers)
     framing = _options.framing_options(record_length_field, record_length_adjust, skip_header,
                                        skip_trailer, record_prefix, record_suffix)
     output = _options.output_columns(add_columns, hex_columns)
@@ -156,7 +160,8 @@ def read_records(layout, path, columns=None, decimals="decimal",
             rdw_endian=options["rdw_endian"], rdw_length=options["rdw_length"],
             rdw_reserved=options["rdw_reserved"], variable_occurs=options["variable_occurs"],
             framing=framing, segment_length=options["segment_length"], **output,
-            float_format=options["float_format"], **segment_options)
+            float_format=options["float_format"], blank_numbers=options["blank_numbers"],
+            **segment_options)
     except KeyError as error:
         raise KeyError(error.args[0]) from None
     frame = _frame(arrays, first_index, rows)
@@ -208,7 +213,8 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
                   rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
                   block_size=_options.DEFAULT_BLOCK_SIZE, record_length_field=None,
                   record_length_adjust=0, segment_field=None, segments=None,
-                  segment_default=_options.DEFAULT_SEGMENT_DEFAULT):
+                  segment_default=_options.DEFAULT_SEGMENT_DEFAULT,
+                  blank_numbers=_options.DEFAULT_BLANK_NUMBERS):
     """Writes the rows of `frame` as host records to `path`: one record a
     row, each column into the layout's column of its name (the generated
     and hex columns read_records adds are passed over). Columns the
@@ -245,12 +251,17 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     (a value in another alternative's column is refused), padded with blanks
     to the layout's length in fixed files and at its own length in RDW (and
     with `record_length="segment"`).
+
+    `blank_numbers`: a missing value of a zoned (numeric DISPLAY) field is
+    refused ("refuse"), written as blanks ("null") or as zero ("zero"), as
+    read_records reads them back.
     """
     record_format = _options.word("record_format", record_format)
     codepage = _options.code_page(codepage)
     record_length, segment_length = _options.record_length_option(record_length)
     positive_sign = _options.word("positive_sign", positive_sign)
     float_format = _options.word("float_format", float_format)
+    blank_numbers = _options.word("blank_numbers", blank_numbers)
     rdw = _options.rdw_options(rdw_endian, rdw_length, rdw_reserved)
     variable_occurs = _options.flag("variable_occurs", variable_occurs)
     framing = dict(_options.length_field_options(record_length_field, record_length_adjust),
@@ -288,6 +299,7 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
                                  record_length or 0, path, positive_sign=positive_sign,
                                  variable_occurs=variable_occurs, framing=framing,
                                  segment_length=segment_length, float_format=float_format,
+                                 blank_numbers=blank_numbers,
                                  **rdw, **segment_options)
     try:
         for start in range(0, len(frame), _WRITE_CHUNK_ROWS):

@@ -41,18 +41,23 @@ class Layout:
         self._names = [field.name for field in self.fields]
 
     @classmethod
-    def from_copybook(cls, path_or_text, redefines=None):
+    @_options.document
+    def from_copybook(cls, path_or_text, redefines=None,
+                      copybook_format=_options.DEFAULT_COPYBOOK_FORMAT):
         """Reads a copybook: a path (os.PathLike, or a str without a line
         break) or the copybook's text (a str with line breaks, or bytes).
         `redefines` names the REDEFINES alternatives to decode in place of
-        the first definition. Raises LayoutError with the file, line and
-        column, FileNotFoundError or IsADirectoryError for a path that names
-        no copybook; a copybook over 16 MiB is a LayoutError."""
+        the first definition, each by its name or the name of any field
+        inside it. `copybook_format`: {copybook_format_words}. Raises
+        LayoutError with the file, line and column, FileNotFoundError or
+        IsADirectoryError for a path that names no copybook; a copybook over
+        16 MiB is a LayoutError."""
         if isinstance(redefines, str):
             redefines = [redefines]
         redefines = list(redefines or [])
+        copybook_format = _options.word("copybook_format", copybook_format)
         if isinstance(path_or_text, bytes):
-            return cls._from_text(path_or_text, "<copybook>", redefines)
+            return cls._from_text(path_or_text, "<copybook>", redefines, copybook_format)
         if isinstance(path_or_text, os.PathLike) or _names_a_file(path_or_text):
             path = os.fspath(path_or_text)
             if isinstance(path, bytes):
@@ -61,16 +66,18 @@ class Layout:
                 # One byte past the cap: the reader refuses it, naming the
                 # cap; a device or a FIFO is read no further.
                 text = file.read(_zuldt.max_copybook_size + 1)
-            return cls._from_text(text, path, redefines)
-        return cls._from_text(path_or_text.encode("utf-8"), "<copybook>", redefines)
+            return cls._from_text(text, path, redefines, copybook_format)
+        return cls._from_text(path_or_text.encode("utf-8"), "<copybook>", redefines,
+                              copybook_format)
 
     @classmethod
-    def _from_text(cls, text, file_name, redefines):
-        return cls(_zuldt.Layout.from_text(text, file_name, redefines))
+    def _from_text(cls, text, file_name, redefines, copybook_format="auto"):
+        return cls(_zuldt.Layout.from_text(text, file_name, redefines, copybook_format))
 
     def __reduce__(self):
         native = self._native
-        return (Layout._from_text, (native.text, native.file_name, list(native.redefines)))
+        return (Layout._from_text, (native.text, native.file_name, list(native.redefines),
+                                    native.copybook_format))
 
     @property
     def record_length(self):

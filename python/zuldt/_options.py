@@ -16,6 +16,8 @@ DEFAULT_RDW_ENDIAN = WORDS["rdw_endian"][0][0]
 DEFAULT_RDW_LENGTH = WORDS["rdw_length"][0][0]
 DEFAULT_RDW_RESERVED = WORDS["rdw_reserved"][0][0]
 DEFAULT_SEGMENT_DEFAULT = WORDS["segment_default"][0][0]
+DEFAULT_COPYBOOK_FORMAT = WORDS["copybook_format"][0][0]
+DEFAULT_BLANK_NUMBERS = WORDS["blank_numbers"][0][0]
 MAX_RECORD_LENGTH = _zuldt.max_record_length
 MAX_THREADS = _zuldt.max_threads
 DEFAULT_BLOCK_SIZE = _zuldt.default_block_size
@@ -113,7 +115,8 @@ def record_length_option(record_length):
 def read_options(record_format, codepage, threads, record_length, strict, keep_blanks,
                  positive_sign, max_errors, rdw_endian=DEFAULT_RDW_ENDIAN,
                  rdw_length=DEFAULT_RDW_LENGTH, rdw_reserved=DEFAULT_RDW_RESERVED,
-                 variable_occurs=False, float_format=DEFAULT_FLOAT_FORMAT):
+                 variable_occurs=False, float_format=DEFAULT_FLOAT_FORMAT,
+                 blank_numbers=DEFAULT_BLANK_NUMBERS):
     """The decoding options of read_records (and zuldt.dask's), checked."""
     record_length, segment_length = record_length_option(record_length)
     return {
@@ -129,6 +132,7 @@ def read_options(record_format, codepage, threads, record_length, strict, keep_b
         "positive_sign": word("positive_sign", positive_sign),
         "float_format": word("float_format", float_format),
         "max_errors": integer("max_errors", max_errors, 1, none=True),
+        "blank_numbers": word("blank_numbers", blank_numbers),
     }
 
 
@@ -189,12 +193,13 @@ def _word_list(option):
 def document(function):
     """Fills a docstring's {record_format_words}, {positive_sign_words}, {float_format_words},
     {rdw_endian_words}, {rdw_length_words}, {rdw_reserved_words},
-    {codepage_words}, {add_columns_words} and {segment_default_words} with
-    the record layer's lists."""
+    {codepage_words}, {add_columns_words}, {segment_default_words},
+    {copybook_format_words} and {blank_numbers_words} with the record
+    layer's lists."""
     text = function.__doc__
     for option in ("record_format", "rdw_endian", "rdw_length", "rdw_reserved",
                    "positive_sign", "float_format", "codepage", "add_columns",
-                   "segment_default"):
+                   "segment_default", "copybook_format", "blank_numbers"):
         text = text.replace("{" + option + "_words}", _word_list(option))
     function.__doc__ = text
     return function

@@ -35,7 +35,8 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
                  record_length_field=None, record_length_adjust=0, skip_header=0,
                  skip_trailer=0, record_prefix=0, record_suffix=0, add_columns=None,
                  hex_columns=False, segment_field=None, segments=None,
-                 segment_default=_options.DEFAULT_SEGMENT_DEFAULT, segment_filter=None):
+                 segment_default=_options.DEFAULT_SEGMENT_DEFAULT, segment_filter=None,
+                 blank_numbers=_options.DEFAULT_BLANK_NUMBERS):
     """Reads host record files into a dask.dataframe.DataFrame, each file cut
     into partitions of about `blocksize` bytes on record boundaries: fixed
     length files by arithmetic (their header, trailer, prefixes and suffixes
@@ -67,7 +68,8 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
                          "are read apart; zuldt.read_records writes the refusals of a file")
     options = _options.read_options(record_format, codepage, threads, record_length, strict,
                                     keep_blanks, positive_sign, max_errors, rdw_endian,
-                                    rdw_length, rdw_reserved, variable_occurs, float_format)
+                                    rdw_length, rdw_reserved, variable_occurs, float_format,
+                                    blank_numbers)
     framing = _options.framing_options(record_length_field, record_length_adjust, skip_header,
                                        skip_trailer, record_prefix, record_suffix)
     output = _options.output_columns(add_columns, hex_columns)
@@ -93,7 +95,7 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     record_format = options["record_format"]
     rdw = {name: options[name] for name in ("rdw_endian", "rdw_length", "rdw_reserved")}
     meta = _meta(layout, columns, decimals, errors, options["codepage"], segment_options,
-                 output)
+                 output, options["blank_numbers"])
     if record_format == "lines":
         return _read_lines(layout, paths, blocksize, read_options, meta)
 
@@ -133,11 +135,11 @@ def _expand(paths_or_glob):
     return paths
 
 
-def _meta(layout, columns, decimals, errors, codepage, segment_options, output):
+def _meta(layout, columns, decimals, errors, codepage, segment_options, output, blank_numbers):
     data = {}
     for name, kind, nullable in _zuldt.column_types(layout._native, columns or [], decimals,
                                                     errors, codepage, **segment_options,
-                                                    **output):
+                                                    **output, blank_numbers=blank_numbers):
         plain, masked = _DTYPES.get(kind, (numpy.dtype(object), None))
         data[name] = pandas.Series([], dtype=masked if nullable and masked else plain)
     return pandas.DataFrame(data, index=pandas.RangeIndex(0))

@@ -91,6 +91,9 @@ std::string kind_description(const Item& item) {
             text += ", sign leading separate";
             break;
     }
+    if (item.blank_when_zero) {
+        text += ", blank when zero";
+    }
     return text;
 }
 

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // zuldt layout: what a copybook describes, field by field.
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -30,17 +33,57 @@ std::string occurs_text(const Layout& layout, const Item& item) {
     return "";
 }
 
-std::string note_text(const Layout& layout, const Item& item) {
-    if (item.filler && item.kind != FieldKind::Group) {
+// How an alternative not decoded would be: the first name that chooses it.
+std::string decoded_by(const std::vector<std::string>& names) {
+    return names.empty() ? " (no name chooses it)"
+                         : " (--redefines " + names.front() + " decodes it)";
+}
+
+std::string note_text(const Layout& layout, const Item& item,
+                      const std::vector<std::string>& names) {
+    if (item.filler && item.kind != FieldKind::Group && item.redefines < 0 && names.empty()) {
         return "not a column";
     }
+    if (item.sign_assumed) {
+        return "SIGN without S in its PICTURE: read as signed";
+    }
     if (item.redefines < 0) {
-        return item.active ? "" : "not decoded";
+        return item.active ? "" : "not decoded" + (names.empty() ? "" : decoded_by(names));
     }
     const std::string& original = layout.items[static_cast<std::size_t>(item.redefines)].name;
     return item.active ? "REDEFINES " + original
-                       : "REDEFINES " + original + ", not decoded (--redefines " + item.name +
-                             " decodes it)";
+                       : "REDEFINES " + original + ", not decoded" + decoded_by(names);
+}
+
+// The alternatives of each REDEFINES area, each with the names that choose it.
+std::string alternatives_text(const Layout& layout,
+                              const std::vector<std::vector<std::string>>& names) {
+    TextTable areas;
+    areas.headings = {"AREA", "ALTERNATIVE", "LINE", "DECODED", "CHOSEN BY (--redefines)"};
+    areas.right_aligned = {false, false, true, false, false};
+    constexpr std::size_t shown = 4;
+    for (std::uint32_t i = 0; i < layout.items.size(); ++i) {
+        const Item& item = layout.items[i];
+        if (item.redefines < 0 && names[i].empty() &&
+            std::none_of(layout.items.begin(), layout.items.end(), [i](const Item& other) {
+                return other.redefines == static_cast<std::int32_t>(i);
+            })) {
+            continue;
+        }
+        std::string chosen_by;
+        for (std::size_t n = 0; n < names[i].size() && n < shown; ++n) {
+            chosen_by += (n == 0 ? "" : ", ") + names[i][n];
+        }
+        if (names[i].size() > shown) {
+            chosen_by += fmt::format(" and {} more", names[i].size() - shown);
+        }
+        const std::uint32_t area =
+            item.redefines >= 0 ? static_cast<std::uint32_t>(item.redefines) : i;
+        areas.rows.push_back({item_path(layout, area), item.name, std::to_string(item.where.line),
+                              item.active ? "yes" : "no",
+                              chosen_by.empty() ? "(none)" : chosen_by});
+    }
+    return areas.rows.empty() ? std::string() : "\n" + render(areas);
 }
 
 std::string length_summary(const Layout& layout) {
@@ -51,6 +94,7 @@ std::string length_summary(const Layout& layout) {
 }
 
 std::string layout_text(const std::string& copybook, const Layout& layout) {
+    const std::vector<std::vector<std::string>> names = alternative_names(layout);
     TextTable items;
     items.headings = {"OFFSET", "LENGTH", "FIELD",     "KIND", "DIGITS",
                       "SCALE",  "OCCURS", "CONVERTER", "NOTE"};
@@ -70,7 +114,7 @@ std::string layout_text(const std::string& copybook, const Layout& layout) {
             numeric ? std::to_string(item.scale) : "",
             occurs_text(layout, item),
             converter_name(item),
-            note_text(layout, item),
+            note_text(layout, item, names[i]),
         });
     }
     TextTable columns;
@@ -79,9 +123,9 @@ std::string layout_text(const std::string& copybook, const Layout& layout) {
     for (const Column& column : layout.columns) {
         columns.rows.push_back({column.name, std::to_string(column.offset), column.path});
     }
-    return fmt::format("{}: record {}, {}, {} columns\n\n{}\n{}", copybook, layout.items[0].name,
+    return fmt::format("{}: record {}, {}, {} columns\n\n{}\n{}{}", copybook, layout.items[0].name,
                        length_summary(layout), layout.columns.size(), render(items),
-                       render(columns));
+                       render(columns), alternatives_text(layout, names));
 }
 
 std::string item_reference(const Layout& layout, std::int32_t index) {
@@ -100,6 +144,7 @@ std::string layout_json(const std::string& copybook, const Layout& layout) {
                        layout.record_length, layout.min_record_length,
                        layout.variable_length ? "true" : "false");
     out += ",\"items\":[";
+    const std::vector<std::vector<std::string>> names = alternative_names(layout);
     for (std::uint32_t i = 0; i < layout.items.size(); ++i) {
         const Item& item = layout.items[i];
         out += i == 0 ? "\n{" : ",\n{";
@@ -115,13 +160,20 @@ std::string layout_json(const std::string& copybook, const Layout& layout) {
         out += fmt::format(
             ",\"digits\":{},\"scale\":{},\"offset\":{},\"relative_offset\":{},\"length\":{},"
             "\"occurs_min\":{},\"occurs_max\":{},\"depending_on\":{},\"redefines\":{},"
-            "\"active\":{},\"justified\":{},\"converter\":",
+            "\"active\":{},\"justified\":{},\"sign_assumed\":{},\"blank_when_zero\":{},"
+            "\"converter\":",
             item.digits, item.scale, first_offset(layout, i), item.offset, item.length,
             item.occurs_min, item.occurs_max, item_reference(layout, item.depending_on),
             item_reference(layout, item.redefines), item.active ? "true" : "false",
-            item.justified ? "true" : "false");
+            item.justified ? "true" : "false", item.sign_assumed ? "true" : "false",
+            item.blank_when_zero ? "true" : "false");
         append_json_string(out, converter_name(item));
-        out += fmt::format(",\"line\":{}}}", item.where.line);
+        out += ",\"chosen_by\":[";
+        for (std::size_t n = 0; n < names[i].size(); ++n) {
+            out += n == 0 ? "" : ",";
+            append_json_string(out, names[i][n]);
+        }
+        out += fmt::format("],\"line\":{}}}", item.where.line);
     }
     out += "],\"columns\":[";
     for (std::size_t i = 0; i < layout.columns.size(); ++i) {

@@ -90,10 +90,13 @@ void add_layout_arguments(CLI::App& command, LayoutArguments& arguments) {
     complete_with(copybook, Completion::Files);
     command
         .add_option("--redefines", arguments.redefines,
-                    "Read this REDEFINES alternative in place of the first definition "
-                    "of its area (repeatable)")
+                    "Read this REDEFINES alternative (by its name or the name of any field "
+                    "inside it) in place of the first definition of its area (repeatable)")
         ->type_name("NAME")
         ->allow_extra_args(false);
+    add_word_option(command, "--copybook-format", arguments.copybook_format,
+                    copybook_format_words(), parse_copybook_format,
+                    "How the copybook's lines are laid out");
 }
 
 void add_input_argument(CLI::App& command, const std::string& name, std::string& path,
@@ -186,7 +189,7 @@ void add_segment_arguments(CLI::App& command, SegmentOptions& segments, CodecUse
                 }
             },
             "Records whose segment id is one of IDS are the REDEFINES alternative ALTERNATIVE "
-            "(by its name, or a field inside a FILLER alternative); ids as text or hex "
+            "(by its name, or a field inside it); ids as text or hex "
             "(X'C300'), trailing blanks and X'00' ignored (repeatable)")
         ->type_name("ALTERNATIVE=ID[,ID...]")
         ->allow_extra_args(false)
@@ -297,6 +300,9 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
                     parse_positive_sign, "Sign nibble written for positive numbers");
     add_word_option(command, "--float-format", arguments.float_format, float_format_words(),
                     parse_float_format, "How COMP-1 and COMP-2 fields hold their values");
+    add_word_option(command, "--blank-numbers", arguments.blank_numbers, blank_numbers_words(),
+                    parse_blank_numbers,
+                    "A numeric DISPLAY field of blanks only (BLANK WHEN ZERO fields are zero)");
     if (use == CodecUse::Decoding) {
         command.add_flag("--keep-blanks", arguments.keep_blanks,
                          "Keep the trailing blanks of text fields");
@@ -309,6 +315,7 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
 Layout load_layout(const LayoutArguments& arguments) {
     LayoutOptions options;
     options.redefines = arguments.redefines;
+    options.format = arguments.copybook_format;
     try {
         return read_copybook_file(arguments.copybook, options);
     } catch (const LayoutError& error) {
@@ -328,6 +335,7 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
     options.positive_sign = arguments.positive_sign;
     options.float_format = arguments.float_format;
     options.segments = arguments.segments;
+    options.blank_numbers = arguments.blank_numbers;
     // The hint is for a page the system lacks, not for a layout the codec refuses.
     try {
         check_code_page(options.codepage);
@@ -382,6 +390,10 @@ std::string repeated_options(const LayoutArguments& layout, const CodecArguments
     for (const std::string& name : layout.redefines) {
         options += " --redefines " + name;
     }
+    if (layout.copybook_format != CopybookFormat::Auto) {
+        options +=
+            std::string(" --copybook-format ") + copybook_format_word(layout.copybook_format);
+    }
     if (codec.codepage != defaults.codepage) {
         options += " --codepage " + codec.codepage;
     }
@@ -428,6 +440,9 @@ std::string repeated_options(const LayoutArguments& layout, const CodecArguments
     }
     if (codec.float_format != defaults.float_format) {
         options += std::string(" --float-format ") + float_format_word(codec.float_format);
+    }
+    if (codec.blank_numbers != defaults.blank_numbers) {
+        options += std::string(" --blank-numbers ") + blank_numbers_word(codec.blank_numbers);
     }
     const SegmentOptions& segments = codec.segments;
     if (!segments.field.empty()) {

@@ -18,6 +18,7 @@ namespace zuldt::cli {
 struct LayoutArguments {
     std::string copybook;
     std::vector<std::string> redefines;
+    CopybookFormat copybook_format = CopybookFormat::Auto;
 };
 
 struct CodecArguments {
@@ -28,9 +29,10 @@ struct CodecArguments {
     FloatFormat float_format = FloatFormat::Ibm;
     bool keep_blanks = false;
     bool strict = false;
+    BlankNumbers blank_numbers = BlankNumbers::Refuse;
 };
 
-// COPYBOOK (the first positional) and --redefines.
+// COPYBOOK (the first positional), --redefines and --copybook-format.
 void add_layout_arguments(CLI::App& command, LayoutArguments& arguments);
 
 // The file a subcommand reads (DATA, IN), required; - is standard input.

@@ -196,7 +196,7 @@ def test_encode_picks_each_rows_alternative_by_its_id(zuldt, write, copybook):
      "--segment-field must name a field outside every REDEFINES alternative, not 'CT-NAME', "
      "which lies in CONTACT"),
     (["--segment-field", "SEG-ID", "--segment", "BODY=C"],
-     "--segment must name REDEFINES alternatives (COMPANY, CONTACT) or a field inside a FILLER "
+     "--segment must name REDEFINES alternatives (COMPANY, CONTACT) or a field inside an "
      "alternative, not 'BODY'"),
     (["--segment-field", "SEG-ID", "--segment", "COMPANY=C", "--segment", "CONTACT=C"],
      "--segment maps each segment id to one alternative, not 'C' to both COMPANY and CONTACT"),

@@ -252,6 +252,9 @@ std::vector<std::string> decoded_values(const DecodedRecord& record) {
             case ValueState::OtherSegment:
                 values.emplace_back("<other segment>");
                 break;
+            case ValueState::Blank:
+                values.emplace_back("<blank>");
+                break;
         }
     }
     return values;

@@ -92,15 +92,16 @@ TEST(Alternatives, ARedefinitionOfARedefinitionIsAnotherAlternativeOfTheArea) {
     EXPECT_EQ(column_names(read_choosing(kChain, {"B"})), (std::vector<std::string>{"B", "E"}));
     EXPECT_EQ(column_names(read_choosing(kChain, {"D", "D3"})),
               (std::vector<std::string>{"D3", "E"}));
-    EXPECT_NE(refusal_choosing(kChain, {"B", "C"}).find("'B' and 'C' are alternatives of the same"),
-              std::string::npos);
+    EXPECT_NE(
+        refusal_choosing(kChain, {"B", "C"}).find("'B' and 'C' choose alternatives of the same"),
+        std::string::npos);
     EXPECT_NE(refusal_choosing(kChain, {"A", "D"}).find("same bytes"), std::string::npos);
 }
 
 TEST(Alternatives, WrongChoicesAreRefusedNamingWhatThereIs) {
     EXPECT_EQ(refusal_choosing(kAreas, {"NOPE"}),
-              "alt.cpy: no REDEFINES alternative is named 'NOPE'; the alternatives are BODY, NUM, "
-              "PAIR, P2, P2N");
+              "alt.cpy: no REDEFINES alternative is named 'NOPE' or holds a field of that name; "
+              "the alternatives are BODY, NUM, PAIR, P2, P2N");
     EXPECT_NE(refusal_choosing(kAreas, {"NUM", "PAIR"}).find("same bytes"), std::string::npos);
     EXPECT_NE(refusal_choosing(kAreas, {"P2N"}).find("P2N' lies inside PAIR"), std::string::npos);
     EXPECT_NE(refusal_choosing(kAreas, {"KIND"}).find("no REDEFINES alternative"),

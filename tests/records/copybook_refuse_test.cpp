@@ -66,13 +66,18 @@ const Refused kRefused[] = {
     {fixed({"01 R.", "    05 A PIC X#."}), 2, 22, "not a picture symbol"},
     // signs
     {fixed({"01 R.", "    05 A PIC S9(3) COMP-3 SIGN LEADING."}), 2, 39, "DISPLAY"},
-    {fixed({"01 R.", "    05 A PIC 9(3) SIGN LEADING."}), 2, 31, "unsigned"},
+    {fixed({"01 R.", "    05 A PIC 9(3) COMP SIGN LEADING."}), 2, 36, "DISPLAY"},
     {fixed({"01 R.", "    05 A PIC X(3) LEADING SEPARATE."}), 2, 26, "signed numeric"},
     {fixed({"01 R.", "    05 A PIC S9 SIGN SEPARATE."}), 2, 24, "LEADING or TRAILING"},
     // clauses outside the subset
     {fixed({"01 R.", "    05 A PIC S9(4) COMP SYNC."}), 2, 32, "slack bytes"},
     {fixed({"01 R.", "    05 A PIC 9(4) SYNCHRONIZED."}), 2, 26, "slack bytes"},
-    {fixed({"01 R.", "    05 A PIC 9(4) BLANK WHEN ZERO."}), 2, 26, "BLANK WHEN ZERO"},
+    {fixed({"01 R.", "    05 A PIC 9(4) COMP-3 BLANK WHEN ZERO."}), 2, 33, "COMP-3"},
+    {fixed({"01 R.", "    05 A PIC S9(4) BINARY BLANK ZERO."}), 2, 34, "BINARY"},
+    {fixed({"01 R.", "    05 A PIC X(4) BLANK WHEN ZEROS."}), 2, 26, "PIC X(4)"},
+    {fixed({"01 R.", "    05 G BLANK WHEN ZERO.", "       10 A PIC 9."}), 2, 17, "group G"},
+    {fixed({"01 R.", "    05 A PIC 9(4) BLANK WHEN."}), 2, 26, "WHEN ZERO"},
+    {fixed({"01 R.", "    05 A PIC 9 BLANK ZERO BLANK ZERO."}), 2, 34, "twice"},
     {fixed({"01 R.", "    05 A RENAMES B."}), 2, 17, "66"},
     {fixed({"01 R.", "    05 A PIC 9 JUSTIFIED RIGHT."}), 2, 23, "text items"},
     {fixed({"01 R.", "    05 A PIC X TYPEDEF."}), 2, 23, "not a clause"},
@@ -187,7 +192,8 @@ TEST(RefusedCopybook, FloatingPointSaysWhatIsSupported) {
         EXPECT_STREQ(error.what(),
                      "f.cpy:2:17: FLOAT-SHORT is a floating-point form not read here (COMP-1 and "
                      "COMP-2 are); only COMP, COMP-0, COMP-1, COMP-2, COMP-3, COMP-4, COMP-5, "
-                     "BINARY, PACKED-DECIMAL, DISPLAY and NATIONAL are supported");
+                     "BINARY, PACKED-DECIMAL, DISPLAY and NATIONAL are supported (read as fixed "
+                     "format, as line 1 told: columns 1-7 blank; --copybook-format chooses)");
     }
 }
 

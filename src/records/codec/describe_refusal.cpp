@@ -324,6 +324,10 @@ std::string decode_cause(RefusalReason reason, const FieldPlan& field, const Cod
                         : " is not normalised (its fraction's first hex digit is 0 above "
                           "exponent 0)") +
                    ", which would re-encode to other bytes (strict mode)";
+        case RefusalReason::ZeroNotBlank:
+            return "a BLANK WHEN ZERO field holds zero digits (" + hex_bytes(r.bytes) +
+                   "), which would re-encode as blanks (strict mode accepts only what the "
+                   "encoder writes)";
         default:
             return "refused at byte " + number(r.position) + " of " + hex_bytes(r.bytes);
     }

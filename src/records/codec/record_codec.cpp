@@ -3,6 +3,7 @@
 
 #include "codec/codec_core.h"
 #include "codec/record_plan.h"
+#include "fields/blank_number.h"
 #include "fields/code_page.h"
 #include "fields/field_converter.h"
 #include "fields/utf8_reader.h"
@@ -290,7 +291,24 @@ private:
     char* end = begin;
     const FieldFault f = records::decode_field(c.field, s.page, s.options, record + offset, end);
     if (f.status != Status::Ok) {
-        refuse_column(s, i, record + offset, record_number, file_offset + offset, f, out);
+        switch (records::blank_reading(c.field, s.page, s.options.blank_numbers, s.options.strict,
+                                       record + offset)) {
+            case BlankNumbers::Refuse:
+                refuse_column(s, i, record + offset, record_number, file_offset + offset, f, out);
+                return;
+            case BlankNumbers::Null:
+                value.state = ValueState::Blank;
+                value.begin = 0;
+                value.size = 0;
+                return;
+            case BlankNumbers::Zero:
+                end = records::write_zero(c.field, begin);
+                break;
+        }
+    } else if (c.field.refuse_zero_digits && records::is_zero_value(std::string_view(
+                                                 begin, static_cast<std::size_t>(end - begin)))) {
+        refuse_column(s, i, record + offset, record_number, file_offset + offset,
+                      records::fault(Status::ZeroNotBlank, RefusalReason::ZeroNotBlank, 1), out);
         return;
     }
     value.state = ValueState::Present;
@@ -768,6 +786,17 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
             }
             continue;
         }
+        if (!given(value) && c.field.converter == records::FieldConverter::Zoned &&
+            s.options.blank_numbers != BlankNumbers::Refuse) {
+            // Null: the blanks the record holds already; Zero: a zero.
+            if (s.options.blank_numbers == BlankNumbers::Zero && !c.field.blank_when_zero) {
+                std::string zero(std::size_t{2} + c.field.scale, '0');
+                zero.resize(static_cast<std::size_t>(records::write_zero(c.field, zero.data()) -
+                                                     zero.data()));
+                (void)records::encode_field(c.field, s.page, zero, bytes + offset);
+            }
+            continue;
+        }
         if (!given(value)) {
             if (c.field.converter == records::FieldConverter::National) {
                 // Blanks, as for text; the record's own blanks are the code page's.
@@ -789,6 +818,8 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
         const FieldFault f = records::encode_field(c.field, s.page, *value, bytes + offset);
         if (f.status != Status::Ok) {
             refusals.push_back(column_refusal(record_number, i, offset, f, value));
+        } else if (c.field.blank_when_zero && records::is_zero_value(*value)) {
+            std::fill_n(bytes + offset, c.field.length, s.page.blank);
         }
     }
     return refusals.size() == first_refusal;

@@ -45,6 +45,8 @@ const char* status_name(Status status) {
             return "BAD_COMPRESSED_DATA";
         case Status::BadFloat:
             return "BAD_FLOAT";
+        case Status::ZeroNotBlank:
+            return "ZERO_NOT_BLANK";
     }
     return "UNKNOWN_STATUS";
 }

@@ -39,6 +39,13 @@ void type_fields(Tree& tree, const std::vector<Entry>& entries, const std::strin
 // Item::depending_on of every OCCURS DEPENDING ON table.
 void link_counters(Tree& tree, const std::string& file);
 
+// The REDEFINES alternatives a name (upper case) chooses: those of that
+// name (a FILLER has none), else the innermost alternative around each field
+// of that name; in item order, each once. Empty for none. The one resolver
+// of --redefines and the segment options.
+std::vector<std::size_t> alternatives_named(const std::vector<Item>& items,
+                                            const std::string& name);
+
 // Item::active from LayoutOptions::redefines.
 void choose_alternatives(std::vector<Item>& items, const LayoutOptions& options,
                          const std::string& file);
@@ -77,6 +84,11 @@ inline std::vector<bool> redefined_items(const std::vector<Item>& items) {
         }
     }
     return redefined;
+}
+
+inline bool is_alternative(const std::vector<Item>& items, const std::vector<bool>& redefined,
+                           std::size_t i) {
+    return items[i].redefines >= 0 || redefined[i];
 }
 
 }  // namespace zuldt::copybook

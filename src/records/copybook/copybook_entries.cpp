@@ -372,8 +372,13 @@ private:
                        " is not supported: it aligns binary items with slack bytes that this "
                        "reader does not lay out; remove it if the data has none");
         } else if (word == "BLANK") {
-            refuse(file_, token.where,
-                   "BLANK WHEN ZERO is not supported: a field of blanks is not a number");
+            take("WHEN");
+            if (!take("ZERO") && !take("ZEROS") && !take("ZEROES")) {
+                refuse(file_, token.where, "BLANK needs WHEN ZERO");
+            }
+            once(entry.blank_when_zero, token);
+            entry.blank_when_zero = true;
+            entry.blank_at = token.where;
         } else if (word == "RENAMES") {
             refuse(file_, token.where, "RENAMES belongs in a level-66 entry");
         } else if (all_digits(word)) {

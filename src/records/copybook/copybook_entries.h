@@ -40,6 +40,7 @@ struct Entry {
     Place depending_at;
     Place redefines_at;
     Place justified_at;
+    Place blank_at;
 
     std::uint32_t occurs_min = 1;
     std::uint32_t occurs_max = 1;
@@ -54,6 +55,7 @@ struct Entry {
     bool has_occurs = false;
     bool has_redefines = false;
     bool justified = false;
+    bool blank_when_zero = false;
 };
 
 // Throws LayoutError for anything outside the subset this reader lays out.

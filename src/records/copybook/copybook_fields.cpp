@@ -82,6 +82,11 @@ private:
                 refuse(file_, entry.justified_at,
                        "JUSTIFIED applies to text items, not to the group " + item.name);
             }
+            if (entry.blank_when_zero) {
+                refuse(file_, entry.blank_at,
+                       "BLANK WHEN ZERO applies to numeric DISPLAY items, not to the group " +
+                           item.name);
+            }
             return;  // a group; its own SIGN clause only passes down
         }
         if (mine.usage == Usage::ShortFloat || mine.usage == Usage::LongFloat) {
@@ -95,6 +100,7 @@ private:
                        "higher level after it, to make it a group)");
         }
         const Picture picture = parse_picture(entry.picture, entry.picture_at, file_);
+        item.blank_when_zero = entry.blank_when_zero;
         if (picture.national) {
             type_national_text(item, entry, picture, mine);
         } else if (!picture.numeric) {
@@ -125,6 +131,11 @@ private:
                 file_, entry.sign_at,
                 "SIGN applies to signed numeric items; " + item.name + " is PIC " + entry.picture);
         }
+        if (entry.blank_when_zero) {
+            refuse(file_, entry.blank_at,
+                   "BLANK WHEN ZERO applies to numeric DISPLAY items; " + item.name + " is PIC " +
+                       entry.picture);
+        }
         item.kind = FieldKind::National;
         item.length = picture.length;
         item.justified = entry.justified;
@@ -145,6 +156,11 @@ private:
                        " is a signed USAGE NATIONAL number, whose sign is a character "
                        "of its own: it needs SIGN LEADING SEPARATE or SIGN TRAILING "
                        "SEPARATE");
+        }
+        if (entry.blank_when_zero) {
+            refuse(
+                file_, entry.blank_at,
+                "BLANK WHEN ZERO is read on DISPLAY numbers; " + item.name + " is USAGE NATIONAL");
         }
         item.kind = FieldKind::Zoned;
         item.national = true;
@@ -192,6 +208,11 @@ private:
                    "SIGN applies to signed numeric DISPLAY items; " + item.name + " is PIC " +
                        entry.picture);
         }
+        if (entry.blank_when_zero) {
+            refuse(file_, entry.blank_at,
+                   "BLANK WHEN ZERO applies to numeric DISPLAY items; " + item.name + " is PIC " +
+                       entry.picture);
+        }
         item.kind = FieldKind::Text;
         item.length = picture.length;
         item.justified = entry.justified;
@@ -210,12 +231,12 @@ private:
             return;
         }
         if (mine.usage == Usage::NotGiven || mine.usage == Usage::Display) {
-            if (entry.has_sign && !picture.is_signed) {
-                refuse(file_, entry.sign_at,
-                       "SIGN on " + item.name + ", which is unsigned (no S in its PICTURE)");
-            }
+            // Host compilers refuse SIGN without S; layouts written by hand
+            // hold it, and mean the field to be signed.
+            item.sign_assumed = entry.has_sign && !picture.is_signed;
             item.kind = FieldKind::Zoned;
-            item.sign = picture.is_signed ? zoned_sign(mine.sign) : SignMode::Unsigned;
+            item.sign =
+                picture.is_signed || item.sign_assumed ? zoned_sign(mine.sign) : SignMode::Unsigned;
             const bool separate =
                 item.sign == SignMode::LeadingSeparate || item.sign == SignMode::TrailingSeparate;
             item.length = picture.digits + (separate ? 1U : 0U);
@@ -224,6 +245,11 @@ private:
         if (entry.has_sign) {
             refuse(file_, entry.sign_at,
                    "SIGN applies to DISPLAY items; " + item.name + " is " + mine.usage_word);
+        }
+        if (entry.blank_when_zero) {
+            refuse(file_, entry.blank_at,
+                   "BLANK WHEN ZERO applies to numeric DISPLAY items; " + item.name + " is " +
+                       mine.usage_word);
         }
         if (mine.usage == Usage::Packed) {
             item.kind = FieldKind::Packed;

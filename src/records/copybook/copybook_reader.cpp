@@ -56,13 +56,12 @@ namespace {
 
 }  // namespace
 
-Layout read_copybook(std::string_view text, std::string_view file_name,
-                     const LayoutOptions& options) {
+namespace {
+
+Layout layout_of(const SourceLines& source, std::string_view text, std::string_view file_name,
+                 const LayoutOptions& options) {
     const std::string file(file_name);
-    if (text.size() > max_copybook_size) {
-        refuse_size(file);
-    }
-    const std::vector<Entry> entries = parse_entries(tokenize(code_lines(text, file), file), file);
+    const std::vector<Entry> entries = parse_entries(tokenize(source.code, file), file);
     if (entries.empty()) {
         const std::uint32_t line = text.empty() ? 0 : 1;
         refuse(file, Place{line, line}, "the copybook describes no data item");
@@ -83,6 +82,28 @@ Layout read_copybook(std::string_view text, std::string_view file_name,
         }
     }
     return layout;
+}
+
+}  // namespace
+
+Layout read_copybook(std::string_view text, std::string_view file_name,
+                     const LayoutOptions& options) {
+    const std::string file(file_name);
+    if (text.size() > max_copybook_size) {
+        refuse_size(file);
+    }
+    const SourceLines source = code_lines(text, file, options.format);
+    try {
+        return layout_of(source, text, file_name, options);
+    } catch (const LayoutError& error) {
+        // A refusal of a line the text's own format governed says what told
+        // that format, since a wrong guess shows as any fault at all.
+        const std::uint32_t line = error.where().line;
+        if (source.choice.empty() || line == 0 || line >= source.chosen_until) {
+            throw;
+        }
+        throw LayoutError(error.where(), error.reason() + " (" + source.choice + ")");
+    }
 }
 
 Layout read_copybook_file(const std::string& path, const LayoutOptions& options) {

@@ -60,29 +60,56 @@ std::size_t directive_at(const std::string& line, bool fixed) {
     return std::string::npos;
 }
 
-// Column 7 must be an indicator and columns 1-6 blank or one sequence
-// number from column 1: a free-format line such as "  05 A PIC X." has
-// column 7 blank too, but two words in columns 1-6.
-bool could_be_fixed(const std::string& line) {
-    if (is_blank(line)) {
+bool is_indicator(const std::string& line) {
+    if (line.size() <= kIndicator) {
         return true;
     }
-    if (line.size() > kIndicator) {
-        const char indicator = line[kIndicator];
-        if (indicator != ' ' && indicator != '*' && indicator != '-' && indicator != '/' &&
-            indicator != 'D' && indicator != 'd') {
-            return false;
-        }
+    const char c = line[kIndicator];
+    const bool debugging =
+        (c == 'D' || c == 'd') && (line.size() == kIndicator + 1 || line[kIndicator + 1] == ' ');
+    return c == ' ' || c == '*' || c == '/' || c == '-' || debugging;
+}
+
+// What one line says of the format, first line first.
+struct LineVerdict {
+    enum Kind : std::uint8_t {
+        Either,       // blank, or as good in either format
+        FixedMark,    // a sequence number, or an indicator other than blank
+        CodeAtSeven,  // fixed only if code may begin in column 7
+        NotFixed,     // columns 1-6 hold code
+    } kind = Either;
+    std::string why;  // what the line shows, as a message quotes it
+};
+
+// Columns 1-6 must be blank or one sequence number from column 1: a
+// free-format line such as "  05 A PIC X." has column 7 blank too, but two
+// words in columns 1-6.
+LineVerdict judge_line(const std::string& line) {
+    if (is_blank(line)) {
+        return {};
     }
     const std::string sequence = line.substr(0, kSequenceArea);
-    if (is_blank(sequence)) {
-        return true;
+    if (!is_blank(sequence)) {
+        const std::size_t from = first_non_blank(sequence);
+        const std::string shown = sequence.substr(from, sequence.find_last_not_of(' ') + 1 - from);
+        if (sequence.compare(0, 2, "*>") == 0) {
+            return {LineVerdict::NotFixed, "'*>' in column 1"};
+        }
+        const std::size_t gap = sequence.find(' ');
+        if (sequence[0] == ' ' || (gap != std::string::npos && !is_blank(sequence.substr(gap)))) {
+            return {LineVerdict::NotFixed, "'" + shown + "' in columns 1-6, no sequence number"};
+        }
     }
-    if (sequence[0] == ' ' || sequence.compare(0, 2, "*>") == 0) {
-        return false;
+    if (!is_indicator(line)) {
+        return {LineVerdict::CodeAtSeven, "code from column 7"};
     }
-    const std::size_t gap = sequence.find(' ');
-    return gap == std::string::npos || is_blank(sequence.substr(gap));
+    if (!is_blank(sequence)) {
+        return {LineVerdict::FixedMark, "a sequence number in columns 1-6"};
+    }
+    if (line.size() > kIndicator && line[kIndicator] != ' ') {
+        return {LineVerdict::FixedMark, "'" + std::string(1, line[kIndicator]) + "' in column 7"};
+    }
+    return {};
 }
 
 // ">>SOURCE [FORMAT] [IS] FREE|FIXED": whether the lines after it are free.
@@ -146,26 +173,84 @@ std::uint32_t line_count(std::string_view text) {
         std::min<std::size_t>(lines, std::numeric_limits<std::uint32_t>::max()));
 }
 
-std::vector<CodeLine> code_lines(std::string_view text, const std::string& file) {
+namespace {
+
+struct FormatChoice {
+    bool fixed = true;
+    std::string why;  // "as line 3 told: '*' in column 7"
+    std::uint32_t until = 0;
+};
+
+// The text decides the format up to the first directive: fixed when no
+// line holds code in columns 1-6. Code from column 7, as copybooks whose
+// indicator column holds code where it holds no comment mark are written,
+// is fixed only where a comment mark or a sequence number says so: a free
+// copybook indented six blanks would otherwise lose what it has past
+// column 72.
+FormatChoice choose_format(const std::vector<std::string>& lines) {
+    FormatChoice choice;
+    choice.until = static_cast<std::uint32_t>(lines.size() + 1);
+    std::uint32_t mark = 0;
+    std::uint32_t seven = 0;
+    std::uint32_t first = 0;
+    std::string mark_why;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const auto number = static_cast<std::uint32_t>(n + 1);
+        if (directive_at(lines[n], true) != std::string::npos) {
+            choice.until = number;
+            break;
+        }
+        const LineVerdict verdict = judge_line(lines[n]);
+        if (verdict.kind == LineVerdict::NotFixed) {
+            choice.fixed = false;
+            choice.why = "as line " + std::to_string(number) + " told: " + verdict.why;
+            return choice;
+        }
+        if (first == 0 && !is_blank(lines[n])) {
+            first = number;
+        }
+        if (verdict.kind == LineVerdict::FixedMark && mark == 0) {
+            mark = number;
+            mark_why = verdict.why;
+        }
+        if (verdict.kind == LineVerdict::CodeAtSeven && seven == 0) {
+            seven = number;
+        }
+    }
+    if (mark != 0) {
+        choice.why = "as line " + std::to_string(mark) + " told: " + mark_why;
+    } else if (seven != 0) {
+        choice.fixed = false;
+        choice.why = "as line " + std::to_string(seven) +
+                     " told: code from column 7, and no comment mark in column 7 or sequence "
+                     "number says fixed";
+    } else if (first != 0) {
+        choice.why = "as line " + std::to_string(first) + " told: columns 1-7 blank";
+    } else {
+        choice.why = "as the text holds no code";
+    }
+    return choice;
+}
+
+}  // namespace
+
+SourceLines code_lines(std::string_view text, const std::string& file, CopybookFormat format) {
     const std::vector<std::string> lines = split_lines(text);
     if (lines.size() >= std::numeric_limits<std::uint32_t>::max()) {
         refuse(file, Place{1, 1}, "the copybook has too many lines");
     }
 
-    // The text decides the format up to the first directive; each
-    // directive decides it for the lines after it.
-    bool fixed = true;
-    for (const std::string& line : lines) {
-        if (directive_at(line, true) != std::string::npos) {
-            break;
-        }
-        if (!could_be_fixed(line)) {
-            fixed = false;
-            break;
-        }
+    SourceLines source;
+    bool fixed = format != CopybookFormat::Free;
+    if (format == CopybookFormat::Auto) {
+        const FormatChoice choice = choose_format(lines);
+        fixed = choice.fixed;
+        source.choice = std::string("read as ") + (fixed ? "fixed" : "free") + " format, " +
+                        choice.why + "; --copybook-format chooses";
+        source.chosen_until = choice.until;
     }
 
-    std::vector<CodeLine> code;
+    std::vector<CodeLine>& code = source.code;
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const std::string& line = lines[n];
         const auto number = static_cast<std::uint32_t>(n + 1);
@@ -179,17 +264,26 @@ std::vector<CodeLine> code_lines(std::string_view text, const std::string& file)
         out.line = number;
         out.fixed_form = fixed;
         if (fixed) {
-            if (line.size() <= kIndicator + 1) {
+            if (line.size() <= kIndicator) {
                 continue;
             }
             const char indicator = line[kIndicator];
-            if (indicator == '*' || indicator == '/' || indicator == 'D' || indicator == 'd') {
+            const bool indicated = is_indicator(line);
+            if (indicator == '*' || indicator == '/' ||
+                (indicated && (indicator == 'D' || indicator == 'd'))) {
                 continue;  // debugging lines are comments to us: they describe no data
             }
+            // Where column 7 holds no indicator the code begins there.
+            const std::size_t begin = indicated ? kIndicator + 1 : kIndicator;
             out.continuation = indicator == '-';
-            out.column = column_number(kIndicator + 1);
-            out.text = line.substr(kIndicator + 1, kFixedEnd - (kIndicator + 1));
+            out.column = column_number(begin);
+            out.text = begin < line.size() ? line.substr(begin, kFixedEnd - begin) : std::string();
         } else {
+            // A '*' or '/' in column 1 marks a comment line of a copybook
+            // cut of its sequence area; no code begins with either.
+            if (!line.empty() && (line[0] == '*' || line[0] == '/')) {
+                continue;
+            }
             out.column = 1;
             out.text = line;
         }
@@ -198,7 +292,7 @@ std::vector<CodeLine> code_lines(std::string_view text, const std::string& file)
         }
         code.push_back(std::move(out));
     }
-    return code;
+    return source;
 }
 
 }  // namespace zuldt::copybook

@@ -3,6 +3,8 @@
 // and the identification area taken away, fixed or free format.
 #pragma once
 
+#include <zuldt_records.hpp>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,8 +20,18 @@ struct CodeLine {
     bool fixed_form = false;    // a literal left open may go on in a continuation line
 };
 
+struct SourceLines {
+    std::vector<CodeLine> code;
+    // CopybookFormat::Auto: the format the text told and the line that told
+    // it, as a refusal names them ("read as fixed format, as line 3 told:
+    // '*' in column 7; --copybook-format chooses"); "" otherwise.
+    std::string choice;
+    // The lines the choice governs: those before the first directive.
+    std::uint32_t chosen_until = 0;
+};
+
 // Throws LayoutError for a directive other than >>SOURCE FORMAT.
-std::vector<CodeLine> code_lines(std::string_view text, const std::string& file);
+SourceLines code_lines(std::string_view text, const std::string& file, CopybookFormat format);
 
 // How many lines the text has, as an editor counts them.
 std::uint32_t line_count(std::string_view text);

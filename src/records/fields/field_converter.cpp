@@ -103,6 +103,8 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
     field.length = item.length;
     field.sign = item.sign;
     field.justified = item.justified;
+    field.blank_when_zero = item.blank_when_zero;
+    field.refuse_zero_digits = item.blank_when_zero && options.strict;
     field.digits = item.digits;
     field.scale = item.scale;
     const bool signed_field = item.sign != SignMode::Unsigned;

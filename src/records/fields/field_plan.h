@@ -42,6 +42,10 @@ struct FieldPlan {
     // strictly. One test on the success path; sign_fault() tells why not.
     std::uint16_t lenient_signs = 0;
     std::uint16_t strict_signs = 0;
+    // BLANK WHEN ZERO: blanks decode as zero, zero encodes as blanks.
+    bool blank_when_zero = false;
+    // Strict BLANK WHEN ZERO: zero digits are refused, as they encode back as blanks.
+    bool refuse_zero_digits = false;
 };
 
 // Why a field was refused: the public reason, of which the field

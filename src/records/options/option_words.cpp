@@ -91,6 +91,22 @@ constexpr std::array<OptionWord, 3> segment_defaults = {{
     {"skip", "such a record is left out of the output"},
 }};
 
+constexpr std::array<OptionWord, 3> copybook_formats = {{
+    {"auto", "told by the text: fixed when every line fits columns 1-6, 7 and 8-72"},
+    {"fixed",
+     "columns 1-6 a sequence area, 7 the indicator ('*' or '/' a comment, '-' a "
+     "continuation) or the code's first column, code to column 72"},
+    {"free", "code anywhere on the line, comments after '*>'"},
+}};
+
+constexpr std::array<OptionWord, 3> blank_number_words = {{
+    {"refuse", "a zoned field of blanks only is refused"},
+    {"null", "it has no value (an empty CSV cell, JSON null); encode writes blanks for none"},
+    {"zero",
+     "it is zero (but under strict decoding, where it would not encode back the same); "
+     "encode writes zero for no value"},
+}};
+
 constexpr std::array<OptionWord, 8> code_pages = {{
     {"cp037", "EBCDIC of the USA and Canada"},
     {"cp273", "EBCDIC of Germany and Austria"},
@@ -121,6 +137,8 @@ constexpr OptionWords json_shape_list = words_of("json_shape", json_shapes);
 constexpr OptionWords json_root_list = words_of("json_root", json_roots);
 constexpr OptionWords add_columns_list = words_of("add_columns", generated_columns);
 constexpr OptionWords segment_default_list = words_of("segment_default", segment_defaults);
+constexpr OptionWords copybook_format_list = words_of("copybook_format", copybook_formats);
+constexpr OptionWords blank_numbers_list = words_of("blank_numbers", blank_number_words);
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -185,6 +203,8 @@ const OptionWords& json_shape_words() { return json_shape_list; }
 const OptionWords& json_root_words() { return json_root_list; }
 const OptionWords& add_columns_words() { return add_columns_list; }
 const OptionWords& segment_default_words() { return segment_default_list; }
+const OptionWords& copybook_format_words() { return copybook_format_list; }
+const OptionWords& blank_numbers_words() { return blank_numbers_list; }
 
 // The word given comes from the user: it is shown printable.
 OptionError::OptionError(std::string option, std::string expected, const std::string& given)
@@ -214,6 +234,8 @@ static_assert(static_cast<std::size_t>(JsonShape::Nested) == 1);
 static_assert(static_cast<std::size_t>(JsonRoot::Drop) == 1);
 static_assert(static_cast<std::size_t>(GeneratedColumn::File) == 4);
 static_assert(static_cast<std::size_t>(SegmentDefault::Skip) == 2);
+static_assert(static_cast<std::size_t>(CopybookFormat::Free) == 2);
+static_assert(static_cast<std::size_t>(BlankNumbers::Zero) == 2);
 
 RecordFormat parse_record_format(std::string_view word) {
     return parse_word<RecordFormat>(record_format_list, word);
@@ -242,6 +264,12 @@ JsonNumbers parse_json_numbers(std::string_view word) {
 }
 SegmentDefault parse_segment_default(std::string_view word) {
     return parse_word<SegmentDefault>(segment_default_list, word);
+}
+CopybookFormat parse_copybook_format(std::string_view word) {
+    return parse_word<CopybookFormat>(copybook_format_list, word);
+}
+BlankNumbers parse_blank_numbers(std::string_view word) {
+    return parse_word<BlankNumbers>(blank_numbers_list, word);
 }
 
 JsonShape parse_json_shape(std::string_view word) {
@@ -282,6 +310,10 @@ const char* generated_column_word(GeneratedColumn column) {
 const char* segment_default_word(SegmentDefault unknown) {
     return word_of(segment_default_list, unknown);
 }
+const char* copybook_format_word(CopybookFormat format) {
+    return word_of(copybook_format_list, format);
+}
+const char* blank_numbers_word(BlankNumbers blanks) { return word_of(blank_numbers_list, blanks); }
 
 void check_code_page(std::string_view name) { static_cast<void>(records::load_code_page(name)); }
 

@@ -31,29 +31,12 @@ std::string alternative_names(const std::vector<Item>& items, const std::vector<
     return list.empty() ? "the copybook has none" : list;
 }
 
-// The alternative a --segment name means: an alternative of that name, or
-// the FILLER alternative holding a field of that name; -1 for none.
-std::int64_t find_alternative(const std::vector<Item>& items, const std::vector<bool>& redefined,
-                              const std::string& name) {
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (items[i].name != name || items[i].filler) {
-            continue;
-        }
-        if (is_alternative(items, redefined, i)) {
-            return static_cast<std::int64_t>(i);
-        }
-        for (std::int32_t a = items[i].parent; a >= 0;
-             a = items[static_cast<std::size_t>(a)].parent) {
-            const auto up = static_cast<std::size_t>(a);
-            if (is_alternative(items, redefined, up)) {
-                if (items[up].filler) {
-                    return static_cast<std::int64_t>(up);
-                }
-                break;
-            }
-        }
-    }
-    return -1;
+// The alternative a segment option's name means: an alternative of that
+// name, or the alternative holding a field of that name; -1 for none or for
+// more than one.
+std::int64_t find_alternative(const std::vector<Item>& items, const std::string& name) {
+    const std::vector<std::size_t> found = copybook::alternatives_named(items, name);
+    return found.size() == 1 ? static_cast<std::int64_t>(found[0]) : -1;
 }
 
 std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
@@ -267,8 +250,7 @@ SegmentPlan plan_segments(Layout& layout, const SegmentOptions& options, const C
     std::vector<std::pair<std::string, std::uint32_t>> ids;  // id bytes, alternative item
     std::vector<std::string> names(items.size());
     for (const SegmentAlternative& alternative : options.alternatives) {
-        const std::int64_t found =
-            find_alternative(items, redefined, copybook::ascii_upper(alternative.name));
+        const std::int64_t found = find_alternative(items, copybook::ascii_upper(alternative.name));
         if (found >= 0) {
             names[static_cast<std::size_t>(found)] = copybook::ascii_upper(alternative.name);
         }
@@ -276,7 +258,7 @@ SegmentPlan plan_segments(Layout& layout, const SegmentOptions& options, const C
             throw OptionError("segments",
                               "must name REDEFINES alternatives (" +
                                   alternative_names(items, redefined) +
-                                  ") or a field inside a FILLER alternative",
+                                  ") or a field inside an alternative",
                               quoted(alternative.name));
         }
         const auto index = static_cast<std::size_t>(found);
@@ -372,8 +354,7 @@ SegmentPlan plan_segments(Layout& layout, const SegmentOptions& options, const C
     }
     for (const SegmentParent& link : options.parents) {
         const auto kind_named = [&](const std::string& name) {
-            const std::int64_t found =
-                find_alternative(items, redefined, copybook::ascii_upper(name));
+            const std::int64_t found = find_alternative(items, copybook::ascii_upper(name));
             const bool mapped =
                 found >= 0 && std::any_of(ids.begin(), ids.end(), [&](const auto& e) {
                     return e.second == static_cast<std::uint32_t>(found);
