@@ -46,7 +46,7 @@ zuldt::Layout one_field_layout(zuldt::FieldKind kind, zuldt::SignMode sign, std:
     value.kind = kind;
     value.sign = sign;
     value.digits = digits;
-    value.scale = scale;
+    value.scale = static_cast<std::int16_t>(scale);
     value.length = length;
     value.parent = 0;
     zuldt::Column column;

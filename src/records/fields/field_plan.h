@@ -18,11 +18,12 @@ enum class FieldConverter : std::uint8_t {
     Packed,           // zulDT_PackedToASCII / zulDT_ASCIIToPacked
     Bin2,             // zulDT_Bin2ToASCII6 / zulDT_ASCII6ToBin2
     Bin4,             // zulDT_Bin4ToASCII11 / zulDT_ASCII11ToBin4
-    FullRangeBinary,  // 8-byte and unsigned binaries: our own code
+    FullRangeBinary,  // 8-byte, 9- to 16-byte and unsigned binaries: our own code
     National,         // UTF-16 big-endian text: our own code
     NationalDecimal,  // USAGE NATIONAL numbers: our own transcription around the zoned rules
     IbmFloat,         // COMP-1 / COMP-2 in IBM hexadecimal floating point: our own code
     IeeeFloat,        // COMP-1 / COMP-2 in IEEE 754 big-endian: our own code
+    Scaled,           // P scaling: `stored_converter` on the stored digits, shifted by the Ps
 };
 
 struct FieldPlan {
@@ -35,6 +36,12 @@ struct FieldPlan {
     bool justified = false;
     std::uint16_t digits = 0;
     std::uint16_t scale = 0;
+    // Binary: a value of more digits than `digits` is refused (BinaryDigits::Picture).
+    bool picture_digits = false;
+    // P scaling (Scaled): the value is the stored digits, read as an integer
+    // by `stored_converter`, times 10^-p_scale (Item::scale).
+    FieldConverter stored_converter = FieldConverter::Text;
+    std::int16_t p_scale = 0;
     // The low nibble that a positive value's sign nibble or zone gets on
     // encode (0xC or 0xF), and the only one strict decoding accepts.
     std::uint8_t positive_sign = 0xF;
