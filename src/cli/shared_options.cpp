@@ -297,6 +297,9 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
                     parse_positive_sign, "Sign nibble written for positive numbers");
     add_word_option(command, "--float-format", arguments.float_format, float_format_words(),
                     parse_float_format, "How COMP-1 and COMP-2 fields hold their values");
+    arguments.binary_digits_option = add_word_option(
+        command, "--binary-digits", arguments.binary_digits, binary_digits_words(),
+        parse_binary_digits, "How many digits a binary value may have", FirstWord::IsNot);
     if (use == CodecUse::Decoding) {
         command.add_flag("--keep-blanks", arguments.keep_blanks,
                          "Keep the trailing blanks of text fields");
@@ -327,6 +330,9 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
     apply_file_format(arguments.file, layout, options);
     options.positive_sign = arguments.positive_sign;
     options.float_format = arguments.float_format;
+    if (arguments.binary_digits_option != nullptr && arguments.binary_digits_option->count() != 0) {
+        options.binary_digits = arguments.binary_digits;
+    }
     options.segments = arguments.segments;
     // The hint is for a page the system lacks, not for a layout the codec refuses.
     try {
@@ -428,6 +434,9 @@ std::string repeated_options(const LayoutArguments& layout, const CodecArguments
     }
     if (codec.float_format != defaults.float_format) {
         options += std::string(" --float-format ") + float_format_word(codec.float_format);
+    }
+    if (codec.binary_digits_option != nullptr && codec.binary_digits_option->count() != 0) {
+        options += std::string(" --binary-digits ") + binary_digits_word(codec.binary_digits);
     }
     const SegmentOptions& segments = codec.segments;
     if (!segments.field.empty()) {

@@ -184,7 +184,7 @@ std::uint32_t wide_packed_to_text(char* target, const unsigned char* source, std
     const unsigned sign = source[length - 1] & 0x0FU;
     write_text(target, negative_zone(sign), 2 * length - 1, scale, separator,
                [&](std::uint32_t k) {
-                   const unsigned char byte = source[(k + 1) / 2];
+                   const unsigned char byte = source[k / 2];
                    return k % 2 == 0 ? byte >> 4U : byte & 0x0FU;
                });
     return DT_OK;
