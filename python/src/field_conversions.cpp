@@ -159,7 +159,9 @@ std::uint16_t checked_scale(int scale, std::uint16_t digits) {
 }
 
 std::uint16_t packed_digits(std::uint32_t length) {
-    return checked_digits(std::uint64_t{length} * 2 - 1);
+    // 20 bytes hold 38 digits, the most a number has, after a pad nibble.
+    constexpr std::uint32_t widest = 20;
+    return checked_digits(length == widest ? 38 : std::uint64_t{length} * 2 - 1);
 }
 
 const zuldt::RecordCodec& decimal_codec(zuldt::FieldKind kind, std::size_t size, int scale,
