@@ -42,7 +42,7 @@ std::size_t RecordCodec::length_field_column(std::string_view name) const {
             refuse("it is text", name);
         }
         if (item.scale != 0) {
-            refuse("it has decimals", name);
+            refuse("it has decimals or P scaling", name);
         }
         if (!column.indexes.empty() || plan.table >= 0) {
             refuse("it lies inside a table", name);

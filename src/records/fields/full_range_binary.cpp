@@ -95,6 +95,7 @@ FieldFault read_magnitude(const FieldPlan& field, std::string_view value, Number
                     return fault(Status::TooManyDecimals, FaultReason::TooManyDecimals,
                                  position_of(i));
                 }
+                ++digits;
                 ++i;
                 continue;
             }

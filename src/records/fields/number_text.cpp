@@ -94,6 +94,10 @@ void move_left(char* write, const char* read, std::size_t most) {
 
 bool has_digit(std::string_view value) { return std::any_of(value.begin(), value.end(), is_digit); }
 
+bool integer_digit_before(std::string_view value, std::size_t dot) {
+    return dot != 0 && is_digit(value[dot - 1]);
+}
+
 // The fraction digits from `begin` to `end` that a field of `scale` places
 // keeps: zeros past the scale lose nothing and go, where the first digit past
 // it that is not a zero is refused. Returns where the kept digits end.
@@ -284,8 +288,11 @@ FieldFault LibraryNumber::prepare_decimal(std::string_view value, std::uint16_t 
             inserted = scale - (fraction_end - dot - 1);
             resumed = run_end;
         } else {
-            kept = dot;  // the point of an integer goes, and the zeros after it
-            resumed = run_end;
+            // The point of an integer goes, and the zeros after it; the last
+            // of them stays where it is the only digit (".0").
+            kept = dot;
+            resumed = run_end > dot + 1 && !integer_digit_before(value, dot) ? run_end - 1
+                                                                              : run_end;
         }
     } else if (scale != 0) {
         std::size_t end = skip_blanks(value, 0);
@@ -346,6 +353,9 @@ FieldFault LibraryNumber::prepare_decimal_reference(std::string_view value, std:
             return f;
         }
         put_run(value, 0, dot);
+        if (scale == 0 && run_end > dot + 1 && !integer_digit_before(value, dot)) {
+            put('0', position_of(run_end - 1));
+        }
         if (scale != 0) {
             put(separator, position_of(dot));
             put_run(value, dot + 1, fraction_end);
