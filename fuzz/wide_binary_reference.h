@@ -48,8 +48,7 @@ inline std::string DecimalDigits(std::vector<unsigned char> bytes) {
 
 // The plain text of a binary field: "-" for a negative value, the digits
 // with the point before the last `scale` of them and one digit before it.
-inline std::string BinaryText(std::vector<unsigned char> bytes, bool is_signed,
-                              std::size_t scale) {
+inline std::string BinaryText(std::vector<unsigned char> bytes, bool is_signed, std::size_t scale) {
     const bool negative = is_signed && !bytes.empty() && (bytes[0] & 0x80U) != 0;
     if (negative) {
         Negate(bytes);

@@ -70,17 +70,17 @@ void PackedAgainstTheLibrary(Input& input, char separator) {
     const std::vector<unsigned char> field = input.Take(length);
     std::string library_text(2 * length + 1, '\0');
     std::string wide_text(2 * length + 1, '\0');
-    CompareDecoders("packed", zulDT_PackedToASCII(library_text.data(), field.data(), length, scale),
-                    records::wide_packed_to_text(wide_text.data(), field.data(), length, scale,
-                                                 separator),
-                    library_text, wide_text, Shown("packed", field, scale));
+    CompareDecoders(
+        "packed", zulDT_PackedToASCII(library_text.data(), field.data(), length, scale),
+        records::wide_packed_to_text(wide_text.data(), field.data(), length, scale, separator),
+        library_text, wide_text, Shown("packed", field, scale));
     const std::string text = TextOf(input);
     std::vector<unsigned char> library_bytes(length, 0x55);
     std::vector<unsigned char> wide_bytes(length, 0x55);
-    CompareWriters("packed", zulDT_ASCIIToPacked(library_bytes.data(), text.c_str(), length, scale),
-                   records::wide_text_to_packed(wide_bytes.data(), text.c_str(), length, scale,
-                                                separator),
-                   library_bytes, wide_bytes, text);
+    CompareWriters(
+        "packed", zulDT_ASCIIToPacked(library_bytes.data(), text.c_str(), length, scale),
+        records::wide_text_to_packed(wide_bytes.data(), text.c_str(), length, scale, separator),
+        library_bytes, wide_bytes, text);
 }
 
 // Zoned fields of 1-31 bytes, both ways and both forms, against the library.
@@ -90,10 +90,10 @@ void ZonedAgainstTheLibrary(Input& input, char separator) {
     const std::vector<unsigned char> field = input.Take(length);
     std::string library_text(length + 2, '\0');
     std::string wide_text(length + 2, '\0');
-    CompareDecoders("zoned", zulDT_ZonedToASCII(library_text.data(), field.data(), length, scale),
-                    records::wide_zoned_to_text(wide_text.data(), field.data(), length, scale,
-                                                separator),
-                    library_text, wide_text, Shown("zoned", field, scale));
+    CompareDecoders(
+        "zoned", zulDT_ZonedToASCII(library_text.data(), field.data(), length, scale),
+        records::wide_zoned_to_text(wide_text.data(), field.data(), length, scale, separator),
+        library_text, wide_text, Shown("zoned", field, scale));
     std::vector<unsigned char> library_form(length);
     std::vector<unsigned char> wide_form(length);
     const std::uint32_t to_pc = zulDT_ZonedToASCIIZoned(library_form.data(), field.data(), length);
@@ -101,7 +101,8 @@ void ZonedAgainstTheLibrary(Input& input, char separator) {
         records::wide_host_zoned_to_pc(wide_form.data(), field.data(), length);
     Require(to_pc == wide_to_pc && (to_pc != DT_OK || library_form == wide_form),
             "host zoned to PC zoned as the library does", Hex(field));
-    const std::uint32_t to_host = zulDT_ASCIIZonedToZoned(library_form.data(), field.data(), length);
+    const std::uint32_t to_host =
+        zulDT_ASCIIZonedToZoned(library_form.data(), field.data(), length);
     const std::uint32_t wide_to_host =
         records::wide_pc_zoned_to_host(wide_form.data(), field.data(), length);
     Require(to_host == wide_to_host && (to_host != DT_OK || library_form == wide_form),
@@ -109,10 +110,10 @@ void ZonedAgainstTheLibrary(Input& input, char separator) {
     const std::string text = TextOf(input);
     std::vector<unsigned char> library_bytes(length, 0x55);
     std::vector<unsigned char> wide_bytes(length, 0x55);
-    CompareWriters("zoned", zulDT_ASCIIToZoned(library_bytes.data(), text.c_str(), length, scale),
-                   records::wide_text_to_zoned(wide_bytes.data(), text.c_str(), length, scale,
-                                               separator),
-                   library_bytes, wide_bytes, text);
+    CompareWriters(
+        "zoned", zulDT_ASCIIToZoned(library_bytes.data(), text.c_str(), length, scale),
+        records::wide_text_to_zoned(wide_bytes.data(), text.c_str(), length, scale, separator),
+        library_bytes, wide_bytes, text);
 }
 
 // Packed of 17-20 bytes and zoned of 32-38: what decodes encodes back to
@@ -224,8 +225,7 @@ void BinaryAgainstTheModel(Input& input) {
     while (records::binary_bytes(digits) != field.length) {
         ++digits;
     }
-    while (digits < 38 && records::binary_bytes(digits + 1U) == field.length &&
-           (flags & 4U) != 0) {
+    while (digits < 38 && records::binary_bytes(digits + 1U) == field.length && (flags & 4U) != 0) {
         ++digits;
     }
     field.digits = digits;

@@ -136,7 +136,8 @@ std::string picture_of(const FieldPlan& field) {
 std::string number_of(records::Magnitude magnitude) {
     std::string digits;
     do {
-        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<unsigned>(magnitude % 10)));
+        digits.insert(digits.begin(),
+                      static_cast<char>('0' + static_cast<unsigned>(magnitude % 10)));
         magnitude /= 10;
     } while (magnitude != 0);
     return digits;
@@ -213,8 +214,9 @@ std::string digits_of(const FieldPlan& field) {
 
 // The places after the point a field holds.
 std::uint32_t places_of(const FieldPlan& field) {
-    return field.p_scale > 0 ? static_cast<std::uint32_t>(field.p_scale)
-                             : field.p_scale < 0 ? 0U : field.scale;
+    return field.p_scale > 0   ? static_cast<std::uint32_t>(field.p_scale)
+           : field.p_scale < 0 ? 0U
+                               : field.scale;
 }
 
 // A value as it is shown in a message: quoted, printable, at most some 40
@@ -410,8 +412,7 @@ std::string encode_cause(const FieldPlan& field, const CodePage& page, const Ref
             }
             return shown + " has a digit other than 0 in the first " +
                    number(static_cast<std::uint32_t>(field.p_scale) - field.digits) +
-                   " places after the point, which the Ps of " + picture_of(field) +
-                   " stand for";
+                   " places after the point, which the Ps of " + picture_of(field) + " stand for";
         case RefusalReason::ValueOverflow:
         case RefusalReason::PictureOverflow:
             return shown + " does not fit " + picture_of(field) + ": " + limit_of(field);

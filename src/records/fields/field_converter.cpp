@@ -54,9 +54,8 @@ std::size_t text_room(const FieldPlan& field) {
             // The stored digits as an integer, then the Ps' zeros and "0.".
             FieldPlan stored = field;
             stored.converter = field.stored_converter;
-            return text_room(stored) + static_cast<std::size_t>(field.p_scale < 0 ? -field.p_scale
-                                                                                 : field.p_scale) +
-                   2;
+            return text_room(stored) +
+                   static_cast<std::size_t>(field.p_scale < 0 ? -field.p_scale : field.p_scale) + 2;
         }
         default:
             return field.length <= 8 ? 24 : 44;  // 20 (39) digits, a sign, "0."
@@ -144,11 +143,10 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
                    item.scale > static_cast<int>(kMostDecimalDigits))) {
         refuse_item(item, "a number needs digits, and at most 38 places of P scaling");
     }
-    field.picture_digits =
-        item.kind == FieldKind::Binary &&
-        options.binary_digits.value_or(options.strict ? BinaryDigits::Picture
-                                                      : BinaryDigits::Bytes) ==
-            BinaryDigits::Picture;
+    field.picture_digits = item.kind == FieldKind::Binary &&
+                           options.binary_digits.value_or(options.strict ? BinaryDigits::Picture
+                                                                         : BinaryDigits::Bytes) ==
+                               BinaryDigits::Picture;
     switch (item.kind) {
         case FieldKind::Group:
             refuse_item(item, "a group has no converter");

@@ -145,8 +145,8 @@ FieldFault encode_with(const FieldPlan& field, std::string_view value, unsigned 
 FieldFault decode_full_range_binary(const FieldPlan& field, const unsigned char* bytes,
                                     char*& out) {
     bool negative = false;
-    const Magnitude magnitude = binary_magnitude(bytes, field.length,
-                                                 field.sign != SignMode::Unsigned, negative);
+    const Magnitude magnitude =
+        binary_magnitude(bytes, field.length, field.sign != SignMode::Unsigned, negative);
     if (field.picture_digits && magnitude >= power_of_ten(field.digits)) {
         return fault(Status::TooManyDigits, FaultReason::BinaryBeyondPicture, 0);
     }

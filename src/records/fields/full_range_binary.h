@@ -12,8 +12,7 @@
 namespace zuldt {
 namespace records {
 
-FieldFault decode_full_range_binary(const FieldPlan& field, const unsigned char* bytes,
-                                    char*& out);
+FieldFault decode_full_range_binary(const FieldPlan& field, const unsigned char* bytes, char*& out);
 
 // The value in the grammar the library's writers read (blanks, a sign,
 // digits, '.' and at most `scale` fraction digits, blanks), refused at the

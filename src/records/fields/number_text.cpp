@@ -291,8 +291,8 @@ FieldFault LibraryNumber::prepare_decimal(std::string_view value, std::uint16_t 
             // The point of an integer goes, and the zeros after it; the last
             // of them stays where it is the only digit (".0").
             kept = dot;
-            resumed = run_end > dot + 1 && !integer_digit_before(value, dot) ? run_end - 1
-                                                                              : run_end;
+            resumed =
+                run_end > dot + 1 && !integer_digit_before(value, dot) ? run_end - 1 : run_end;
         }
     } else if (scale != 0) {
         std::size_t end = skip_blanks(value, 0);

@@ -51,12 +51,11 @@ FieldFault encode_packed(const FieldPlan& field, std::string_view value, unsigne
         return f;
     }
     const std::uint32_t n = field.length;
-    const FieldFault f = judge_decimal_writer(
-        number, [&](const char* text) {
-            return is_wide(n) ? wide_text_to_packed(bytes, text, n, field.scale,
-                                                    library_decimal_separator())
-                              : zulDT_ASCIIToPacked(bytes, text, n, field.scale);
-        });
+    const FieldFault f = judge_decimal_writer(number, [&](const char* text) {
+        return is_wide(n)
+                   ? wide_text_to_packed(bytes, text, n, field.scale, library_decimal_separator())
+                   : zulDT_ASCIIToPacked(bytes, text, n, field.scale);
+    });
     if (f.status != Status::Ok) {
         return f;
     }

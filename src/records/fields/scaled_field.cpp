@@ -78,8 +78,8 @@ FieldPlan stored_plan(const FieldPlan& field) {
     return stored;
 }
 
-FieldFault decode_scaled(const FieldPlan& field, const CodePage& page,
-                         const CodecOptions& options, const unsigned char* bytes, char*& out) {
+FieldFault decode_scaled(const FieldPlan& field, const CodePage& page, const CodecOptions& options,
+                         const unsigned char* bytes, char*& out) {
     char* const begin = out;
     if (FieldFault f = decode_field(stored_plan(field), page, options, bytes, out);
         f.status != Status::Ok) {
@@ -120,8 +120,7 @@ FieldFault encode_scaled(const FieldPlan& field, const CodePage& page, std::stri
         return f;
     }
     if (parts.negative && !is_signed(field)) {
-        return fault(Status::NotANumber, FaultReason::NegativeForUnsigned,
-                     position_of(parts.sign));
+        return fault(Status::NotANumber, FaultReason::NegativeForUnsigned, position_of(parts.sign));
     }
     std::string stored = parts.negative ? "-" : "";
     const auto refuse_nonzero = [&](std::size_t begin, std::size_t end, Status status,
@@ -136,9 +135,9 @@ FieldFault encode_scaled(const FieldPlan& field, const CodePage& page, std::stri
     if (field.p_scale < 0) {
         // Trailing Ps: the last of the integer digits stand for them.
         const auto ps = static_cast<std::size_t>(-field.p_scale);
-        const std::size_t kept_end =
-            parts.integer_end - parts.integer_begin > ps ? parts.integer_end - ps
-                                                         : parts.integer_begin;
+        const std::size_t kept_end = parts.integer_end - parts.integer_begin > ps
+                                         ? parts.integer_end - ps
+                                         : parts.integer_begin;
         for (const FieldFault f :
              {refuse_nonzero(kept_end, parts.integer_end, Status::TooManyDecimals,
                              FaultReason::ScalingDropsDigit),

@@ -14,8 +14,8 @@
 namespace zuldt {
 namespace records {
 
-FieldFault decode_scaled(const FieldPlan& field, const CodePage& page,
-                         const CodecOptions& options, const unsigned char* bytes, char*& out);
+FieldFault decode_scaled(const FieldPlan& field, const CodePage& page, const CodecOptions& options,
+                         const unsigned char* bytes, char*& out);
 
 // A value the field holds exactly: every digit the Ps stand for is zero.
 FieldFault encode_scaled(const FieldPlan& field, const CodePage& page, std::string_view value,

@@ -182,11 +182,10 @@ std::uint32_t wide_packed_to_text(char* target, const unsigned char* source, std
         return length;
     }
     const unsigned sign = source[length - 1] & 0x0FU;
-    write_text(target, negative_zone(sign), 2 * length - 1, scale, separator,
-               [&](std::uint32_t k) {
-                   const unsigned char byte = source[k / 2];
-                   return k % 2 == 0 ? byte >> 4U : byte & 0x0FU;
-               });
+    write_text(target, negative_zone(sign), 2 * length - 1, scale, separator, [&](std::uint32_t k) {
+        const unsigned char byte = source[k / 2];
+        return k % 2 == 0 ? byte >> 4U : byte & 0x0FU;
+    });
     return DT_OK;
 }
 
@@ -232,8 +231,8 @@ std::uint32_t wide_text_to_zoned(unsigned char* target, const char* source, std:
         return status;
     }
     for (std::uint32_t k = 0; k < scanned.count; ++k) {
-        target[length - 1 - k] =
-            static_cast<unsigned char>(0xF0U | static_cast<unsigned>(scanned.digits[scanned.count - 1 - k] - '0'));
+        target[length - 1 - k] = static_cast<unsigned char>(
+            0xF0U | static_cast<unsigned>(scanned.digits[scanned.count - 1 - k] - '0'));
     }
     if (scanned.negative && length != 0) {
         target[length - 1] = static_cast<unsigned char>(0xD0U | (target[length - 1] & 0x0FU));

@@ -17,21 +17,17 @@ constexpr std::uint32_t kMostDecimalDigits = 38;
 constexpr std::uint32_t kMostLibraryDigits = 31;
 
 // As zulDT_PackedToASCII.
-std::uint32_t wide_packed_to_text(char* target, const unsigned char* source,
-                                  std::uint32_t length, std::int32_t scale,
-                                  char separator) noexcept;
+std::uint32_t wide_packed_to_text(char* target, const unsigned char* source, std::uint32_t length,
+                                  std::int32_t scale, char separator) noexcept;
 // As zulDT_ASCIIToPacked (no scratch is needed, so never DT_ERR_NO_MEMORY).
-std::uint32_t wide_text_to_packed(unsigned char* target, const char* source,
-                                  std::uint32_t length, std::int32_t scale,
-                                  char separator) noexcept;
+std::uint32_t wide_text_to_packed(unsigned char* target, const char* source, std::uint32_t length,
+                                  std::int32_t scale, char separator) noexcept;
 // As zulDT_ZonedToASCII.
-std::uint32_t wide_zoned_to_text(char* target, const unsigned char* source,
-                                 std::uint32_t length, std::int32_t scale,
-                                 char separator) noexcept;
+std::uint32_t wide_zoned_to_text(char* target, const unsigned char* source, std::uint32_t length,
+                                 std::int32_t scale, char separator) noexcept;
 // As zulDT_ASCIIToZoned.
-std::uint32_t wide_text_to_zoned(unsigned char* target, const char* source,
-                                 std::uint32_t length, std::int32_t scale,
-                                 char separator) noexcept;
+std::uint32_t wide_text_to_zoned(unsigned char* target, const char* source, std::uint32_t length,
+                                 std::int32_t scale, char separator) noexcept;
 // As zulDT_ASCIIZonedToZoned and zulDT_ZonedToASCIIZoned.
 std::uint32_t wide_pc_zoned_to_host(unsigned char* target, const unsigned char* source,
                                     std::uint32_t length) noexcept;

@@ -200,12 +200,11 @@ FieldFault encode_zoned(const FieldPlan& field, const CodePage& page, std::strin
     unsigned char scratch[kMaxZonedLength];
     unsigned char* digits = bytes + s.first_digit;
     unsigned char* host = page.ascii ? scratch : digits;
-    const FieldFault f = judge_decimal_writer(
-        number, [&](const char* text) {
-            return is_wide(n) ? wide_text_to_zoned(host, text, n, field.scale,
-                                                   library_decimal_separator())
-                              : zulDT_ASCIIToZoned(host, text, n, field.scale);
-        });
+    const FieldFault f = judge_decimal_writer(number, [&](const char* text) {
+        return is_wide(n)
+                   ? wide_text_to_zoned(host, text, n, field.scale, library_decimal_separator())
+                   : zulDT_ASCIIToZoned(host, text, n, field.scale);
+    });
     if (f.status != Status::Ok) {
         return f;
     }

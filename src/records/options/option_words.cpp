@@ -295,9 +295,7 @@ const char* json_root_word(JsonRoot root) { return word_of(json_root_list, root)
 const char* generated_column_word(GeneratedColumn column) {
     return word_of(add_columns_list, column);
 }
-const char* binary_digits_word(BinaryDigits digits) {
-    return word_of(binary_digits_list, digits);
-}
+const char* binary_digits_word(BinaryDigits digits) { return word_of(binary_digits_list, digits); }
 
 const char* segment_default_word(SegmentDefault unknown) {
     return word_of(segment_default_list, unknown);
