@@ -27,7 +27,7 @@ bool add_digit(Number& magnitude, unsigned digit, Number limit) {
 void append_wide_scaled_integer(char*& out, bool negative, Magnitude magnitude,
                                 std::uint16_t scale) {
     constexpr std::uint64_t kPiece = 10000000000000000000ULL;  // 10^19
-    constexpr std::size_t kDigits = 3 * 19;
+    constexpr std::size_t kDigits = std::size_t{3} * 19;
     char digits[kDigits + 8] = {};  // append_plain_number reads a word past them
     for (std::size_t piece = 0; piece < 3; ++piece) {
         auto part = static_cast<std::uint64_t>(magnitude % kPiece);
