@@ -17,13 +17,25 @@ __extension__ typedef unsigned __int128 Magnitude;
 // The most digits a binary picture may have: 16 bytes hold 38 signed.
 constexpr std::uint32_t kMostBinaryDigits = 38;
 
-constexpr Magnitude power_of_ten(std::uint32_t exponent) {
+struct PowersOfTen {
+    Magnitude of[kMostBinaryDigits + 1];
+};
+
+constexpr PowersOfTen powers_of_ten() {
+    PowersOfTen t{};
     Magnitude p = 1;
-    for (std::uint32_t k = 0; k < exponent; ++k) {
+    for (std::uint32_t k = 0; k <= kMostBinaryDigits; ++k) {
+        t.of[k] = p;
         p *= 10;
     }
-    return p;
+    return t;
 }
+
+inline constexpr PowersOfTen kPowersOfTen = powers_of_ten();
+
+// 10^exponent, exponent 0 to 38: a lookup, as the decode path asks it of
+// every binary field under the picture's limit.
+constexpr Magnitude power_of_ten(std::uint32_t exponent) { return kPowersOfTen.of[exponent]; }
 
 // The bytes of a binary field of `digits` (1-38): 2, 4 or 8 up to 18 digits,
 // as the host lays them out; past them the fewest whole bytes whose signed
