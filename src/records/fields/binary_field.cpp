@@ -23,7 +23,8 @@ bool beyond_picture(const FieldPlan& field, const unsigned char* bytes) {
 
 FieldFault decode_binary(const FieldPlan& field, const unsigned char* bytes, char*& out) {
     if (beyond_picture(field, bytes)) {
-        return fault(Status::TooManyDigits, FaultReason::BinaryBeyondPicture, 0);
+        // The value is all the bytes: the refusal points at the first.
+        return fault(Status::TooManyDigits, FaultReason::BinaryBeyondPicture, 1);
     }
     char text[11 + 8] = {};  // the plain form's scan reads a word past the digits
     std::uint32_t digits = 0;

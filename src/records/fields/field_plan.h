@@ -34,22 +34,25 @@ struct FieldPlan {
     // Text: the value is placed at the right, padded on the left, and no
     // blank of it is trimmed on decode.
     bool justified = false;
-    std::uint16_t digits = 0;
-    std::uint16_t scale = 0;
     // Binary: a value of more digits than `digits` is refused (BinaryDigits::Picture).
     bool picture_digits = false;
+    std::uint16_t digits = 0;
+    std::uint16_t scale = 0;
     // P scaling (Scaled): the value is the stored digits, read as an integer
-    // by `stored_converter`, times 10^-p_scale (Item::scale).
-    FieldConverter stored_converter = FieldConverter::Text;
+    // by `stored_converter`, times 10^-p_scale (Item::scale). The members
+    // are ordered so that the plan keeps its 24 bytes: a larger one slows
+    // decoding of every field.
     std::int16_t p_scale = 0;
     // The low nibble that a positive value's sign nibble or zone gets on
     // encode (0xC or 0xF), and the only one strict decoding accepts.
     std::uint8_t positive_sign = 0xF;
+    FieldConverter stored_converter = FieldConverter::Text;
     // Bit s set: decoding takes the sign nibble or zone s, leniently or
     // strictly. One test on the success path; sign_fault() tells why not.
     std::uint16_t lenient_signs = 0;
     std::uint16_t strict_signs = 0;
 };
+static_assert(sizeof(FieldPlan) == 24, "see the order of the members");
 
 // Why a field was refused: the public reason, of which the field
 // converters use the field ones.

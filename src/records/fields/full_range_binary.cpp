@@ -140,21 +140,38 @@ FieldFault encode_with(const FieldPlan& field, std::string_view value, unsigned 
     return {};
 }
 
+// The value is all the bytes: the refusal points at the first.
+FieldFault beyond_picture() {
+    return fault(Status::TooManyDigits, FaultReason::BinaryBeyondPicture, 1);
+}
+
 }  // namespace
 
 FieldFault decode_full_range_binary(const FieldPlan& field, const unsigned char* bytes,
                                     char*& out) {
     bool negative = false;
+    if (field.length <= 8) {
+        // In 64 bits: 128-bit arithmetic would cost these some 10%.
+        std::uint64_t raw = 0;
+        for (std::uint32_t i = 0; i < field.length; ++i) {
+            raw = raw << 8U | bytes[i];
+        }
+        negative = field.sign != SignMode::Unsigned && (raw >> 63U) != 0;
+        // Two's complement: the magnitude of a negative value is its negation,
+        // which for the smallest value is 2^63, still an unsigned 64-bit number.
+        const std::uint64_t magnitude = negative ? ~raw + 1 : raw;
+        if (field.picture_digits && Magnitude{magnitude} >= power_of_ten(field.digits)) {
+            return beyond_picture();
+        }
+        append_scaled_integer(out, negative, magnitude, field.scale);
+        return {};
+    }
     const Magnitude magnitude =
         binary_magnitude(bytes, field.length, field.sign != SignMode::Unsigned, negative);
     if (field.picture_digits && magnitude >= power_of_ten(field.digits)) {
-        return fault(Status::TooManyDigits, FaultReason::BinaryBeyondPicture, 0);
+        return beyond_picture();
     }
-    if (field.length <= 8) {
-        append_scaled_integer(out, negative, static_cast<std::uint64_t>(magnitude), field.scale);
-    } else {
-        append_wide_scaled_integer(out, negative, magnitude, field.scale);
-    }
+    append_wide_scaled_integer(out, negative, magnitude, field.scale);
     return {};
 }
 
