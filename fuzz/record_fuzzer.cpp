@@ -68,6 +68,9 @@ const Codecs& codecs() {
             options.positive_sign = static_cast<zuldt::PositiveSign>(k / 4);
             c.lenient.emplace_back(c.layout, options);
             options.strict = true;
+            // Strictness of signs: the binaries keep the whole range of their
+            // bytes, which --strict alone would narrow to their pictures.
+            options.binary_digits = zuldt::BinaryDigits::Bytes;
             c.strict.emplace_back(c.layout, options);
         }
         return c;

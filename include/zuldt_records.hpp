@@ -50,7 +50,8 @@ enum class FieldKind : std::uint8_t {
     Text,    // PIC X / A: bytes in the code page
     Zoned,   // USAGE DISPLAY numeric: one digit a byte
     Packed,  // COMP-3 / PACKED-DECIMAL
-    Binary,  // COMP / COMP-4 / BINARY / COMP-5: big-endian, 2, 4 or 8 bytes
+    Binary,  // COMP / COMP-4 / BINARY / COMP-5: big-endian, 2, 4 or 8 bytes (up to 18
+             // digits), the fewest whole bytes that hold the digits signed past them
     // PIC N / USAGE NATIONAL: UTF-16 big-endian text, two bytes a character
     National,
     Float,  // COMP-1 / COMP-2: floating point of 4 or 8 bytes (CodecOptions::float_format)
@@ -83,8 +84,10 @@ struct Item {
                                    // one UTF-16 big-endian character of two bytes
     bool justified = false;        // text, JUSTIFIED RIGHT: the value ends at the field's
                                    // last byte, blanks on the left are padding and kept as data
-    std::uint16_t digits = 0;      // numeric: all digits of the picture; text: 0
-    std::uint16_t scale = 0;       // numeric: digits after V
+    std::uint16_t digits = 0;      // numeric: the digits the bytes hold (9s, not Ps); text: 0
+    std::int16_t scale = 0;        // numeric: the value is the digits times 10^-scale: the
+                                   // 9s after V, more than `digits` with leading Ps (PP99:
+                                   // 4), negative with trailing Ps (9(3)PPP: -3)
     std::uint32_t length = 0;      // bytes of one occurrence; a group with a
                                    // variable table: its largest size
     std::uint32_t offset = 0;      // from the start of the enclosing occurrence
@@ -314,6 +317,12 @@ enum class RefusalReason : std::uint8_t {
     FloatNotNormalised,  // strict: an IBM fraction not normalised above exponent 0, or a
                          // zero with bits set, which encodes to other bytes
     ZeroNotBlank,        // strict: zero digits in a BLANK WHEN ZERO field (encode writes blanks)
+    // binary fields under BinaryDigits::Picture (Status::TooManyDigits)
+    BinaryBeyondPicture,  // decode: the bytes hold more digits than the picture
+    ValueBeyondPicture,   // encode: the value has more digits than the picture
+    // P scaling (Status::TooManyDecimals): a non-zero digit where the picture's
+    // Ps stand, which the field cannot hold
+    ScalingDropsDigit,
 };
 
 // How a file of records is compressed, as its first bytes tell.
@@ -436,6 +445,12 @@ enum class BlankNumbers : std::uint8_t {
     Zero,    // zero at the field's scale; encode writes zero
 };
 
+// How many digits a binary field's value may have.
+enum class BinaryDigits : std::uint8_t {
+    Picture,  // no more than its picture's, as the host's TRUNC(STD) keeps them
+    Bytes,    // the whole range of its bytes, as COMP-5 and TRUNC(BIN) data need
+};
+
 // The code page of text fields when none is given.
 inline constexpr std::string_view default_code_page = "cp037";
 
@@ -468,6 +483,8 @@ struct CodecOptions {
     // are OptionError.
     SegmentOptions segments;
     BlankNumbers blank_numbers = BlankNumbers::Refuse;
+    // Unset: BinaryDigits::Picture under `strict`, BinaryDigits::Bytes otherwise.
+    std::optional<BinaryDigits> binary_digits;
 };
 
 // The unknown code page, or iconv's failure to build its table.
@@ -1090,6 +1107,8 @@ ZULDT_RECORDS_API const OptionWords& segment_default_words();
 ZULDT_RECORDS_API const OptionWords& copybook_format_words();
 // refuse, null, zero
 ZULDT_RECORDS_API const OptionWords& blank_numbers_words();
+// picture, bytes
+ZULDT_RECORDS_API const OptionWords& binary_digits_words();
 
 // An option's value refused: a word not in its list, a number out of its
 // range. what() names the option as Python spells it:
@@ -1128,6 +1147,7 @@ ZULDT_RECORDS_API std::vector<GeneratedColumn> parse_add_columns(std::string_vie
 ZULDT_RECORDS_API SegmentDefault parse_segment_default(std::string_view word);
 ZULDT_RECORDS_API CopybookFormat parse_copybook_format(std::string_view word);
 ZULDT_RECORDS_API BlankNumbers parse_blank_numbers(std::string_view word);
+ZULDT_RECORDS_API BinaryDigits parse_binary_digits(std::string_view word);
 
 // The word of a value: "rdw", "preferred", "jsonl", "string".
 ZULDT_RECORDS_API const char* record_format_word(RecordFormat format);
@@ -1144,6 +1164,7 @@ ZULDT_RECORDS_API const char* generated_column_word(GeneratedColumn column);
 ZULDT_RECORDS_API const char* segment_default_word(SegmentDefault unknown);
 ZULDT_RECORDS_API const char* copybook_format_word(CopybookFormat format);
 ZULDT_RECORDS_API const char* blank_numbers_word(BlankNumbers blanks);
+ZULDT_RECORDS_API const char* binary_digits_word(BinaryDigits digits);
 
 // ---- Compressed input ------------------------------------------------------
 

@@ -46,7 +46,7 @@ zuldt::Layout one_field_layout(zuldt::FieldKind kind, zuldt::SignMode sign, std:
     value.kind = kind;
     value.sign = sign;
     value.digits = digits;
-    value.scale = scale;
+    value.scale = static_cast<std::int16_t>(scale);
     value.length = length;
     value.parent = 0;
     zuldt::Column column;
@@ -159,7 +159,9 @@ std::uint16_t checked_scale(int scale, std::uint16_t digits) {
 }
 
 std::uint16_t packed_digits(std::uint32_t length) {
-    return checked_digits(std::uint64_t{length} * 2 - 1);
+    // 20 bytes hold 38 digits, the most a number has, after a pad nibble.
+    constexpr std::uint32_t widest = 20;
+    return checked_digits(length == widest ? 38 : std::uint64_t{length} * 2 - 1);
 }
 
 const zuldt::RecordCodec& decimal_codec(zuldt::FieldKind kind, std::size_t size, int scale,

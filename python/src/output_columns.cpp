@@ -60,11 +60,18 @@ ColumnType column_type(const zuldt::Item& item, DecimalsAs decimals) {
                 return ColumnType::String;
         }
     }
+    // Trailing Ps (a negative scale) give integers with that many zeros more.
+    const auto zeros = static_cast<std::uint32_t>(item.scale < 0 ? -item.scale : 0);
     if (item.kind == zuldt::FieldKind::Binary) {
+        // The digits the whole range of the bytes may take.
+        const std::uint32_t digits = item.length == 2 ? 5 : item.length == 4 ? 10 : 20;
+        if (item.length > 8 || (zeros != 0 && digits + zeros > int64_digits)) {
+            return ColumnType::BigInt;
+        }
         const bool eight_byte_unsigned = item.length == 8 && item.sign == zuldt::SignMode::Unsigned;
         return eight_byte_unsigned ? ColumnType::UInt64 : ColumnType::Int64;
     }
-    return item.digits <= int64_digits ? ColumnType::Int64 : ColumnType::BigInt;
+    return item.digits + zeros <= int64_digits ? ColumnType::Int64 : ColumnType::BigInt;
 }
 
 // Whether more than one alternative of the area of `item` is laid out: a

@@ -254,7 +254,8 @@ struct ReadArguments {
     zuldt::PositiveSign positive_sign = zuldt::PositiveSign::Preferred;
     zuldt::FloatFormat float_format = zuldt::FloatFormat::Ibm;
     zuldt::BlankNumbers blank_numbers = zuldt::BlankNumbers::Refuse;
-    std::uint64_t max_errors = 0;  // 0: no limit
+    std::optional<zuldt::BinaryDigits> binary_digits;  // none: as strict says
+    std::uint64_t max_errors = 0;                      // 0: no limit
     unsigned threads = 0;
     std::string errors = "raise";
     std::uint64_t first_record = 1;
@@ -343,6 +344,7 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     codec_options.keep_trailing_blanks = arguments.keep_blanks;
     codec_options.positive_sign = arguments.positive_sign;
     codec_options.float_format = arguments.float_format;
+    codec_options.binary_digits = arguments.binary_digits;
     codec_options.segments = arguments.segments;
     codec_options.blank_numbers = arguments.blank_numbers;
     const std::unique_ptr<zuldt::RecordCodec> codec = make_codec(*object.layout, codec_options);
@@ -506,9 +508,10 @@ void bind_read_frame(py::module_& module) {
            std::optional<std::uint64_t> record_count, std::uint64_t start_offset,
            std::uint64_t start_number, std::uint32_t record_length, bool strict, bool keep_blanks,
            const std::string& positive_sign, std::optional<std::uint64_t> max_errors,
-           const std::string& errors_file, const std::string& rdw_endian,
-           const std::string& rdw_length, const std::string& rdw_reserved, bool variable_occurs,
-           const py::dict& framing, const std::vector<std::string>& add_columns, bool hex_columns,
+           const std::optional<std::string>& binary_digits, const std::string& errors_file,
+           const std::string& rdw_endian, const std::string& rdw_length,
+           const std::string& rdw_reserved, bool variable_occurs, const py::dict& framing,
+           const std::vector<std::string>& add_columns, bool hex_columns,
            const std::string& segment_field,
            const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
            const std::string& segment_default, const std::vector<std::string>& segment_filter,
@@ -529,6 +532,9 @@ void bind_read_frame(py::module_& module) {
             arguments.float_format = zuldt::parse_float_format(float_format);
             arguments.blank_numbers = zuldt::parse_blank_numbers(blank_numbers);
             arguments.max_errors = max_errors.value_or(0);
+            if (binary_digits) {
+                arguments.binary_digits = zuldt::parse_binary_digits(*binary_digits);
+            }
             arguments.threads = threads;
             arguments.errors = errors;
             arguments.first_record = first_record;
@@ -542,7 +548,8 @@ void bind_read_frame(py::module_& module) {
         "threads"_a, "errors"_a, "first_record"_a, "record_count"_a, "start_offset"_a,
         "start_number"_a, "record_length"_a, "strict"_a = false, "keep_blanks"_a = false,
         "positive_sign"_a = zuldt::positive_sign_words().words[0].word, "max_errors"_a = py::none(),
-        "errors_file"_a = "", "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
+        "binary_digits"_a = py::none(), "errors_file"_a = "",
+        "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
         "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
         "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word, "variable_occurs"_a = false,
         "framing"_a = py::dict(), "add_columns"_a = std::vector<std::string>(),

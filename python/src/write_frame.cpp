@@ -100,10 +100,10 @@ public:
     RecordWriter(std::shared_ptr<LayoutObject> layout, const std::vector<std::string>& names,
                  const std::string& format, const std::string& codepage,
                  std::uint32_t record_length, const std::string& path,
-                 const std::string& positive_sign, const std::string& rdw_endian,
-                 const std::string& rdw_length, const std::string& rdw_reserved,
-                 bool variable_occurs, const py::dict& framing, bool segment_length,
-                 const std::string& segment_field,
+                 const std::string& positive_sign, const std::optional<std::string>& binary_digits,
+                 const std::string& rdw_endian, const std::string& rdw_length,
+                 const std::string& rdw_reserved, bool variable_occurs, const py::dict& framing,
+                 bool segment_length, const std::string& segment_field,
                  const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
                  const std::string& segment_default, const std::string& float_format,
                  const std::string& blank_numbers)
@@ -119,6 +119,9 @@ public:
         zuldt::apply_file_format(file, *layout_->layout, options);
         options.positive_sign = zuldt::parse_positive_sign(positive_sign);
         options.float_format = zuldt::parse_float_format(float_format);
+        if (binary_digits) {
+            options.binary_digits = zuldt::parse_binary_digits(*binary_digits);
+        }
         options.segments = segment_options_of(segment_field, segments, segment_default, {});
         options.blank_numbers = zuldt::parse_blank_numbers(blank_numbers);
         codec_ = make_codec(*layout_->layout, options);
@@ -267,12 +270,14 @@ void bind_write_frame(py::module_& module) {
     py::class_<RecordWriter>(module, "RecordWriter")
         .def(py::init<std::shared_ptr<LayoutObject>, const std::vector<std::string>&,
                       const std::string&, const std::string&, std::uint32_t, const std::string&,
-                      const std::string&, const std::string&, const std::string&,
-                      const std::string&, bool, const py::dict&, bool, const std::string&,
+                      const std::string&, const std::optional<std::string>&, const std::string&,
+                      const std::string&, const std::string&, bool, const py::dict&, bool,
+                      const std::string&,
                       const std::vector<std::pair<std::string, std::vector<std::string>>>&,
                       const std::string&, const std::string&, const std::string&>(),
              "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a, "path"_a,
              "positive_sign"_a = zuldt::positive_sign_words().words[0].word,
+             "binary_digits"_a = py::none(),
              "rdw_endian"_a = zuldt::rdw_endian_words().words[0].word,
              "rdw_length"_a = zuldt::rdw_length_words().words[0].word,
              "rdw_reserved"_a = zuldt::rdw_reserved_words().words[0].word,

@@ -345,9 +345,10 @@ def test_tables_depending_on_a_counter(tmp_path, variable_occurs):
     # as one refusal more.
     (True, {"max_errors": 2}, (zuldt.RecordError, 3)),
     (True, {"max_errors": 3}, None),
-    # strict: the first refusal, or else the truncated record, ends the read.
-    (True, {"strict": True}, (zuldt.FieldError, 2)),
-    (False, {"strict": True}, (zuldt.RecordError, 3)),
+    # strict: the first refusal, or else the truncated record, ends the read
+    # (the customers' binaries take the whole range of their bytes).
+    (True, {"strict": True, "binary_digits": "bytes"}, (zuldt.FieldError, 2)),
+    (False, {"strict": True, "binary_digits": "bytes"}, (zuldt.RecordError, 3)),
 ])
 def test_a_truncated_record_counts_against_max_errors(customer_layout, file_with_refusals,
                                                       tmp_path, spoiled, options, raised):

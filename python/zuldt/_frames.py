@@ -23,7 +23,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
                  codepage=_options.DEFAULT_CODE_PAGE, threads=None, errors="raise", *,
                  record_length=None, strict=False, keep_blanks=False,
                  positive_sign=_options.DEFAULT_POSITIVE_SIGN,
-                 float_format=_options.DEFAULT_FLOAT_FORMAT, max_errors=None,
+                 float_format=_options.DEFAULT_FLOAT_FORMAT, max_errors=None, binary_digits=None,
                  first_record=1, record_count=None, start_offset=0, start_number=1,
                  errors_file=None, rdw_endian=_options.DEFAULT_RDW_ENDIAN,
                  rdw_length=_options.DEFAULT_RDW_LENGTH,
@@ -88,6 +88,8 @@ def read_records(layout, path, columns=None, decimals="decimal",
     only: {blank_numbers_words}; null makes its integer column nullable
     (Int64), NaN in float64 and None in object columns. A BLANK WHEN ZERO
     field of blanks is zero whatever it says.
+    `binary_digits`: how many digits a binary value may have (None: "picture"
+    with `strict`, else "bytes"): {binary_digits_words}.
     `max_errors`: stop at that many refused fields, raising the last one's
     FieldError whatever `errors` says (None: no limit).
 
@@ -131,7 +133,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
     options = _options.read_options(record_format, codepage, threads, record_length, strict,
                                     keep_blanks, positive_sign, max_errors, rdw_endian,
                                     rdw_length, rdw_reserved, variable_occurs, float_format,
-                                    blank_numbers)
+                                    blank_numbers, binary_digits)
     framing = _options.framing_options(record_length_field, record_length_adjust, skip_header,
                                        skip_trailer, record_prefix, record_suffix)
     output = _options.output_columns(add_columns, hex_columns)
@@ -156,6 +158,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
             record_count, start_offset, start_number, options["record_length"] or 0,
             strict=options["strict"], keep_blanks=options["keep_blanks"],
             positive_sign=options["positive_sign"], max_errors=options["max_errors"],
+            binary_digits=options["binary_digits"],
             errors_file="" if errors_file is None else os.fspath(errors_file),
             rdw_endian=options["rdw_endian"], rdw_length=options["rdw_length"],
             rdw_reserved=options["rdw_reserved"], variable_occurs=options["variable_occurs"],
@@ -208,7 +211,7 @@ def error_frame(rows):
 def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FORMAT,
                   codepage=_options.DEFAULT_CODE_PAGE, *, record_length=None,
                   positive_sign=_options.DEFAULT_POSITIVE_SIGN,
-                  float_format=_options.DEFAULT_FLOAT_FORMAT,
+                  float_format=_options.DEFAULT_FLOAT_FORMAT, binary_digits=None,
                   rdw_endian=_options.DEFAULT_RDW_ENDIAN, rdw_length=_options.DEFAULT_RDW_LENGTH,
                   rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
                   block_size=_options.DEFAULT_BLOCK_SIZE, record_length_field=None,
@@ -236,7 +239,9 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     blanks, unless `variable_occurs`); lines end with LF. `positive_sign`: the sign nibble positive
     numbers are written with: {positive_sign_words}. `float_format`: how
     COMP-1 and COMP-2 fields are written: {float_format_words}; a float
-    goes in as the value of the format nearest that double. RDW descriptors:
+    goes in as the value of the format nearest that double. `binary_digits`:
+    how many digits a binary value may have (None: "bytes"):
+    {binary_digits_words}. RDW descriptors:
     `rdw_endian`: {rdw_endian_words}. `rdw_length`: {rdw_length_words}.
     `rdw_reserved`, as read_records takes it: {rdw_reserved_words}; the
     reserved bytes are written zero either way. A record longer than a descriptor counts (65,531 bytes, 65,535 with
@@ -262,6 +267,7 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     positive_sign = _options.word("positive_sign", positive_sign)
     float_format = _options.word("float_format", float_format)
     blank_numbers = _options.word("blank_numbers", blank_numbers)
+    binary_digits = _options.binary_digits_option(binary_digits)
     rdw = _options.rdw_options(rdw_endian, rdw_length, rdw_reserved)
     variable_occurs = _options.flag("variable_occurs", variable_occurs)
     framing = dict(_options.length_field_options(record_length_field, record_length_adjust),
@@ -297,6 +303,7 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     floats = {field.name for field in layout.fields if field.kind == "float"}
     writer = _zuldt.RecordWriter(layout._native, names, record_format, codepage,
                                  record_length or 0, path, positive_sign=positive_sign,
+                                 binary_digits=binary_digits,
                                  variable_occurs=variable_occurs, framing=framing,
                                  segment_length=segment_length, float_format=float_format,
                                  blank_numbers=blank_numbers,

@@ -116,7 +116,7 @@ def read_options(record_format, codepage, threads, record_length, strict, keep_b
                  positive_sign, max_errors, rdw_endian=DEFAULT_RDW_ENDIAN,
                  rdw_length=DEFAULT_RDW_LENGTH, rdw_reserved=DEFAULT_RDW_RESERVED,
                  variable_occurs=False, float_format=DEFAULT_FLOAT_FORMAT,
-                 blank_numbers=DEFAULT_BLANK_NUMBERS):
+                 blank_numbers=DEFAULT_BLANK_NUMBERS, binary_digits=None):
     """The decoding options of read_records (and zuldt.dask's), checked."""
     record_length, segment_length = record_length_option(record_length)
     return {
@@ -133,7 +133,13 @@ def read_options(record_format, codepage, threads, record_length, strict, keep_b
         "float_format": word("float_format", float_format),
         "max_errors": integer("max_errors", max_errors, 1, none=True),
         "blank_numbers": word("blank_numbers", blank_numbers),
+        "binary_digits": binary_digits_option(binary_digits),
     }
+
+
+def binary_digits_option(binary_digits):
+    """A word of binary_digits, or None: "picture" with strict, else "bytes"."""
+    return None if binary_digits is None else word("binary_digits", binary_digits)
 
 
 def output_columns(add_columns, hex_columns):
@@ -185,8 +191,13 @@ def segment_options(segment_field, segments, segment_default, segment_filter):
     }
 
 
+# Options whose default is none of their words.
+_NO_DEFAULT_WORD = {"binary_digits"}
+
+
 def _word_list(option):
-    return "; ".join(f'"{w}"{" (the default)" if i == 0 else ""}: {help}'
+    first = "" if option in _NO_DEFAULT_WORD else " (the default)"
+    return "; ".join(f'"{w}"{first if i == 0 else ""}: {help}'
                      for i, (w, help) in enumerate(WORDS[option]))
 
 
@@ -194,12 +205,12 @@ def document(function):
     """Fills a docstring's {record_format_words}, {positive_sign_words}, {float_format_words},
     {rdw_endian_words}, {rdw_length_words}, {rdw_reserved_words},
     {codepage_words}, {add_columns_words}, {segment_default_words},
-    {copybook_format_words} and {blank_numbers_words} with the record
-    layer's lists."""
+    {copybook_format_words}, {blank_numbers_words} and {binary_digits_words}
+    with the record layer's lists."""
     text = function.__doc__
     for option in ("record_format", "rdw_endian", "rdw_length", "rdw_reserved",
                    "positive_sign", "float_format", "codepage", "add_columns",
-                   "segment_default", "copybook_format", "blank_numbers"):
+                   "segment_default", "copybook_format", "blank_numbers", "binary_digits"):
         text = text.replace("{" + option + "_words}", _word_list(option))
     function.__doc__ = text
     return function

@@ -28,7 +28,7 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
                  codepage=_options.DEFAULT_CODE_PAGE, threads=1, errors="raise",
                  record_length=None, strict=False, keep_blanks=False,
                  positive_sign=_options.DEFAULT_POSITIVE_SIGN,
-                 float_format=_options.DEFAULT_FLOAT_FORMAT, max_errors=None,
+                 float_format=_options.DEFAULT_FLOAT_FORMAT, max_errors=None, binary_digits=None,
                  errors_file=None, rdw_endian=_options.DEFAULT_RDW_ENDIAN,
                  rdw_length=_options.DEFAULT_RDW_LENGTH,
                  rdw_reserved=_options.DEFAULT_RDW_RESERVED, variable_occurs=False,
@@ -69,7 +69,7 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     options = _options.read_options(record_format, codepage, threads, record_length, strict,
                                     keep_blanks, positive_sign, max_errors, rdw_endian,
                                     rdw_length, rdw_reserved, variable_occurs, float_format,
-                                    blank_numbers)
+                                    blank_numbers, binary_digits)
     framing = _options.framing_options(record_length_field, record_length_adjust, skip_header,
                                        skip_trailer, record_prefix, record_suffix)
     output = _options.output_columns(add_columns, hex_columns)

@@ -303,6 +303,9 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
     add_word_option(command, "--blank-numbers", arguments.blank_numbers, blank_numbers_words(),
                     parse_blank_numbers,
                     "A numeric DISPLAY field of blanks only (BLANK WHEN ZERO fields are zero)");
+    arguments.binary_digits_option = add_word_option(
+        command, "--binary-digits", arguments.binary_digits, binary_digits_words(),
+        parse_binary_digits, "How many digits a binary value may have", FirstWord::IsNot);
     if (use == CodecUse::Decoding) {
         command.add_flag("--keep-blanks", arguments.keep_blanks,
                          "Keep the trailing blanks of text fields");
@@ -334,6 +337,9 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
     apply_file_format(arguments.file, layout, options);
     options.positive_sign = arguments.positive_sign;
     options.float_format = arguments.float_format;
+    if (arguments.binary_digits_option != nullptr && arguments.binary_digits_option->count() != 0) {
+        options.binary_digits = arguments.binary_digits;
+    }
     options.segments = arguments.segments;
     options.blank_numbers = arguments.blank_numbers;
     // The hint is for a page the system lacks, not for a layout the codec refuses.
@@ -443,6 +449,9 @@ std::string repeated_options(const LayoutArguments& layout, const CodecArguments
     }
     if (codec.blank_numbers != defaults.blank_numbers) {
         options += std::string(" --blank-numbers ") + blank_numbers_word(codec.blank_numbers);
+    }
+    if (codec.binary_digits_option != nullptr && codec.binary_digits_option->count() != 0) {
+        options += std::string(" --binary-digits ") + binary_digits_word(codec.binary_digits);
     }
     const SegmentOptions& segments = codec.segments;
     if (!segments.field.empty()) {

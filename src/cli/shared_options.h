@@ -27,6 +27,9 @@ struct CodecArguments {
     SegmentOptions segments;
     PositiveSign positive_sign = PositiveSign::Preferred;
     FloatFormat float_format = FloatFormat::Ibm;
+    // Given only where --binary-digits is: else it follows --strict.
+    BinaryDigits binary_digits = BinaryDigits::Bytes;
+    const CLI::Option* binary_digits_option = nullptr;
     bool keep_blanks = false;
     bool strict = false;
     BlankNumbers blank_numbers = BlankNumbers::Refuse;
@@ -42,8 +45,9 @@ void add_input_argument(CLI::App& command, const std::string& name, std::string&
 void add_output_option(CLI::App& command, std::string& path, const std::string& help);
 
 enum class CodecUse : std::uint8_t { Decoding, Encoding };
-// --codepage, --record-format, --record-length, --positive-sign, --float-format, the
-// segment options, and for decoding --keep-blanks and --strict.
+// --codepage, --record-format, --record-length, --positive-sign, --float-format,
+// --binary-digits, the segment options, and for decoding --keep-blanks and
+// --strict.
 void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse use);
 
 // Whether --help calls an option's first word the default.

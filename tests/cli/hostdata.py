@@ -2,7 +2,7 @@
 """Host record bytes built by hand, independently of zuldt: EBCDIC text,
 zoned and packed decimals nibble by nibble, big-endian binaries."""
 
-from decimal import Decimal
+from decimal import Decimal, localcontext
 
 EBCDIC_PLUS = 0x4E
 EBCDIC_MINUS = 0x60
@@ -25,7 +25,9 @@ def digits_of(value, digits, scale):
     """'-12.5' as a field of 5 digits, 2 after the point: (True, '01250')."""
     number = Decimal(value)
     negative = value.strip().startswith("-")
-    scaled = int(abs(number).scaleb(scale))
+    with localcontext() as exact:  # 38 digits and more, never rounded
+        exact.prec = 100
+        scaled = int(abs(number).scaleb(scale))
     result = str(scaled).rjust(digits, "0")
     assert len(result) == digits, (value, digits)
     return negative, result
@@ -56,8 +58,23 @@ def packed(value, digits, scale=0, signed=True):
 
 
 def binary(value, size, scale=0, signed=True):
-    raw = int(Decimal(value).scaleb(scale))
+    with localcontext() as exact:
+        exact.prec = 100
+        raw = int(Decimal(value).scaleb(scale))
     return raw.to_bytes(size, "big", signed=signed)
+
+
+def twos_complement(value, size):
+    """A big-endian binary of `size` bytes, made byte by byte: a negative
+    value is 2^(8 x size) plus it, the bytes taken from the low end."""
+    bits = 8 * size
+    assert -(1 << (bits - 1)) <= value < (1 << bits), (value, size)
+    raw = value + (1 << bits) if value < 0 else value
+    data = bytearray(size)
+    for k in range(size):
+        data[size - 1 - k] = raw % 256
+        raw //= 256
+    return bytes(data)
 
 
 def rdw(records):

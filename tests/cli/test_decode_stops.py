@@ -65,7 +65,9 @@ def test_a_framing_fault_keeps_the_records_before_it(zuldt, write, tmp_path, fau
 
 
 @pytest.mark.parametrize("fault", FAULTS)
-@pytest.mark.parametrize("options", [["--strict"], ["--max-errors", "1"]],
+# The records' binaries take the whole range of their bytes, which --strict
+# alone would refuse past their pictures.
+@pytest.mark.parametrize("options", [["--strict", "--binary-digits", "bytes"], ["--max-errors", "1"]],
                          ids=["strict", "max-errors-1"])
 @pytest.mark.parametrize("threads", ["1", "8"])
 def test_strict_leaves_no_output_after_a_framing_fault(zuldt, write, tmp_path, fault, options,

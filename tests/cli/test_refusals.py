@@ -72,7 +72,9 @@ def test_strict_refuses_an_unusual_sign_and_keeps_no_output(zuldt, write, tmp_pa
     out = tmp_path / "out.csv"
     assert zuldt("decode", copybook, data_path, "-o", out).status == 0
     out.unlink()
-    result = zuldt("decode", copybook, data_path, "--strict", "-o", out)
+    # The records' binaries take the whole range of their bytes, which
+    # --strict alone would refuse past their pictures.
+    result = zuldt("decode", copybook, data_path, "--strict", "--binary-digits", "bytes", "-o", out)
     assert result.status == 1, result
     assert "record 3, field CUSTOMER.BALANCE" in result.stderr
     assert "UNPREFERRED_SIGN" in result.stderr

@@ -170,6 +170,9 @@ void check_decode_case(const DecodeCase& c) {
     const RecordCodec codec(layout, options);
     CodecOptions strict_options = options;
     strict_options.strict = true;
+    // Strictness of signs alone: the picture's limit on binary digits, which
+    // --strict also brings, has its own cases.
+    strict_options.binary_digits = zuldt::BinaryDigits::Bytes;
     const RecordCodec strict(layout, strict_options);
     const std::string bytes = host(c.bytes);
 

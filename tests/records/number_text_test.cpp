@@ -59,6 +59,11 @@ TEST(PrepareDecimal, MatchesThePlainWayOnHandPickedValues) {
                                              "\xC3\xA9"
                                              "1",
                                              "00012.10",
+                                             "12.500",
+                                             "12.5001",
+                                             ".000",
+                                             "-.0 ",
+                                             "7.00x",
                                              "-0.00",
                                              "9999999999999999999999999999999",
                                              "12 ",

@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "codec/codec_core.h"
+#include "fields/scaled_field.h"
 #include "fields/utf8_reader.h"
+#include "fields/wide_integer.h"
 #include "segments/segment_plan.h"
 #include "zuldt_records.hpp"
 
@@ -86,7 +88,9 @@ std::string nines(std::uint32_t count) {
     return count == 1 ? "9" : "9(" + number(count) + ")";
 }
 
-// "S9(5)V9(2) COMP-3", as the field's picture and usage read.
+std::string ps(std::uint32_t count) { return count == 1 ? "P" : "P(" + number(count) + ")"; }
+
+// "S9(5)V9(2) COMP-3", "9(3)P(3)", as the field's picture and usage read.
 std::string picture_of(const FieldPlan& field) {
     if (field.converter == FieldConverter::Text) {
         return field.length == 1 ? "X" : "X(" + number(field.length) + ")";
@@ -101,9 +105,15 @@ std::string picture_of(const FieldPlan& field) {
                " floating point)";
     }
     std::string text = field.sign == SignMode::Unsigned ? "" : "S";
-    text += nines(field.digits - field.scale);
-    if (field.scale != 0) {
-        text += "V" + nines(field.scale);
+    if (field.p_scale < 0) {
+        text += nines(field.digits) + ps(static_cast<std::uint32_t>(-field.p_scale));
+    } else if (field.p_scale != 0) {
+        text += ps(static_cast<std::uint32_t>(field.p_scale) - field.digits) + nines(field.digits);
+    } else {
+        text += nines(field.digits - field.scale);
+        if (field.scale != 0) {
+            text += "V" + nines(field.scale);
+        }
     }
     switch (field.converter) {
         case FieldConverter::Packed:
@@ -123,9 +133,19 @@ std::string picture_of(const FieldPlan& field) {
     return text;
 }
 
+std::string number_of(records::Magnitude magnitude) {
+    std::string digits;
+    do {
+        digits.insert(digits.begin(),
+                      static_cast<char>('0' + static_cast<unsigned>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    return digits;
+}
+
 // `magnitude` with the point `scale` digits from the right: "327.67".
-std::string scaled(std::uint64_t magnitude, std::uint32_t scale) {
-    std::string digits = number(magnitude);
+std::string scaled(records::Magnitude magnitude, std::uint32_t scale) {
+    std::string digits = number_of(magnitude);
     if (scale == 0) {
         return digits;
     }
@@ -138,6 +158,14 @@ std::string scaled(std::uint64_t magnitude, std::uint32_t scale) {
 
 // What a number field holds at most, for an overflow.
 std::string limit_of(const FieldPlan& field) {
+    if (field.p_scale < 0) {
+        return "at most " + number(field.digits + static_cast<std::uint32_t>(-field.p_scale)) +
+               " digits, the last " + number(static_cast<std::uint32_t>(-field.p_scale)) +
+               " of them 0";
+    }
+    if (field.p_scale != 0) {
+        return "no digit before the point";
+    }
     if (field.converter == FieldConverter::Zoned || field.converter == FieldConverter::Packed ||
         field.converter == FieldConverter::NationalDecimal) {
         const std::uint32_t whole = field.digits - field.scale;
@@ -159,12 +187,36 @@ std::string limit_of(const FieldPlan& field) {
                                  : "at most 1.7976931348623157E+308 either side of 0";
     }
     const std::uint32_t bits = 8 * field.length;
+    using records::Magnitude;
     if (field.sign == SignMode::Unsigned) {
-        const std::uint64_t most = bits >= 64 ? UINT64_MAX : (std::uint64_t{1} << bits) - 1;
+        const Magnitude most = bits >= 128 ? ~Magnitude{0} : (Magnitude{1} << bits) - 1;
         return "from 0 to " + scaled(most, field.scale);
     }
-    const std::uint64_t most = (std::uint64_t{1} << (bits - 1)) - 1;
+    const Magnitude most = (Magnitude{1} << (bits - 1)) - 1;
     return "from -" + scaled(most + 1, field.scale) + " to " + scaled(most, field.scale);
+}
+
+// The value a binary field's bytes hold, whatever its picture says.
+std::string binary_value(const FieldPlan& field, const Refusal& r) {
+    if (r.bytes.size() != field.length) {
+        return "a value";
+    }
+    bool negative = false;
+    const records::Magnitude magnitude =
+        records::binary_magnitude(reinterpret_cast<const unsigned char*>(r.bytes.data()),
+                                  field.length, field.sign != SignMode::Unsigned, negative);
+    return (negative ? "-" : "") + scaled(magnitude, field.scale);
+}
+
+std::string digits_of(const FieldPlan& field) {
+    return number(field.digits) + (field.digits == 1 ? " digit" : " digits");
+}
+
+// The places after the point a field holds.
+std::uint32_t places_of(const FieldPlan& field) {
+    return field.p_scale > 0   ? static_cast<std::uint32_t>(field.p_scale)
+           : field.p_scale < 0 ? 0U
+                               : field.scale;
 }
 
 // A value as it is shown in a message: quoted, printable, at most some 40
@@ -328,6 +380,10 @@ std::string decode_cause(RefusalReason reason, const FieldPlan& field, const Cod
             return "a BLANK WHEN ZERO field holds zero digits (" + hex_bytes(r.bytes) +
                    "), which would re-encode as blanks (strict mode accepts only what the "
                    "encoder writes)";
+        case RefusalReason::BinaryBeyondPicture:
+            return "the bytes hold " + binary_value(field, r) + ", more than the " +
+                   digits_of(field) + " of " + picture_of(field) +
+                   " (--binary-digits bytes reads the whole range of the bytes)";
         default:
             return "refused at byte " + number(r.position) + " of " + hex_bytes(r.bytes);
     }
@@ -347,8 +403,20 @@ std::string encode_cause(const FieldPlan& field, const CodePage& page, const Ref
         case RefusalReason::NegativeForUnsigned:
             return shown + " is negative, but " + picture_of(field) + " has no sign";
         case RefusalReason::TooManyDecimals:
-            return shown + " has more than " + number(field.scale) +
+            return shown + " has more than " + number(places_of(field)) +
                    " digits after the point for " + picture_of(field);
+        case RefusalReason::ValueBeyondPicture:
+            return shown + " has more than the " + digits_of(field) + " of " + picture_of(field) +
+                   " (--binary-digits bytes takes the whole range of the bytes)";
+        case RefusalReason::ScalingDropsDigit:
+            if (field.p_scale < 0) {
+                return shown + " is not a multiple of 1" +
+                       std::string(static_cast<std::size_t>(-field.p_scale), '0') +
+                       ", the only values " + picture_of(field) + " holds";
+            }
+            return shown + " has a digit other than 0 in the first " +
+                   number(static_cast<std::uint32_t>(field.p_scale) - field.digits) +
+                   " places after the point, which the Ps of " + picture_of(field) + " stand for";
         case RefusalReason::ValueOverflow:
         case RefusalReason::PictureOverflow:
             return shown + " does not fit " + picture_of(field) + ": " + limit_of(field);
@@ -526,7 +594,9 @@ std::string cause_of(const CodecCore& s, const Refusal& r) {
             }
             return "the record's length field cannot be read: " +
                    std::string(status_name(r.cause_status)) + ", " +
-                   decode_cause(r.cause, s.plan.columns[static_cast<std::size_t>(r.column)].field,
+                   decode_cause(r.cause,
+                                records::stored_plan(
+                                    s.plan.columns[static_cast<std::size_t>(r.column)].field),
                                 s.page, r);
         case RefusalReason::LengthFieldOutOfRange:
             return "the record's length field gives " + std::string(r.counter_negative ? "-" : "") +
@@ -565,7 +635,9 @@ std::string cause_of(const CodecCore& s, const Refusal& r) {
             if (!has_column) {
                 break;
             }
-            const FieldPlan& field = s.plan.columns[static_cast<std::size_t>(r.column)].field;
+            // P scaling: the stored digits' converter read the bytes.
+            const FieldPlan field =
+                records::stored_plan(s.plan.columns[static_cast<std::size_t>(r.column)].field);
             return r.encoding ? encode_cause(field, s.page, r)
                               : decode_cause(r.reason, field, s.page, r);
     }

@@ -42,7 +42,7 @@ std::size_t RecordCodec::length_field_column(std::string_view name) const {
             refuse("it is text", name);
         }
         if (item.scale != 0) {
-            refuse("it has decimals", name);
+            refuse("it has decimals or P scaling", name);
         }
         if (!column.indexes.empty() || plan.table >= 0) {
             refuse("it lies inside a table", name);
@@ -75,7 +75,8 @@ Status RecordCodec::read_length_field(std::size_t column, const unsigned char* r
     const records::FieldPlan& field = s.plan.columns[column].field;
     // Read as it is, whatever the strictness, as counters are.
     const CodecOptions options;
-    char text[48];
+    // A number of 38 digits, or a 16-byte binary, and the converters' slack.
+    char text[records::kNumberTextRoom];
     char* end = text;
     const records::FieldFault f =
         records::decode_field(field, s.page, options, record + field.offset, end);

@@ -298,8 +298,8 @@ Status resolve_shape(const RecordPlan& plan, const CodePage& page, const unsigne
     // Counters are read as they are, whatever the strictness: a sign the
     // strict mode refuses is reported on the counter's own column.
     CodecOptions counter_options;
-    // Counters are numbers of at most 31 digits.
-    char text[48];
+    // A number of 38 digits, or a 16-byte binary, and the converters' slack.
+    char text[kNumberTextRoom];
     shape.summed = 0;
     shape.removed[0] = 0;
     // The columns the tables before `t` place: the first tables by end

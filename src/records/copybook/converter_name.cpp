@@ -10,10 +10,15 @@ const char* converter_name(const Item& item) {
         case FieldKind::Text:
             return "zulDT_EBCDICToEBCDIC";
         case FieldKind::Zoned:
-            // The zoned rules, on the digits transcribed from UTF-16.
-            return item.national ? "record layer: national decimal" : "zulDT_ZonedToASCII";
+            // The zoned rules, on the digits transcribed from UTF-16; the field
+            // library takes up to 31 digits.
+            if (item.national) {
+                return "record layer: national decimal";
+            }
+            return item.digits > 31 ? "record layer: zoned of 32-38 digits" : "zulDT_ZonedToASCII";
         case FieldKind::Packed:
-            return "zulDT_PackedToASCII";
+            return item.digits > 31 ? "record layer: packed of 32-38 digits"
+                                    : "zulDT_PackedToASCII";
         case FieldKind::Binary:
             break;
         case FieldKind::National:
@@ -24,6 +29,9 @@ const char* converter_name(const Item& item) {
     // The library's binary functions take 2 and 4 signed bytes only.
     if (item.length == 8) {
         return "record layer: 8-byte binary";
+    }
+    if (item.length > 8) {
+        return "record layer: binary of 9-16 bytes";
     }
     if (item.sign != SignMode::TwosComplement) {
         return "record layer: unsigned binary";

@@ -87,7 +87,7 @@ public:
             found.scale != 0) {
             refuse(file_, pending.where,
                    "the counter " + shown +
-                       " must be an integer numeric item (zoned, packed or binary, no V)");
+                       " must be an integer numeric item (zoned, packed or binary, no V or P)");
         }
         const auto counter_index = static_cast<std::int32_t>(counter);
         const std::int32_t counter_table = enclosing_table(items_, counter_index);

@@ -4,12 +4,11 @@
 
 #include "copybook/copybook_build.h"
 #include "copybook/copybook_picture.h"
+#include "fields/wide_integer.h"
 
 namespace zuldt::copybook {
 
 namespace {
-
-constexpr std::uint16_t kMostBinaryDigits = 18;
 
 // What a group hands down to its members.
 struct Inherited {
@@ -18,13 +17,6 @@ struct Inherited {
     std::string usage_group;
     const Entry* sign = nullptr;  // the nearest SIGN clause, the member's own first
 };
-
-std::uint32_t binary_length(std::uint16_t digits) {
-    if (digits <= 4) {
-        return 2;
-    }
-    return digits <= 9 ? 4 : 8;
-}
 
 SignMode zoned_sign(const Entry* clause) {
     if (clause == nullptr) {
@@ -257,15 +249,15 @@ private:
             item.length = picture.digits / 2U + 1U;
             return;
         }
-        if (picture.digits > kMostBinaryDigits) {
+        if (picture.digits > records::kMostBinaryDigits) {
             refuse(file_, entry.picture_at,
-                   "a binary item holds at most 18 digits; " + item.name + " has " +
+                   "a binary item holds at most 38 digits; " + item.name + " has " +
                        std::to_string(picture.digits));
         }
         item.kind = FieldKind::Binary;
         item.native_binary = mine.usage == Usage::NativeBinary;
         item.sign = picture.is_signed ? SignMode::TwosComplement : SignMode::Unsigned;
-        item.length = binary_length(picture.digits);
+        item.length = records::binary_bytes(picture.digits);
     }
 
     Tree& tree_;

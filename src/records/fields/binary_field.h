@@ -12,7 +12,7 @@
 namespace zuldt {
 namespace records {
 
-void decode_binary(const FieldPlan& field, const unsigned char* bytes, char*& out);
+FieldFault decode_binary(const FieldPlan& field, const unsigned char* bytes, char*& out);
 
 FieldFault encode_binary(const FieldPlan& field, std::string_view value, unsigned char* bytes);
 

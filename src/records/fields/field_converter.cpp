@@ -3,6 +3,8 @@
 
 #include "fields/float_text.h"
 #include "fields/number_text.h"
+#include "fields/wide_decimal.h"
+#include "fields/wide_integer.h"
 
 namespace zuldt {
 namespace records {
@@ -48,8 +50,15 @@ std::size_t text_room(const FieldPlan& field) {
         case FieldConverter::IbmFloat:
         case FieldConverter::IeeeFloat:
             return kFloatTextRoom;
+        case FieldConverter::Scaled: {
+            // The stored digits as an integer, then the Ps' zeros and "0.".
+            FieldPlan stored = field;
+            stored.converter = field.stored_converter;
+            return text_room(stored) +
+                   static_cast<std::size_t>(field.p_scale < 0 ? -field.p_scale : field.p_scale) + 2;
+        }
         default:
-            return 24;  // 20 digits, a sign, "0."
+            return field.length <= 8 ? 24 : 44;  // 20 (39) digits, a sign, "0."
     }
 }
 
@@ -80,6 +89,8 @@ FieldFault encode_field(const FieldPlan& field, const CodePage& page, std::strin
         case FieldConverter::IbmFloat:
         case FieldConverter::IeeeFloat:
             return encode_float(field, value, bytes);
+        case FieldConverter::Scaled:
+            return encode_scaled(field, page, value, bytes);
     }
     return {};
 }
@@ -106,7 +117,6 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
     field.blank_when_zero = item.blank_when_zero;
     field.refuse_zero_digits = item.blank_when_zero && options.strict;
     field.digits = item.digits;
-    field.scale = item.scale;
     const bool signed_field = item.sign != SignMode::Unsigned;
     switch (options.positive_sign) {
         case PositiveSign::Preferred:
@@ -126,10 +136,19 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
     field.lenient_signs = signed_field ? kHostSigns : kHostSigns & ~kNegative;
     field.strict_signs =
         static_cast<std::uint16_t>((1U << field.positive_sign) | (signed_field ? 1U << 0xDU : 0U));
+    // P scaling: the stored digits are an integer, shifted by the Ps.
     const bool text = item.kind == FieldKind::Text || item.kind == FieldKind::National;
-    if (!text && item.kind != FieldKind::Float && (item.scale > item.digits || item.digits == 0)) {
-        refuse_item(item, "a number needs digits, and no more of them after V than in all");
+    const bool number = !text && item.kind != FieldKind::Float;
+    const bool scaled = number && (item.scale < 0 || item.scale > item.digits);
+    field.scale = scaled ? 0 : static_cast<std::uint16_t>(item.scale);
+    if (number && (item.digits == 0 || item.scale < -static_cast<int>(kMostDecimalDigits) ||
+                   item.scale > static_cast<int>(kMostDecimalDigits))) {
+        refuse_item(item, "a number needs digits, and at most 38 places of P scaling");
     }
+    field.picture_digits = item.kind == FieldKind::Binary &&
+                           options.binary_digits.value_or(options.strict ? BinaryDigits::Picture
+                                                                         : BinaryDigits::Bytes) ==
+                               BinaryDigits::Picture;
     switch (item.kind) {
         case FieldKind::Group:
             refuse_item(item, "a group has no converter");
@@ -147,10 +166,10 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
             field.converter = FieldConverter::Zoned;
             const bool separate =
                 item.sign == SignMode::LeadingSeparate || item.sign == SignMode::TrailingSeparate;
-            if (item.sign == SignMode::TwosComplement || item.digits > 31 ||
+            if (item.sign == SignMode::TwosComplement || item.digits > kMostDecimalDigits ||
                 item.length != item.digits + (separate ? 1U : 0U)) {
                 refuse_item(item,
-                            "a zoned field holds 1 to 31 digits, one a byte, and a separate "
+                            "a zoned field holds 1 to 38 digits, one a byte, and a separate "
                             "sign takes one byte more");
             }
             break;
@@ -158,20 +177,27 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
         case FieldKind::Packed:
             field.converter = FieldConverter::Packed;
             if ((item.sign != SignMode::Unsigned && item.sign != SignMode::Trailing) ||
-                item.digits > 31 || item.length != item.digits / 2U + 1U) {
+                item.digits > kMostDecimalDigits || item.length != item.digits / 2U + 1U) {
                 refuse_item(item,
-                            "a packed field holds 1 to 31 digits in digits/2+1 bytes, its "
+                            "a packed field holds 1 to 38 digits in digits/2+1 bytes, its "
                             "sign in the last nibble");
             }
             break;
         case FieldKind::Binary: {
             if ((item.sign != SignMode::Unsigned && item.sign != SignMode::TwosComplement) ||
-                (item.length != 2 && item.length != 4 && item.length != 8)) {
-                refuse_item(item, "a binary field is 2, 4 or 8 bytes, signed or unsigned");
+                item.digits > kMostBinaryDigits ||
+                (item.length != 2 && item.length != 4 && item.length != 8 &&
+                 item.length != binary_bytes(item.digits))) {
+                refuse_item(item,
+                            "a binary field is 2, 4 or 8 bytes, or past 18 digits the fewest "
+                            "bytes that hold its digits signed, signed or unsigned");
             }
             // The text of the 2- and 4-byte readers has 5 and 10 digits.
-            const std::uint32_t text_digits = item.length == 2 ? 5 : item.length == 4 ? 10 : 19;
-            if (item.scale >= text_digits) {
+            const std::uint32_t text_digits = item.length == 2   ? 5
+                                              : item.length == 4 ? 10
+                                              : item.length == 8 ? 19
+                                                                 : 38;
+            if (field.scale >= text_digits) {
                 refuse_item(item, "too many digits after V for its bytes");
             }
             if (signed_field && item.length == 2) {
@@ -196,6 +222,11 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
                 refuse_item(item, "a floating-point field is 4 bytes (COMP-1) or 8 (COMP-2)");
             }
             break;
+    }
+    if (scaled) {
+        field.stored_converter = field.converter;
+        field.converter = FieldConverter::Scaled;
+        field.p_scale = item.scale;
     }
     return field;
 }

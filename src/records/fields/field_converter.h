@@ -12,6 +12,7 @@
 #include "fields/full_range_binary.h"
 #include "fields/national_field.h"
 #include "fields/packed_field.h"
+#include "fields/scaled_field.h"
 #include "fields/text_field.h"
 #include "fields/zoned_field.h"
 #include "zuldt_records.hpp"
@@ -34,11 +35,9 @@ inline FieldFault decode_field(const FieldPlan& field, const CodePage& page,
             return decode_packed(field, options.strict, bytes, out);
         case FieldConverter::Bin2:
         case FieldConverter::Bin4:
-            decode_binary(field, bytes, out);
-            return {};
+            return decode_binary(field, bytes, out);
         case FieldConverter::FullRangeBinary:
-            decode_full_range_binary(field, bytes, out);
-            return {};
+            return decode_full_range_binary(field, bytes, out);
         case FieldConverter::National:
             return decode_national(field, options.keep_trailing_blanks, bytes, out);
         case FieldConverter::NationalDecimal:
@@ -46,12 +45,16 @@ inline FieldFault decode_field(const FieldPlan& field, const CodePage& page,
         case FieldConverter::IbmFloat:
         case FieldConverter::IeeeFloat:
             return decode_float(field, options.strict, bytes, out);
+        case FieldConverter::Scaled:
+            return decode_scaled(field, page, options, bytes, out);
     }
     return {};
 }
 
 // The most characters a field's value can take.
 std::size_t text_room(const FieldPlan& field);
+// Room for the value of any number field, as text_room gives it.
+constexpr std::size_t kNumberTextRoom = 128;
 
 // Writes the field's bytes from a value that is not empty.
 FieldFault encode_field(const FieldPlan& field, const CodePage& page, std::string_view value,

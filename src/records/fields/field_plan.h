@@ -18,11 +18,12 @@ enum class FieldConverter : std::uint8_t {
     Packed,           // zulDT_PackedToASCII / zulDT_ASCIIToPacked
     Bin2,             // zulDT_Bin2ToASCII6 / zulDT_ASCII6ToBin2
     Bin4,             // zulDT_Bin4ToASCII11 / zulDT_ASCII11ToBin4
-    FullRangeBinary,  // 8-byte and unsigned binaries: our own code
+    FullRangeBinary,  // 8-byte, 9- to 16-byte and unsigned binaries: our own code
     National,         // UTF-16 big-endian text: our own code
     NationalDecimal,  // USAGE NATIONAL numbers: our own transcription around the zoned rules
     IbmFloat,         // COMP-1 / COMP-2 in IBM hexadecimal floating point: our own code
     IeeeFloat,        // COMP-1 / COMP-2 in IEEE 754 big-endian: our own code
+    Scaled,           // P scaling: `stored_converter` on the stored digits, shifted by the Ps
 };
 
 struct FieldPlan {
@@ -30,23 +31,39 @@ struct FieldPlan {
     std::uint32_t length = 0;
     FieldConverter converter = FieldConverter::Text;
     SignMode sign = SignMode::Unsigned;
+    // One byte of flags, so that the plan keeps its 24 bytes.
     // Text: the value is placed at the right, padded on the left, and no
     // blank of it is trimmed on decode.
-    bool justified = false;
+    bool justified : 1;
+    // Binary: a value of more digits than `digits` is refused (BinaryDigits::Picture).
+    bool picture_digits : 1;
+    // BLANK WHEN ZERO: blanks decode as zero, zero encodes as blanks.
+    bool blank_when_zero : 1;
+    // Strict BLANK WHEN ZERO: zero digits are refused, as they encode back as blanks.
+    bool refuse_zero_digits : 1;
     std::uint16_t digits = 0;
     std::uint16_t scale = 0;
+    // P scaling (Scaled): the value is the stored digits, read as an integer
+    // by `stored_converter`, times 10^-p_scale (Item::scale). The members
+    // are ordered so that the plan keeps its 24 bytes: a larger one slows
+    // decoding of every field.
+    std::int16_t p_scale = 0;
     // The low nibble that a positive value's sign nibble or zone gets on
     // encode (0xC or 0xF), and the only one strict decoding accepts.
     std::uint8_t positive_sign = 0xF;
+    FieldConverter stored_converter = FieldConverter::Text;
     // Bit s set: decoding takes the sign nibble or zone s, leniently or
     // strictly. One test on the success path; sign_fault() tells why not.
     std::uint16_t lenient_signs = 0;
     std::uint16_t strict_signs = 0;
-    // BLANK WHEN ZERO: blanks decode as zero, zero encodes as blanks.
-    bool blank_when_zero = false;
-    // Strict BLANK WHEN ZERO: zero digits are refused, as they encode back as blanks.
-    bool refuse_zero_digits = false;
+
+    FieldPlan()
+        : justified(false),
+          picture_digits(false),
+          blank_when_zero(false),
+          refuse_zero_digits(false) {}
 };
+static_assert(sizeof(FieldPlan) == 24, "see the order of the members");
 
 // Why a field was refused: the public reason, of which the field
 // converters use the field ones.

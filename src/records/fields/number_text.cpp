@@ -75,6 +75,11 @@ std::size_t leading_zeros(const char* digits, std::size_t limit) {
 // stored, so that the copy does not branch on a count that varies from
 // value to value.
 void move_left(char* write, const char* read, std::size_t most) {
+    if (most > 32) {
+        // Only numbers of more digits than the field library takes.
+        std::memmove(write, read, most);
+        return;
+    }
     char low[16];
     std::memcpy(low, read, sizeof low);
     if (most > 16) {
@@ -88,6 +93,28 @@ void move_left(char* write, const char* read, std::size_t most) {
 }
 
 bool has_digit(std::string_view value) { return std::any_of(value.begin(), value.end(), is_digit); }
+
+bool integer_digit_before(std::string_view value, std::size_t dot) {
+    return dot != 0 && is_digit(value[dot - 1]);
+}
+
+// The fraction digits from `begin` to `end` that a field of `scale` places
+// keeps: zeros past the scale lose nothing and go, where the first digit past
+// it that is not a zero is refused. Returns where the kept digits end.
+FieldFault keep_fraction(std::string_view value, std::size_t begin, std::size_t end,
+                         std::uint16_t scale, std::size_t& kept_end) {
+    kept_end = end;
+    if (end - begin <= scale) {
+        return {};
+    }
+    kept_end = begin + scale;
+    for (std::size_t k = kept_end; k < end; ++k) {
+        if (value[k] != '0') {
+            return fault(Status::TooManyDecimals, FaultReason::TooManyDecimals, position_of(k));
+        }
+    }
+    return {};
+}
 
 // The first non-blank character of a value, if it is a minus sign.
 std::uint32_t minus_position(std::string_view value) {
@@ -251,18 +278,21 @@ FieldFault LibraryNumber::prepare_decimal(std::string_view value, std::uint16_t 
     std::size_t resumed = size;  // where the value goes on after them
     if (dot != std::string_view::npos) {
         const std::size_t run_end = skip_digits(value, dot + 1);
-        const std::size_t fraction = run_end - dot - 1;
-        if (fraction > scale) {
-            return fault(Status::TooManyDecimals, FaultReason::TooManyDecimals,
-                         position_of(dot + 1 + scale));
+        std::size_t fraction_end = run_end;
+        if (FieldFault f = keep_fraction(value, dot + 1, run_end, scale, fraction_end);
+            f.status != Status::Ok) {
+            return f;
         }
         if (scale != 0) {
-            kept = run_end;
-            inserted = scale - fraction;
+            kept = fraction_end;
+            inserted = scale - (fraction_end - dot - 1);
             resumed = run_end;
         } else {
-            kept = dot;  // the point of an integer goes
-            resumed = dot + 1;
+            // The point of an integer goes, and the zeros after it; the last
+            // of them stays where it is the only digit (".0").
+            kept = dot;
+            resumed =
+                run_end > dot + 1 && !integer_digit_before(value, dot) ? run_end - 1 : run_end;
         }
     } else if (scale != 0) {
         std::size_t end = skip_blanks(value, 0);
@@ -317,17 +347,20 @@ FieldFault LibraryNumber::prepare_decimal_reference(std::string_view value, std:
     const std::size_t dot = value.find('.');
     if (dot != std::string_view::npos) {
         const std::size_t run_end = skip_digits(value, dot + 1);
-        const std::size_t fraction = run_end - dot - 1;
-        if (fraction > scale) {
-            return fault(Status::TooManyDecimals, FaultReason::TooManyDecimals,
-                         position_of(dot + 1 + scale));
+        std::size_t fraction_end = run_end;
+        if (FieldFault f = keep_fraction(value, dot + 1, run_end, scale, fraction_end);
+            f.status != Status::Ok) {
+            return f;
         }
         put_run(value, 0, dot);
+        if (scale == 0 && run_end > dot + 1 && !integer_digit_before(value, dot)) {
+            put('0', position_of(run_end - 1));
+        }
         if (scale != 0) {
             put(separator, position_of(dot));
-            put_run(value, dot + 1, run_end);
-            for (std::size_t k = fraction; k < scale; ++k) {
-                put('0', position_of(run_end));
+            put_run(value, dot + 1, fraction_end);
+            for (std::size_t k = fraction_end - dot - 1; k < scale; ++k) {
+                put('0', position_of(fraction_end));
             }
         }
         put_run(value, run_end, value.size());
@@ -370,11 +403,12 @@ FieldFault LibraryNumber::prepare_integer(std::string_view value, std::uint16_t 
     std::size_t integer_begin = i;
     const std::size_t integer_end = skip_digits(value, i);
     std::size_t fraction_end = integer_end;
+    std::size_t run_end = integer_end;  // past the fraction's zeros that go
     if (integer_end < value.size() && value[integer_end] == '.') {
-        fraction_end = skip_digits(value, integer_end + 1);
-        if (fraction_end - integer_end - 1 > scale) {
-            return fault(Status::TooManyDecimals, FaultReason::TooManyDecimals,
-                         position_of(integer_end + 1 + scale));
+        run_end = skip_digits(value, integer_end + 1);
+        if (FieldFault f = keep_fraction(value, integer_end + 1, run_end, scale, fraction_end);
+            f.status != Status::Ok) {
+            return f;
         }
     }
     const std::size_t fraction_begin = std::min(integer_end + 1, fraction_end);
@@ -398,21 +432,21 @@ FieldFault LibraryNumber::prepare_integer(std::string_view value, std::uint16_t 
         put('0', position_of(fraction_end));
     }
     std::size_t rest_end = value.size();
-    while (rest_end > fraction_end && value[rest_end - 1] == ' ') {
+    while (rest_end > run_end && value[rest_end - 1] == ' ') {
         --rest_end;
     }
-    if (size_ + (rest_end - fraction_end) > width) {
-        if (rest_end == fraction_end || size_ > width) {
+    if (size_ + (rest_end - run_end) > width) {
+        if (rest_end == run_end || size_ > width) {
             return fault(Status::Overflow, FaultReason::ValueOverflow, 0);
         }
         // What follows the number is refused as the writer's grammar would
         // refuse it: a digit after blanks at the first blank, anything else
         // at its own place.
-        const std::size_t next = skip_blanks(value, fraction_end);
+        const std::size_t next = skip_blanks(value, run_end);
         return fault(Status::Position, FaultReason::NotANumberCharacter,
-                     position_of(is_digit(value[next]) ? fraction_end : next));
+                     position_of(is_digit(value[next]) ? run_end : next));
     }
-    put_run(value, fraction_end, rest_end);
+    put_run(value, run_end, rest_end);
     while (size_ < width) {
         put(' ', value_size_ + 1);
     }

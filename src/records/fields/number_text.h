@@ -33,7 +33,8 @@ void append_plain_number(char*& out, bool negative, const char* integer, std::si
 char* normalise_library_number(char* text, std::uint32_t digits, std::uint16_t scale);
 
 // Room past a number's text for copies in fixed blocks: the plain form of
-// up to 31 digits and a point is moved in at most two blocks of 16.
+// up to 31 digits and a point is moved in at most two blocks of 16 (a
+// longer one is moved by its length).
 constexpr std::size_t kNumberSlack = 32;
 
 // The plain form of `magnitude` with `scale` fraction digits.

@@ -5,6 +5,7 @@
 
 #include "fields/decimal_separator.h"
 #include "fields/number_text.h"
+#include "fields/wide_decimal.h"
 #include "fields/writer_status.h"
 
 namespace zuldt {
@@ -13,6 +14,9 @@ namespace {
 
 // An even number of picture digits leaves the first nibble as padding.
 bool has_pad_nibble(const FieldPlan& field) { return field.digits % 2 == 0; }
+
+// Past 31 digits (16 bytes) the record layer's own code stands in for the library's.
+bool is_wide(std::uint32_t length) { return length > kMostLibraryDigits / 2 + 1; }
 
 }  // namespace
 
@@ -25,7 +29,9 @@ FieldFault decode_packed(const FieldPlan& field, bool strict, const unsigned cha
     }
     // The library writes straight into the output, made plain in place.
     char* const text = out;
-    const std::uint32_t status = zulDT_PackedToASCII(text, bytes, n, field.scale);
+    const std::uint32_t status =
+        is_wide(n) ? wide_packed_to_text(text, bytes, n, field.scale, library_decimal_separator())
+                   : zulDT_PackedToASCII(text, bytes, n, field.scale);
     if (status != DT_OK) {
         return fault(Status::Position, FaultReason::NotPackedDigits, status, status);
     }
@@ -45,8 +51,11 @@ FieldFault encode_packed(const FieldPlan& field, std::string_view value, unsigne
         return f;
     }
     const std::uint32_t n = field.length;
-    const FieldFault f = judge_decimal_writer(
-        number, [&](const char* text) { return zulDT_ASCIIToPacked(bytes, text, n, field.scale); });
+    const FieldFault f = judge_decimal_writer(number, [&](const char* text) {
+        return is_wide(n)
+                   ? wide_text_to_packed(bytes, text, n, field.scale, library_decimal_separator())
+                   : zulDT_ASCIIToPacked(bytes, text, n, field.scale);
+    });
     if (f.status != Status::Ok) {
         return f;
     }

@@ -7,6 +7,7 @@
 
 #include "fields/decimal_separator.h"
 #include "fields/number_text.h"
+#include "fields/wide_decimal.h"
 #include "fields/writer_status.h"
 
 namespace zuldt {
@@ -17,6 +18,9 @@ unsigned zone(unsigned char byte) { return byte >> 4U; }
 unsigned char with_zone(unsigned char byte, unsigned z) {
     return static_cast<unsigned char>((z << 4U) | (byte & 0x0FU));
 }
+// Past 31 digits the record layer's own code stands in for the library's.
+bool is_wide(std::uint32_t digits) { return digits > kMostLibraryDigits; }
+
 bool separate(SignMode sign) {
     return sign == SignMode::LeadingSeparate || sign == SignMode::TrailingSeparate;
 }
@@ -111,7 +115,8 @@ FieldFault ascii_to_host_zoned(const FieldPlan& field, const ZonedShape& s, bool
         sign = pc_sign_of(pc[n - 1], as_written);
         pc[n - 1] = sign != 0 ? sign : 0x30;
     }
-    const std::uint32_t status = zulDT_ASCIIZonedToZoned(host, pc, n);
+    const std::uint32_t status =
+        is_wide(n) ? wide_pc_zoned_to_host(host, pc, n) : zulDT_ASCIIZonedToZoned(host, pc, n);
     if (status != DT_OK) {
         return fault(Status::Position, FaultReason::NotZonedDigit, s.first_digit + status, status);
     }
@@ -154,7 +159,9 @@ FieldFault decode_zoned(const FieldPlan& field, const CodePage& page, bool stric
     }
     // The library writes straight into the output, made plain in place.
     char* const text = out;
-    const std::uint32_t status = zulDT_ZonedToASCII(text, digits, n, field.scale);
+    const std::uint32_t status =
+        is_wide(n) ? wide_zoned_to_text(text, digits, n, field.scale, library_decimal_separator())
+                   : zulDT_ZonedToASCII(text, digits, n, field.scale);
     if (status != DT_OK) {
         return fault(Status::Position, FaultReason::NotZonedDigit, s.first_digit + status, status);
     }
@@ -193,15 +200,19 @@ FieldFault encode_zoned(const FieldPlan& field, const CodePage& page, std::strin
     unsigned char scratch[kMaxZonedLength];
     unsigned char* digits = bytes + s.first_digit;
     unsigned char* host = page.ascii ? scratch : digits;
-    const FieldFault f = judge_decimal_writer(
-        number, [&](const char* text) { return zulDT_ASCIIToZoned(host, text, n, field.scale); });
+    const FieldFault f = judge_decimal_writer(number, [&](const char* text) {
+        return is_wide(n)
+                   ? wide_text_to_zoned(host, text, n, field.scale, library_decimal_separator())
+                   : zulDT_ASCIIToZoned(host, text, n, field.scale);
+    });
     if (f.status != Status::Ok) {
         return f;
     }
     const bool negative = zone(host[n - 1]) == 0xD;
     if (page.ascii) {
         // The host form the writer made is a good zoned field.
-        (void)zulDT_ZonedToASCIIZoned(digits, host, n);
+        (void)(is_wide(n) ? wide_host_zoned_to_pc(digits, host, n)
+                          : zulDT_ZonedToASCIIZoned(digits, host, n));
     }
     // ASCII files get the ASCII compilers' signs, digits and p-y, whatever
     // --positive-sign says: that is what programs on the PC read. The host's

@@ -15,8 +15,8 @@
 namespace zuldt {
 namespace records {
 
-// Zoned fields are at most this long (31 digits and a separate sign).
-constexpr std::uint32_t kMaxZonedLength = 32;
+// Zoned fields are at most this long (38 digits and a separate sign).
+constexpr std::uint32_t kMaxZonedLength = 39;
 
 FieldFault decode_zoned(const FieldPlan& field, const CodePage& page, bool strict,
                         const unsigned char* bytes, char*& out);

@@ -118,6 +118,15 @@ constexpr std::array<OptionWord, 8> code_pages = {{
     {"cp1252", "ASCII data with Windows Western accents (PC zoned numbers, as ascii)"},
 }};
 
+constexpr std::array<OptionWord, 2> binary_digit_limits = {{
+    {"picture",
+     "a binary value has no more digits than its picture (the default with --strict, as the "
+     "host's TRUNC(STD) keeps them)"},
+    {"bytes",
+     "a binary value takes the whole range of its bytes (the default otherwise, as COMP-5 and "
+     "TRUNC(BIN) data need)"},
+}};
+
 template <std::size_t N>
 constexpr OptionWords words_of(const char* option,
                                const std::array<OptionWord, N>& words) noexcept {
@@ -139,6 +148,7 @@ constexpr OptionWords add_columns_list = words_of("add_columns", generated_colum
 constexpr OptionWords segment_default_list = words_of("segment_default", segment_defaults);
 constexpr OptionWords copybook_format_list = words_of("copybook_format", copybook_formats);
 constexpr OptionWords blank_numbers_list = words_of("blank_numbers", blank_number_words);
+constexpr OptionWords binary_digits_list = words_of("binary_digits", binary_digit_limits);
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -205,6 +215,7 @@ const OptionWords& add_columns_words() { return add_columns_list; }
 const OptionWords& segment_default_words() { return segment_default_list; }
 const OptionWords& copybook_format_words() { return copybook_format_list; }
 const OptionWords& blank_numbers_words() { return blank_numbers_list; }
+const OptionWords& binary_digits_words() { return binary_digits_list; }
 
 // The word given comes from the user: it is shown printable.
 OptionError::OptionError(std::string option, std::string expected, const std::string& given)
@@ -236,6 +247,7 @@ static_assert(static_cast<std::size_t>(GeneratedColumn::File) == 4);
 static_assert(static_cast<std::size_t>(SegmentDefault::Skip) == 2);
 static_assert(static_cast<std::size_t>(CopybookFormat::Free) == 2);
 static_assert(static_cast<std::size_t>(BlankNumbers::Zero) == 2);
+static_assert(static_cast<std::size_t>(BinaryDigits::Bytes) == 1);
 
 RecordFormat parse_record_format(std::string_view word) {
     return parse_word<RecordFormat>(record_format_list, word);
@@ -262,6 +274,10 @@ TextFormat parse_text_format(std::string_view word) {
 JsonNumbers parse_json_numbers(std::string_view word) {
     return parse_word<JsonNumbers>(json_numbers_list, word);
 }
+BinaryDigits parse_binary_digits(std::string_view word) {
+    return parse_word<BinaryDigits>(binary_digits_list, word);
+}
+
 SegmentDefault parse_segment_default(std::string_view word) {
     return parse_word<SegmentDefault>(segment_default_list, word);
 }
@@ -307,6 +323,8 @@ const char* json_root_word(JsonRoot root) { return word_of(json_root_list, root)
 const char* generated_column_word(GeneratedColumn column) {
     return word_of(add_columns_list, column);
 }
+const char* binary_digits_word(BinaryDigits digits) { return word_of(binary_digits_list, digits); }
+
 const char* segment_default_word(SegmentDefault unknown) {
     return word_of(segment_default_list, unknown);
 }
