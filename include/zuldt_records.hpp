@@ -54,6 +54,8 @@ enum class FieldKind : std::uint8_t {
     // PIC N / USAGE NATIONAL: UTF-16 big-endian text, two bytes a character
     National,
     Float,  // COMP-1 / COMP-2: floating point of 4 or 8 bytes (CodecOptions::float_format)
+    Edited,  // numeric edited (Z * + - CR DB $ . , B 0 /): the text a MOVE writes
+    EditedText,  // alphanumeric edited (X, A or 9 with B 0 /): text with inserted characters
 };
 
 enum class SignMode : std::uint8_t {
@@ -100,6 +102,7 @@ struct Item {
     std::int32_t parent = -1;             // index of the enclosing group, or -1
     std::vector<std::uint32_t> children;  // indexes, in record order
     bool active = true;                   // false for a REDEFINES alternative not chosen
+    std::string picture;                  // edited items: the PICTURE string as written
     SourcePosition where;                 // where the entry begins
     bool sign_assumed = false;            // SIGN on a picture without S: read as signed
     bool blank_when_zero = false;         // BLANK WHEN ZERO: blanks are zero, zero is blanks
@@ -314,6 +317,9 @@ enum class RefusalReason : std::uint8_t {
     FloatNotNormalised,  // strict: an IBM fraction not normalised above exponent 0, or a
                          // zero with bits set, which encodes to other bytes
     ZeroNotBlank,        // strict: zero digits in a BLANK WHEN ZERO field (encode writes blanks)
+    // edited pictures
+    NotEditedNumber,  // decode: the byte at `position` belongs to no form of the picture
+    NotMoveForm,      // strict: the byte at `position` is not what a MOVE of the value writes
 };
 
 // How a file of records is compressed, as its first bytes tell.
@@ -439,6 +445,13 @@ enum class BlankNumbers : std::uint8_t {
 // The code page of text fields when none is given.
 inline constexpr std::string_view default_code_page = "cp037";
 
+// Which of '.' and ',' is the decimal point of edited pictures, in their
+// PICTURE strings and in their bytes (DECIMAL-POINT IS COMMA swaps them).
+enum class DecimalPoint : std::uint8_t {
+    Period,
+    Comma,
+};
+
 struct CodecOptions {
     // Any single-byte page iconv knows, or "ascii" (see code_page_words()).
     std::string codepage = std::string(default_code_page);
@@ -468,6 +481,9 @@ struct CodecOptions {
     // are OptionError.
     SegmentOptions segments;
     BlankNumbers blank_numbers = BlankNumbers::Refuse;
+    // The decimal point of edited pictures; values are written with '.'
+    // whatever it is.
+    DecimalPoint decimal_point = DecimalPoint::Period;
 };
 
 // The unknown code page, or iconv's failure to build its table.
@@ -1090,6 +1106,8 @@ ZULDT_RECORDS_API const OptionWords& segment_default_words();
 ZULDT_RECORDS_API const OptionWords& copybook_format_words();
 // refuse, null, zero
 ZULDT_RECORDS_API const OptionWords& blank_numbers_words();
+// period, comma
+ZULDT_RECORDS_API const OptionWords& decimal_point_words();
 
 // An option's value refused: a word not in its list, a number out of its
 // range. what() names the option as Python spells it:
@@ -1128,6 +1146,7 @@ ZULDT_RECORDS_API std::vector<GeneratedColumn> parse_add_columns(std::string_vie
 ZULDT_RECORDS_API SegmentDefault parse_segment_default(std::string_view word);
 ZULDT_RECORDS_API CopybookFormat parse_copybook_format(std::string_view word);
 ZULDT_RECORDS_API BlankNumbers parse_blank_numbers(std::string_view word);
+ZULDT_RECORDS_API DecimalPoint parse_decimal_point(std::string_view word);
 
 // The word of a value: "rdw", "preferred", "jsonl", "string".
 ZULDT_RECORDS_API const char* record_format_word(RecordFormat format);
@@ -1144,6 +1163,7 @@ ZULDT_RECORDS_API const char* generated_column_word(GeneratedColumn column);
 ZULDT_RECORDS_API const char* segment_default_word(SegmentDefault unknown);
 ZULDT_RECORDS_API const char* copybook_format_word(CopybookFormat format);
 ZULDT_RECORDS_API const char* blank_numbers_word(BlankNumbers blanks);
+ZULDT_RECORDS_API const char* decimal_point_word(DecimalPoint point);
 
 // ---- Compressed input ------------------------------------------------------
 

@@ -507,6 +507,7 @@ void decode_line(const CodecCore& s, const unsigned char* line, std::size_t leng
     for (std::size_t i = 0; i < plan.columns.size(); ++i) {
         const ColumnPlan& c = plan.columns[i];
         if (c.field.converter == records::FieldConverter::Text ||
+            c.field.converter == records::FieldConverter::EditedText ||
             place(c, shape) != Placement::Present) {
             continue;
         }
@@ -801,6 +802,9 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
             if (c.field.converter == records::FieldConverter::National) {
                 // Blanks, as for text; the record's own blanks are the code page's.
                 (void)records::encode_field(c.field, s.page, "", bytes + offset);
+            } else if (c.field.converter == records::FieldConverter::EditedText) {
+                // The inserted characters stand even where no text is given.
+                (void)records::encode_field(c.field, s.page, std::string_view(), bytes + offset);
             } else if (c.field.converter != records::FieldConverter::Text) {
                 const FieldFault f =
                     records::fault(Status::MissingValue, RefusalReason::ValueMissing, 0);

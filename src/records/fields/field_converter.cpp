@@ -31,6 +31,30 @@ void plan_national_decimal(const Item& item, FieldPlan& field) {
     field.strict_signs = 1U << 0xFU;
 }
 
+// The picture read with the codec's decimal point, which may move the
+// digits' scale from what the layout read with '.'.
+void plan_edited(const Item& item, const CodecOptions& options, FieldPlan& field) {
+    auto picture = std::make_shared<EditedPicture>();
+    PictureFault why;
+    if (!parse_edited_picture(item.picture, options.decimal_point, *picture, why)) {
+        refuse_item(item, "PIC " + item.picture + ": " + why.reason);
+    }
+    if (picture->length != item.length || picture->text != (item.kind == FieldKind::EditedText)) {
+        refuse_item(item, "PIC " + item.picture + " does not describe its " +
+                              std::to_string(item.length) + " bytes as " + kind_name(item.kind));
+    }
+    picture->blank_when_zero = item.blank_when_zero;
+    field.converter = picture->text ? FieldConverter::EditedText : FieldConverter::Edited;
+    field.sign = SignMode::Unsigned;
+    field.digits = picture->digits;
+    field.scale = picture->scale;
+    field.edited = std::move(picture);
+    // The picture's own reading and writing take BLANK WHEN ZERO: its
+    // blanks are the MOVE form of zero, strictly too.
+    field.blank_when_zero = false;
+    field.refuse_zero_digits = false;
+}
+
 }  // namespace
 
 std::size_t text_room(const FieldPlan& field) {
@@ -48,6 +72,10 @@ std::size_t text_room(const FieldPlan& field) {
         case FieldConverter::IbmFloat:
         case FieldConverter::IeeeFloat:
             return kFloatTextRoom;
+        case FieldConverter::Edited:
+            return std::size_t{field.digits} + 3 + kNumberSlack;
+        case FieldConverter::EditedText:
+            return std::size_t{4} * field.length;
         default:
             return 24;  // 20 digits, a sign, "0."
     }
@@ -55,8 +83,9 @@ std::size_t text_room(const FieldPlan& field) {
 
 FieldFault encode_field(const FieldPlan& field, const CodePage& page, std::string_view value,
                         unsigned char* bytes) {
-    const bool text =
-        field.converter == FieldConverter::Text || field.converter == FieldConverter::National;
+    const bool text = field.converter == FieldConverter::Text ||
+                      field.converter == FieldConverter::National ||
+                      field.converter == FieldConverter::EditedText;
     if (!text && value.size() > kMaxNumberText) {
         return fault(Status::NotANumber, FaultReason::ValueTooLong,
                      static_cast<std::uint32_t>(kMaxNumberText + 1));
@@ -80,6 +109,10 @@ FieldFault encode_field(const FieldPlan& field, const CodePage& page, std::strin
         case FieldConverter::IbmFloat:
         case FieldConverter::IeeeFloat:
             return encode_float(field, value, bytes);
+        case FieldConverter::Edited:
+            return encode_edited(field, page, value, bytes);
+        case FieldConverter::EditedText:
+            return encode_edited_text(field, page, value, bytes);
     }
     return {};
 }
@@ -127,7 +160,9 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
     field.strict_signs =
         static_cast<std::uint16_t>((1U << field.positive_sign) | (signed_field ? 1U << 0xDU : 0U));
     const bool text = item.kind == FieldKind::Text || item.kind == FieldKind::National;
-    if (!text && item.kind != FieldKind::Float && (item.scale > item.digits || item.digits == 0)) {
+    const bool edited = item.kind == FieldKind::Edited || item.kind == FieldKind::EditedText;
+    if (!text && !edited && item.kind != FieldKind::Float &&
+        (item.scale > item.digits || item.digits == 0)) {
         refuse_item(item, "a number needs digits, and no more of them after V than in all");
     }
     switch (item.kind) {
@@ -195,6 +230,10 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
             if (item.length != 4 && item.length != 8) {
                 refuse_item(item, "a floating-point field is 4 bytes (COMP-1) or 8 (COMP-2)");
             }
+            break;
+        case FieldKind::Edited:
+        case FieldKind::EditedText:
+            plan_edited(item, options, field);
             break;
     }
     return field;

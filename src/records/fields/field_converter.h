@@ -7,6 +7,7 @@
 
 #include "fields/binary_field.h"
 #include "fields/code_page.h"
+#include "fields/edited_field.h"
 #include "fields/field_plan.h"
 #include "fields/float_field.h"
 #include "fields/full_range_binary.h"
@@ -46,6 +47,10 @@ inline FieldFault decode_field(const FieldPlan& field, const CodePage& page,
         case FieldConverter::IbmFloat:
         case FieldConverter::IeeeFloat:
             return decode_float(field, options.strict, bytes, out);
+        case FieldConverter::Edited:
+            return decode_edited(field, page, options.strict, bytes, out);
+        case FieldConverter::EditedText:
+            return decode_text(field, page, options.keep_trailing_blanks, bytes, out);
     }
     return {};
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "zuldt_records.hpp"
 
@@ -23,7 +24,11 @@ enum class FieldConverter : std::uint8_t {
     NationalDecimal,  // USAGE NATIONAL numbers: our own transcription around the zoned rules
     IbmFloat,         // COMP-1 / COMP-2 in IBM hexadecimal floating point: our own code
     IeeeFloat,        // COMP-1 / COMP-2 in IEEE 754 big-endian: our own code
+    Edited,           // numeric edited: our own code
+    EditedText,       // alphanumeric edited: text with inserted characters
 };
+
+struct EditedPicture;
 
 struct FieldPlan {
     std::uint32_t offset = 0;  // in the record, every variable table at its largest
@@ -46,6 +51,8 @@ struct FieldPlan {
     bool blank_when_zero = false;
     // Strict BLANK WHEN ZERO: zero digits are refused, as they encode back as blanks.
     bool refuse_zero_digits = false;
+    // Edited fields: what each byte of the picture shows.
+    std::shared_ptr<const EditedPicture> edited;
 };
 
 // Why a field was refused: the public reason, of which the field

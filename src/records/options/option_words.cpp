@@ -107,6 +107,11 @@ constexpr std::array<OptionWord, 3> blank_number_words = {{
      "encode writes zero for no value"},
 }};
 
+constexpr std::array<OptionWord, 2> decimal_points = {{
+    {"period", "'.' is the decimal point of edited pictures, ',' groups digits"},
+    {"comma", "',' is the decimal point of edited pictures, '.' groups digits"},
+}};
+
 constexpr std::array<OptionWord, 8> code_pages = {{
     {"cp037", "EBCDIC of the USA and Canada"},
     {"cp273", "EBCDIC of Germany and Austria"},
@@ -139,6 +144,7 @@ constexpr OptionWords add_columns_list = words_of("add_columns", generated_colum
 constexpr OptionWords segment_default_list = words_of("segment_default", segment_defaults);
 constexpr OptionWords copybook_format_list = words_of("copybook_format", copybook_formats);
 constexpr OptionWords blank_numbers_list = words_of("blank_numbers", blank_number_words);
+constexpr OptionWords decimal_point_list = words_of("decimal_point", decimal_points);
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -205,6 +211,7 @@ const OptionWords& add_columns_words() { return add_columns_list; }
 const OptionWords& segment_default_words() { return segment_default_list; }
 const OptionWords& copybook_format_words() { return copybook_format_list; }
 const OptionWords& blank_numbers_words() { return blank_numbers_list; }
+const OptionWords& decimal_point_words() { return decimal_point_list; }
 
 // The word given comes from the user: it is shown printable.
 OptionError::OptionError(std::string option, std::string expected, const std::string& given)
@@ -236,6 +243,7 @@ static_assert(static_cast<std::size_t>(GeneratedColumn::File) == 4);
 static_assert(static_cast<std::size_t>(SegmentDefault::Skip) == 2);
 static_assert(static_cast<std::size_t>(CopybookFormat::Free) == 2);
 static_assert(static_cast<std::size_t>(BlankNumbers::Zero) == 2);
+static_assert(static_cast<std::size_t>(DecimalPoint::Comma) == 1);
 
 RecordFormat parse_record_format(std::string_view word) {
     return parse_word<RecordFormat>(record_format_list, word);
@@ -314,6 +322,10 @@ const char* copybook_format_word(CopybookFormat format) {
     return word_of(copybook_format_list, format);
 }
 const char* blank_numbers_word(BlankNumbers blanks) { return word_of(blank_numbers_list, blanks); }
+DecimalPoint parse_decimal_point(std::string_view word) {
+    return parse_word<DecimalPoint>(decimal_point_list, word);
+}
+const char* decimal_point_word(DecimalPoint point) { return word_of(decimal_point_list, point); }
 
 void check_code_page(std::string_view name) { static_cast<void>(records::load_code_page(name)); }
 
