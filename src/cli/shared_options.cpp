@@ -303,6 +303,10 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
     add_word_option(command, "--blank-numbers", arguments.blank_numbers, blank_numbers_words(),
                     parse_blank_numbers,
                     "A numeric DISPLAY field of blanks only (BLANK WHEN ZERO fields are zero)");
+    add_word_option(command, "--decimal-point", arguments.decimal_point, decimal_point_words(),
+                    parse_decimal_point,
+                    "Decimal point of edited pictures, in the copybook and in the data "
+                    "(DECIMAL-POINT IS COMMA); values keep '.'");
     if (use == CodecUse::Decoding) {
         command.add_flag("--keep-blanks", arguments.keep_blanks,
                          "Keep the trailing blanks of text fields");
@@ -334,6 +338,7 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
     apply_file_format(arguments.file, layout, options);
     options.positive_sign = arguments.positive_sign;
     options.float_format = arguments.float_format;
+    options.decimal_point = arguments.decimal_point;
     options.segments = arguments.segments;
     options.blank_numbers = arguments.blank_numbers;
     // The hint is for a page the system lacks, not for a layout the codec refuses.
@@ -443,6 +448,9 @@ std::string repeated_options(const LayoutArguments& layout, const CodecArguments
     }
     if (codec.blank_numbers != defaults.blank_numbers) {
         options += std::string(" --blank-numbers ") + blank_numbers_word(codec.blank_numbers);
+    }
+    if (codec.decimal_point != defaults.decimal_point) {
+        options += std::string(" --decimal-point ") + decimal_point_word(codec.decimal_point);
     }
     const SegmentOptions& segments = codec.segments;
     if (!segments.field.empty()) {

@@ -27,6 +27,7 @@ struct CodecArguments {
     SegmentOptions segments;
     PositiveSign positive_sign = PositiveSign::Preferred;
     FloatFormat float_format = FloatFormat::Ibm;
+    DecimalPoint decimal_point = DecimalPoint::Period;
     bool keep_blanks = false;
     bool strict = false;
     BlankNumbers blank_numbers = BlankNumbers::Refuse;
@@ -42,7 +43,8 @@ void add_input_argument(CLI::App& command, const std::string& name, std::string&
 void add_output_option(CLI::App& command, std::string& path, const std::string& help);
 
 enum class CodecUse : std::uint8_t { Decoding, Encoding };
-// --codepage, --record-format, --record-length, --positive-sign, --float-format, the
+// --codepage, --record-format, --record-length, --positive-sign, --float-format,
+// --decimal-point, the
 // segment options, and for decoding --keep-blanks and --strict.
 void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse use);
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "codec/codec_core.h"
+#include "fields/edited_picture.h"
 #include "fields/utf8_reader.h"
 #include "segments/segment_plan.h"
 #include "zuldt_records.hpp"
@@ -88,6 +89,9 @@ std::string nines(std::uint32_t count) {
 
 // "S9(5)V9(2) COMP-3", as the field's picture and usage read.
 std::string picture_of(const FieldPlan& field) {
+    if (field.edited) {
+        return field.edited->written;
+    }
     if (field.converter == FieldConverter::Text) {
         return field.length == 1 ? "X" : "X(" + number(field.length) + ")";
     }
@@ -139,7 +143,8 @@ std::string scaled(std::uint64_t magnitude, std::uint32_t scale) {
 // What a number field holds at most, for an overflow.
 std::string limit_of(const FieldPlan& field) {
     if (field.converter == FieldConverter::Zoned || field.converter == FieldConverter::Packed ||
-        field.converter == FieldConverter::NationalDecimal) {
+        field.converter == FieldConverter::NationalDecimal ||
+        field.converter == FieldConverter::Edited) {
         const std::uint32_t whole = field.digits - field.scale;
         if (field.scale == 0) {
             return "at most " + number(whole) + (whole == 1 ? " digit" : " digits");
@@ -328,6 +333,13 @@ std::string decode_cause(RefusalReason reason, const FieldPlan& field, const Cod
             return "a BLANK WHEN ZERO field holds zero digits (" + hex_bytes(r.bytes) +
                    "), which would re-encode as blanks (strict mode accepts only what the "
                    "encoder writes)";
+        case RefusalReason::NotEditedNumber:
+            return byte_at(field, r) + " is no digit, sign or inserted character where PIC " +
+                   picture_of(field) + " has one, nor part of a number written elsewhere in it";
+        case RefusalReason::NotMoveForm:
+            return byte_at(field, r) + " is not what a MOVE of the value to PIC " +
+                   picture_of(field) +
+                   " writes (strict mode accepts only the form the encoder writes)";
         default:
             return "refused at byte " + number(r.position) + " of " + hex_bytes(r.bytes);
     }
