@@ -166,6 +166,16 @@ RecordCodec::RecordCodec(const Layout& layout, const CodecOptions& options)
     }
     state_->segments = records::plan_segments(state_->layout, options.segments, state_->page);
     state_->plan = records::build_record_plan(state_->layout, state_->options);
+    // The decimal point may give an edited picture another scale than the
+    // copybook reader's '.': the codec's layout shows the one it uses.
+    for (std::size_t i = 0; i < state_->plan.columns.size(); ++i) {
+        const records::FieldPlan& field = state_->plan.columns[i].field;
+        if (field.edited) {
+            Item& item = state_->layout.items[state_->layout.columns[i].item];
+            item.digits = field.digits;
+            item.scale = field.scale;
+        }
+    }
 }
 
 RecordCodec::~RecordCodec() = default;

@@ -2,6 +2,7 @@
 #include "fields/edited_field.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -147,7 +148,11 @@ std::size_t read_in_place(const EditedPicture& p, const char* text, bool& negati
 
 // Reads the text as a number written anywhere in the field: blanks around
 // it, a sign and a currency sign before it, grouping marks between its
-// digits, its point, then a sign, CR or DB. As in read_in_place.
+// digits, its point, then a sign, CR or DB. Returns kReadWhole, or the
+// index of the first byte not read (0 for a field without a digit, which
+// the reading in place tells better).
+constexpr std::size_t kReadWhole = SIZE_MAX;
+
 std::size_t read_free(const EditedPicture& p, const char* text, bool& negative, char* digits) {
     const std::size_t n = p.length;
     const char grouping = p.point == '.' ? ',' : '.';
@@ -158,6 +163,7 @@ std::size_t read_free(const EditedPicture& p, const char* text, bool& negative, 
     std::size_t i = 0;
     negative = false;
     bool signed_already = false;
+    std::size_t sign_at = 0;
     bool currency = false;
     const auto skip_blanks = [&] {
         while (i < n && text[i] == ' ') {
@@ -168,6 +174,7 @@ std::size_t read_free(const EditedPicture& p, const char* text, bool& negative, 
         if (signed_already || i >= n) {
             return false;
         }
+        sign_at = i;
         if (text[i] == '+' || text[i] == '-') {
             negative = text[i] == '-';
             signed_already = true;
@@ -240,7 +247,7 @@ std::size_t read_free(const EditedPicture& p, const char* text, bool& negative, 
         }
     }
     if (first_digit == n && !fraction_digit) {
-        return i;
+        return 0;
     }
     skip_blanks();
     take_sign();
@@ -252,9 +259,9 @@ std::size_t read_free(const EditedPicture& p, const char* text, bool& negative, 
     std::memcpy(digits + (whole - integer_size), integer, integer_size);
     std::memset(digits + whole + fraction, '0', p.scale - fraction);
     if (negative && !p.shows_sign) {
-        return first_digit == n ? 0 : first_digit;
+        return sign_at;
     }
-    return n;
+    return kReadWhole;
 }
 
 // The field's bytes as ASCII characters; a byte with none becomes NUL,
@@ -372,7 +379,7 @@ FieldFault read_edited_number(const EditedPicture& p, const char* text, bool& ne
         return {};
     }
     const std::size_t free = read_free(p, text, negative, digits);
-    if (free == p.length) {
+    if (free == kReadWhole) {
         return {};
     }
     return not_edited(std::max(in_place, free));
