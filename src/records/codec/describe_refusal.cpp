@@ -337,6 +337,10 @@ std::string decode_cause(RefusalReason reason, const FieldPlan& field, const Cod
             return byte_at(field, r) + " is no digit, sign or inserted character where PIC " +
                    picture_of(field) + " has one, nor part of a number written elsewhere in it";
         case RefusalReason::NotMoveForm:
+            if (field.converter == FieldConverter::EditedText) {
+                return byte_at(field, r) + " is not the character PIC " + picture_of(field) +
+                       " inserts there (strict mode accepts only the form the encoder writes)";
+            }
             return byte_at(field, r) + " is not what a MOVE of the value to PIC " +
                    picture_of(field) +
                    " writes (strict mode accepts only the form the encoder writes)";

@@ -490,6 +490,22 @@ FieldFault encode_edited(const FieldPlan& field, const CodePage& page, std::stri
     return {};
 }
 
+FieldFault decode_edited_text(const FieldPlan& field, const CodePage& page,
+                              const CodecOptions& options, const unsigned char* bytes, char*& out) {
+    if (options.strict) {
+        std::uint32_t at = 0;
+        for (const EditRun& run : field.edited->runs) {
+            for (std::uint32_t k = 0; k < run.count; ++k, ++at) {
+                if (run.symbol == EditSymbol::Insert &&
+                    static_cast<int>(bytes[at]) != byte_for(page, static_cast<unsigned char>(run.ch))) {
+                    return fault(Status::Position, FaultReason::NotMoveForm, at + 1);
+                }
+            }
+        }
+    }
+    return decode_text(field, page, options.keep_trailing_blanks, bytes, out);
+}
+
 FieldFault encode_edited_text(const FieldPlan& field, const CodePage& page, std::string_view value,
                               unsigned char* bytes) {
     const EditedPicture& p = *field.edited;
@@ -514,12 +530,16 @@ FieldFault encode_edited_text(const FieldPlan& field, const CodePage& page, std:
     for (const EditRun& run : p.runs) {
         positions += run.symbol == EditSymbol::Character ? run.count : 0;
     }
-    bool as_shown = count == p.length;
+    // As decoding shows it: every inserted character in its place, those
+    // past the value's end blanks that decoding cut.
+    bool as_shown = true;
     std::size_t at = 0;
     for (const EditRun& run : p.runs) {
         for (std::uint32_t k = 0; k < run.count && as_shown; ++k, ++at) {
-            as_shown = run.symbol != EditSymbol::Insert ||
-                       (starts[at + 1] - starts[at] == 1 && value[starts[at]] == run.ch);
+            if (run.symbol == EditSymbol::Insert) {
+                as_shown = at < count ? starts[at + 1] - starts[at] == 1 && value[starts[at]] == run.ch
+                                      : run.ch == ' ';
+            }
         }
     }
     if (as_shown) {

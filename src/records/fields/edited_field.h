@@ -31,9 +31,14 @@ FieldFault decode_edited(const FieldPlan& field, const CodePage& page, bool stri
 FieldFault encode_edited(const FieldPlan& field, const CodePage& page, std::string_view value,
                          unsigned char* bytes);
 
+// Edited text as a text field decodes it; strictly, only with every
+// inserted character in its place.
+FieldFault decode_edited_text(const FieldPlan& field, const CodePage& page,
+                              const CodecOptions& options, const unsigned char* bytes, char*& out);
+
 // The value's characters in the field's character positions, or, for a
-// value as long as the field that already holds the inserted characters at
-// their places, the value as it is.
+// value that already holds the inserted characters at their places (as
+// decoding shows it, trailing blanks cut), the value as it is.
 FieldFault encode_edited_text(const FieldPlan& field, const CodePage& page, std::string_view value,
                               unsigned char* bytes);
 

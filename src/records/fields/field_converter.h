@@ -50,7 +50,7 @@ inline FieldFault decode_field(const FieldPlan& field, const CodePage& page,
         case FieldConverter::Edited:
             return decode_edited(field, page, options.strict, bytes, out);
         case FieldConverter::EditedText:
-            return decode_text(field, page, options.keep_trailing_blanks, bytes, out);
+            return decode_edited_text(field, page, options, bytes, out);
     }
     return {};
 }
