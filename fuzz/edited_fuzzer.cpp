@@ -6,7 +6,8 @@
 // bytes that encode back to themselves. A value made of the fuzzer's digits
 // encodes (or is refused) and decodes back to itself. The first input byte
 // picks the picture (or, with its top bit, makes one of the fuzzer's symbols,
-// which the copybook reader must take or refuse without a crash).
+// which the copybook reader must take or refuse without a crash), the
+// second the code page, the decimal point and BLANK WHEN ZERO.
 #include <zuldt_records.hpp>
 
 #include <cstddef>
@@ -155,20 +156,24 @@ void check(const RecordCodec& lenient, const RecordCodec& strict, const std::uin
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) {
+    if (size < 2) {
         return 0;
     }
     const std::uint8_t pick = data[0];
+    const std::uint8_t options = data[1];
     if ((pick & 0x80U) == 0) {
         const Field& field = fields()[pick % kPictureCount];
-        const std::size_t k = static_cast<std::size_t>(pick >> 5U) % field.lenient.size();
-        check(field.lenient[k], field.strict[k], data + 1, size - 1);
+        if (field.lenient.empty()) {
+            return 0;
+        }
+        const std::size_t k = options % field.lenient.size();
+        check(field.lenient[k], field.strict[k], data + 2, size - 2);
         return 0;
     }
     // A picture of the fuzzer's symbols.
     static const char kSymbols[] = "9Z*$+-.,B0/VXCRDBS(3)P";
     std::string picture;
-    std::size_t at = 1;
+    std::size_t at = 2;
     for (; at < size && picture.size() < 24; ++at) {
         if (data[at] == 0xFF) {
             ++at;
@@ -183,7 +188,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Field field;
     add_codecs(field, *layout);
-    for (std::size_t k = 0; k < field.lenient.size(); k += 3) {
+    if (!field.lenient.empty()) {
+        const std::size_t k = options % field.lenient.size();
         check(field.lenient[k], field.strict[k], data + at, size - at);
     }
     return 0;
