@@ -29,10 +29,9 @@ using zuldt::Refusal;
 using zuldt::ValueState;
 
 const char* const kPictures[] = {
-    "ZZ,ZZ9.99-",   "$$$,$$9.99CR", "***,**9.99",   "+++9",         "---9.99",
-    "-9(5)",        "+9(3)",        "9(8).9(2)",    "99/99/99",     "99,B999,B000",
-    "ZZ9V99",       "ZZZ.ZZ",       "***.**",       "$$$$.99",      "++,+++,+++.+++",
-    "+$$$9.99",     "$ZZ9.99DB",    "Z.ZZ9,99",     "XXBXX0XX/X",   "99/XX",
+    "ZZ,ZZ9.99-",     "$$$,$$9.99CR", "***,**9.99",   "+++9",     "---9.99",    "-9(5)",  "+9(3)",
+    "9(8).9(2)",      "99/99/99",     "99,B999,B000", "ZZ9V99",   "ZZZ.ZZ",     "***.**", "$$$$.99",
+    "++,+++,+++.+++", "+$$$9.99",     "$ZZ9.99DB",    "Z.ZZ9,99", "XXBXX0XX/X", "99/XX",
 };
 constexpr std::size_t kPictureCount = sizeof kPictures / sizeof kPictures[0];
 
@@ -86,7 +85,8 @@ const std::vector<Field>& fields() {
     return built;
 }
 
-std::optional<std::string> decoded(const RecordCodec& codec, const std::vector<unsigned char>& bytes,
+std::optional<std::string> decoded(const RecordCodec& codec,
+                                   const std::vector<unsigned char>& bytes,
                                    std::string* message = nullptr) {
     DecodedRecord record;
     codec.decode(bytes.data(), bytes.size(), 1, 0, record);

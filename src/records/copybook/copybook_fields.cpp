@@ -199,8 +199,7 @@ private:
         records::EditedPicture picture;
         records::PictureFault period;
         records::PictureFault comma;
-        if (!records::parse_edited_picture(entry.picture, DecimalPoint::Period, picture,
-                                           period) &&
+        if (!records::parse_edited_picture(entry.picture, DecimalPoint::Period, picture, period) &&
             !records::parse_edited_picture(entry.picture, DecimalPoint::Comma, picture, comma)) {
             refuse(file_,
                    Place{entry.picture_at.line,

@@ -52,8 +52,7 @@ FieldFault not_edited(std::size_t index) {
 // where the picture has them, leading zeros replaced as Z, * and floating
 // strings replace them, either sign in a sign position. Returns the
 // index of the first byte not read, or length when all were.
-std::size_t read_in_place(const EditedPicture& p, const char* text, bool& negative,
-                          char* digits) {
+std::size_t read_in_place(const EditedPicture& p, const char* text, bool& negative, char* digits) {
     bool leading = suppresses(p);
     std::size_t at = 0;
     std::size_t d = 0;
@@ -181,8 +180,8 @@ std::size_t read_free(const EditedPicture& p, const char* text, bool& negative, 
             ++i;
             return true;
         }
-        if (i + 1 < n && ((text[i] == 'C' && text[i + 1] == 'R') ||
-                          (text[i] == 'D' && text[i + 1] == 'B'))) {
+        if (i + 1 < n &&
+            ((text[i] == 'C' && text[i + 1] == 'R') || (text[i] == 'D' && text[i + 1] == 'B'))) {
             negative = true;
             signed_already = true;
             i += 2;
@@ -353,8 +352,8 @@ FieldFault read_edited_number(const EditedPicture& p, const char* text, bool& ne
     const auto all_of = [&](char c, bool point_kept) {
         std::size_t at = 0;
         for (const EditRun& run : p.runs) {
-            const std::size_t width = std::size_t{run.count} *
-                                      (run.symbol == EditSymbol::Credit ? 2 : 1);
+            const std::size_t width =
+                std::size_t{run.count} * (run.symbol == EditSymbol::Credit ? 2 : 1);
             const char wanted = point_kept && run.symbol == EditSymbol::Point ? run.ch : c;
             for (std::size_t k = 0; k < width; ++k, ++at) {
                 if (text[at] != wanted) {
@@ -497,7 +496,8 @@ FieldFault decode_edited_text(const FieldPlan& field, const CodePage& page,
         for (const EditRun& run : field.edited->runs) {
             for (std::uint32_t k = 0; k < run.count; ++k, ++at) {
                 if (run.symbol == EditSymbol::Insert &&
-                    static_cast<int>(bytes[at]) != byte_for(page, static_cast<unsigned char>(run.ch))) {
+                    static_cast<int>(bytes[at]) !=
+                        byte_for(page, static_cast<unsigned char>(run.ch))) {
                     return fault(Status::Position, FaultReason::NotMoveForm, at + 1);
                 }
             }
@@ -537,8 +537,9 @@ FieldFault encode_edited_text(const FieldPlan& field, const CodePage& page, std:
     for (const EditRun& run : p.runs) {
         for (std::uint32_t k = 0; k < run.count && as_shown; ++k, ++at) {
             if (run.symbol == EditSymbol::Insert) {
-                as_shown = at < count ? starts[at + 1] - starts[at] == 1 && value[starts[at]] == run.ch
-                                      : run.ch == ' ';
+                as_shown = at < count
+                               ? starts[at + 1] - starts[at] == 1 && value[starts[at]] == run.ch
+                               : run.ch == ' ';
             }
         }
     }

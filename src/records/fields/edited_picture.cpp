@@ -33,9 +33,9 @@ public:
         bool numeric_only = false;
         for (const Token& t : tokens_) {
             text = text || t.symbol == 'X' || t.symbol == 'A';
-            numeric_only = numeric_only || !(t.symbol == 'X' || t.symbol == 'A' ||
-                                             t.symbol == '9' || t.symbol == 'B' ||
-                                             t.symbol == '0' || t.symbol == '/');
+            numeric_only =
+                numeric_only || !(t.symbol == 'X' || t.symbol == 'A' || t.symbol == '9' ||
+                                  t.symbol == 'B' || t.symbol == '0' || t.symbol == '/');
         }
         if (text) {
             for (const Token& t : tokens_) {
@@ -92,8 +92,8 @@ private:
                     // A repeated comma is several grouping marks: only the
                     // decimal point itself may not repeat, checked below.
                     if (t.symbol != (point_ == '.' ? ',' : '.')) {
-                        return fail(open, std::string("'") + picture_[t.index] +
-                                              "' takes no repeat count");
+                        return fail(
+                            open, std::string("'") + picture_[t.index] + "' takes no repeat count");
                     }
                 }
                 t.count = static_cast<std::uint32_t>(count);
@@ -114,8 +114,9 @@ private:
                                 "S has no place in an edited picture: its sign is shown by + - "
                                 "CR or DB");
                 case 'E':
-                    return fail(t.index, "E makes an external floating-point picture, which "
-                                         "is not supported");
+                    return fail(t.index,
+                                "E makes an external floating-point picture, which "
+                                "is not supported");
                 case 'N':
                 case 'G':
                 case 'U':
@@ -294,10 +295,9 @@ private:
             if (t.symbol == '$') {
                 const bool after_sign =
                     k == 1 && (tokens_[0].symbol == '+' || tokens_[0].symbol == '-');
-                const bool before_sign = k + 2 == n && (tokens_[n - 1].symbol == '+' ||
-                                                        tokens_[n - 1].symbol == '-' ||
-                                                        tokens_[n - 1].symbol == 'C' ||
-                                                        tokens_[n - 1].symbol == 'D');
+                const bool before_sign =
+                    k + 2 == n && (tokens_[n - 1].symbol == '+' || tokens_[n - 1].symbol == '-' ||
+                                   tokens_[n - 1].symbol == 'C' || tokens_[n - 1].symbol == 'D');
                 if (!first && !last && !after_sign && !before_sign) {
                     return fail(t.index, "a fixed currency sign is at either end of a picture");
                 }
@@ -380,8 +380,9 @@ private:
             }
         }
         if (digits == 0) {
-            return fail(0, "an edited picture needs a digit position (9, Z, * or a floating "
-                           "symbol after the first)");
+            return fail(0,
+                        "an edited picture needs a digit position (9, Z, * or a floating "
+                        "symbol after the first)");
         }
         if (digits > kMaxEditedDigits) {
             return fail(0, std::to_string(digits) + " digit positions are more than the " +
