@@ -59,6 +59,8 @@ MOVES = [
     ("---9.99", "5", "   5.00", "5.00"),
     ("---9.99", "-123.45", "-123.45", "-123.45"),
     ("+,+++,999.99", "-123456.78", " -123,456.78", "-123456.78"),
+    # the floating character takes the place of a grouping mark before the digits
+    ("$,$$$9", "1234", " $1234", "1234"),
     ("++,+++,+++.+++", "0", " " * 14, "0.000"),
     # A fixed sign before a floating currency string: the rules of floating
     # insertion put '$' just before the first digit and the sign first. (One
@@ -191,6 +193,14 @@ def test_edited_text_longer_than_its_places_is_refused(zuldt, write):
     result, out = encode(zuldt, write, "XXBXX", "abcde")
     assert result.status == 1, result
     assert "TEXT_TOO_LONG" in result.stderr
+    assert not out.exists()
+
+
+def test_edited_text_names_the_character_of_the_value(zuldt, write):
+    # The third character of the value, the fourth of the field.
+    result, out = encode(zuldt, write, "XXBXX", "ab\u20acd")
+    assert result.status == 1, result
+    assert "UNMAPPABLE" in result.stderr and "character 3 " in result.stderr
     assert not out.exists()
 
 

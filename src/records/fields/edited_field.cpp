@@ -105,7 +105,11 @@ std::size_t read_in_place(const EditedPicture& p, const char* text, bool& negati
                     leading = false;
                     break;
                 case EditSymbol::Insert:
-                    if (c != run.ch && !(leading && (c == ' ' || (p.protect && c == '*')))) {
+                    // The floating character may stand where a suppressed
+                    // insertion character was, just before the first digit.
+                    if (leading && p.float_char != 0 && c != ' ' && float_mark(c)) {
+                        leading = false;
+                    } else if (c != run.ch && !(leading && (c == ' ' || (p.protect && c == '*')))) {
                         return at;
                     }
                     break;
@@ -191,11 +195,7 @@ std::size_t read_free(const EditedPicture& p, const char* text, bool& negative, 
     };
     skip_blanks();
     for (;;) {
-        if (i < n && text[i] == '+') {
-            if (!take_sign()) {
-                return i;
-            }
-        } else if (i < n && text[i] == '-') {
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
             if (!take_sign()) {
                 return i;
             }
@@ -208,7 +208,7 @@ std::size_t read_free(const EditedPicture& p, const char* text, bool& negative, 
         skip_blanks();
     }
     // The integer digits, right-aligned in the picture's.
-    char integer[kMaxEditedLength];
+    char integer[kMaxEditedNumberLength] = {};
     std::size_t integer_size = 0;
     std::size_t first_digit = n;
     while (i < n && (is_digit(text[i]) || (text[i] == grouping && integer_size != 0))) {
@@ -387,17 +387,17 @@ FieldFault read_edited_number(const EditedPicture& p, const char* text, bool& ne
 FieldFault decode_edited(const FieldPlan& field, const CodePage& page, bool strict,
                          const unsigned char* bytes, char*& out) {
     const EditedPicture& p = *field.edited;
-    char text[kMaxEditedLength];
+    char text[kMaxEditedNumberLength] = {};
     to_ascii(page, bytes, p.length, text);
     bool negative = false;
-    char digits[kDigitRoom];
+    char digits[kDigitRoom] = {};
     if (FieldFault f = read_edited_number(p, text, negative, digits); f.status != Status::Ok) {
         return f;
     }
     const bool zero = std::all_of(digits, digits + p.digits, [](char c) { return c == '0'; });
     negative = negative && !zero;
     if (strict) {
-        char expected[kMaxEditedLength];
+        char expected[kMaxEditedNumberLength] = {};
         edit_number(p, negative, digits, expected);
         const auto differ = std::mismatch(text, text + p.length, expected);
         if (differ.first != text + p.length) {
@@ -467,7 +467,7 @@ FieldFault encode_edited(const FieldPlan& field, const CodePage& page, std::stri
             return fault(Status::TooManyDecimals, FaultReason::TooManyDecimals, position_of(k));
         }
     }
-    char digits[kDigitRoom];
+    char digits[kDigitRoom] = {};
     const std::size_t integer_size = integer_end - significant;
     std::memset(digits, '0', p.digits);
     std::memcpy(digits + (whole - integer_size), value.data() + significant, integer_size);
@@ -477,7 +477,7 @@ FieldFault encode_edited(const FieldPlan& field, const CodePage& page, std::stri
     if (negative && !zero && !p.shows_sign) {
         return fault(Status::NotANumber, FaultReason::NegativeForUnsigned, position_of(sign_at));
     }
-    char text[kMaxEditedLength];
+    char text[kMaxEditedNumberLength] = {};
     edit_number(p, negative, digits, text);
     for (std::uint32_t k = 0; k < p.length; ++k) {
         const int byte = byte_for(page, static_cast<unsigned char>(text[k]));
@@ -564,7 +564,20 @@ FieldFault encode_edited_text(const FieldPlan& field, const CodePage& page, std:
             }
         }
     }
-    return encode_text(field, page, shown, bytes);
+    FieldFault f = encode_text(field, page, shown, bytes);
+    if (f.status != Status::Ok && f.position != 0) {
+        // A character of the field as a character of the value: inserted
+        // ones are in every page.
+        std::uint32_t place = 0;
+        std::uint32_t of_value = 0;
+        for (const EditRun& run : p.runs) {
+            for (std::uint32_t k = 0; k < run.count && place < f.position; ++k, ++place) {
+                of_value += run.symbol == EditSymbol::Character ? 1U : 0U;
+            }
+        }
+        f.position = of_value;
+    }
+    return f;
 }
 
 }  // namespace records

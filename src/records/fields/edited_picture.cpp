@@ -379,6 +379,10 @@ private:
                 add(result, run);
             }
         }
+        if (result.length > kMaxEditedNumberLength) {
+            return fail(0, "a numeric edited picture is at most " +
+                               std::to_string(kMaxEditedNumberLength) + " bytes");
+        }
         if (digits == 0) {
             return fail(0,
                         "an edited picture needs a digit position (9, Z, * or a floating "

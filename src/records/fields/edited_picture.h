@@ -52,9 +52,11 @@ struct EditedPicture {
     char point = '.';              // the decimal point's byte ('.' or ',')
 };
 
-// Edited pictures are at most this many bytes long, and numeric ones hold at
-// most this many digits.
+// Edited pictures are at most this many bytes long; numeric ones, whose
+// text is built on the stack, at most kMaxEditedNumberLength bytes and
+// kMaxEditedDigits digits.
 constexpr std::uint32_t kMaxEditedLength = 4096;
+constexpr std::uint32_t kMaxEditedNumberLength = 255;
 constexpr std::uint16_t kMaxEditedDigits = 38;
 
 // Whether a picture is an edited one: one of Z * + - CR DB $ . , B 0 / among
