@@ -84,3 +84,15 @@ def test_decimal_point_comma(tmp_path):
         zuldt.read_records(layout, path)
     with pytest.raises(ValueError, match="decimal_point"):
         zuldt.read_records(layout, path, decimal_point="dot")
+
+
+def test_dask_takes_decimal_point_for_its_types_and_its_partitions(tmp_path):
+    import zuldt.dask
+
+    layout = zuldt.Layout.from_copybook("       01  R.\n           05  V PIC 9.999.\n")
+    path = tmp_path / "comma.dat"
+    path.write_bytes("1.2342.000".encode("cp037"))
+    frame = zuldt.dask.read_records(layout, path, decimal_point="comma").compute()
+    # ',' the point: '.' groups digits, and V is a whole number.
+    assert frame["V"].dtype == "int64"
+    assert list(frame["V"]) == [1234, 2000]
