@@ -211,3 +211,12 @@ def test_layout_names_the_pictures(zuldt, write):
     assert result.status == 0, result
     assert "edited PIC $$,$$9.99CR" in result.text
     assert "edited text PIC XXBXX" in result.text
+
+
+def test_a_line_cut_short_of_an_edited_numbers_blanks_reads_them(zuldt, write):
+    copybook = write("e.cpy", "       01  REC.\n           05  A  PIC X(2).\n"
+                              "           05  F  PIC ZZZ9.99CR.\n")
+    lines = write("in.txt", b"ab  12.50\ncd  12.50CR\n")
+    result = zuldt("decode", copybook, lines, "--record-format", "lines", "--codepage", "ascii")
+    assert result.status == 0, result
+    assert result.text.splitlines() == ["A,F", "ab,12.50", "cd,-12.50"]

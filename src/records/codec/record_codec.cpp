@@ -518,6 +518,8 @@ void decode_line(const CodecCore& s, const unsigned char* line, std::size_t leng
         const ColumnPlan& c = plan.columns[i];
         if (c.field.converter == records::FieldConverter::Text ||
             c.field.converter == records::FieldConverter::EditedText ||
+            // Edited numbers are text too: a positive sign or CR may be blanks.
+            c.field.converter == records::FieldConverter::Edited ||
             place(c, shape) != Placement::Present) {
             continue;
         }
