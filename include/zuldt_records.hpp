@@ -53,8 +53,8 @@ enum class FieldKind : std::uint8_t {
     Binary,  // COMP / COMP-4 / BINARY / COMP-5: big-endian, 2, 4 or 8 bytes
     // PIC N / USAGE NATIONAL: UTF-16 big-endian text, two bytes a character
     National,
-    Float,  // COMP-1 / COMP-2: floating point of 4 or 8 bytes (CodecOptions::float_format)
-    Edited,  // numeric edited (Z * + - CR DB $ . , B 0 /): the text a MOVE writes
+    Float,       // COMP-1 / COMP-2: floating point of 4 or 8 bytes (CodecOptions::float_format)
+    Edited,      // numeric edited (Z * + - CR DB $ . , B 0 /): the text a MOVE writes
     EditedText,  // alphanumeric edited (X, A or 9 with B 0 /): text with inserted characters
 };
 
