@@ -220,3 +220,18 @@ def test_a_line_cut_short_of_an_edited_numbers_blanks_reads_them(zuldt, write):
     result = zuldt("decode", copybook, lines, "--record-format", "lines", "--codepage", "ascii")
     assert result.status == 0, result
     assert result.text.splitlines() == ["A,F", "ab,12.50", "cd,-12.50"]
+
+
+def test_blank_when_zero_writes_zero_as_blanks_and_reads_them_strictly(zuldt, write):
+    copybook = write("e.cpy", copybook_of("ZZ9.99", " BLANK WHEN ZERO"))
+    values = write("in.csv", "F\n0\n1.5\n")
+    out = values.parent / "out.dat"
+    result = zuldt("encode", copybook, values, "-o", out)
+    assert result.status == 0, result
+    assert out.read_bytes() == "        1.50".encode("cp037")
+    back = zuldt("decode", copybook, out, "--strict")
+    assert back.status == 0, back
+    assert back.text.splitlines() == ["F", "0.00", "1.50"]
+    # The zero a MOVE would write without the clause is not the field's form.
+    strict = zuldt("decode", copybook, write("z.dat", "  0.00".encode("cp037")), "--strict")
+    assert strict.status == 1 and "POSITION 3:" in strict.stderr
