@@ -54,7 +54,9 @@ enum class FieldKind : std::uint8_t {
              // digits), the fewest whole bytes that hold the digits signed past them
     // PIC N / USAGE NATIONAL: UTF-16 big-endian text, two bytes a character
     National,
-    Float,  // COMP-1 / COMP-2: floating point of 4 or 8 bytes (CodecOptions::float_format)
+    Float,       // COMP-1 / COMP-2: floating point of 4 or 8 bytes (CodecOptions::float_format)
+    Edited,      // numeric edited (Z * + - CR DB $ . , B 0 /): the text a MOVE writes
+    EditedText,  // alphanumeric edited (X, A or 9 with B 0 /): text with inserted characters
 };
 
 enum class SignMode : std::uint8_t {
@@ -103,6 +105,7 @@ struct Item {
     std::int32_t parent = -1;             // index of the enclosing group, or -1
     std::vector<std::uint32_t> children;  // indexes, in record order
     bool active = true;                   // false for a REDEFINES alternative not chosen
+    std::string picture;                  // edited items: the PICTURE string as written
     SourcePosition where;                 // where the entry begins
     bool sign_assumed = false;            // SIGN on a picture without S: read as signed
     bool blank_when_zero = false;         // BLANK WHEN ZERO: blanks are zero, zero is blanks
@@ -323,6 +326,9 @@ enum class RefusalReason : std::uint8_t {
     // P scaling (Status::TooManyDecimals): a non-zero digit where the picture's
     // Ps stand, which the field cannot hold
     ScalingDropsDigit,
+    // edited pictures
+    NotEditedNumber,  // decode: the byte at `position` belongs to no form of the picture
+    NotMoveForm,      // strict: the byte at `position` is not what a MOVE of the value writes
 };
 
 // How a file of records is compressed, as its first bytes tell.
@@ -454,6 +460,13 @@ enum class BinaryDigits : std::uint8_t {
 // The code page of text fields when none is given.
 inline constexpr std::string_view default_code_page = "cp037";
 
+// Which of '.' and ',' is the decimal point of edited pictures, in their
+// PICTURE strings and in their bytes (DECIMAL-POINT IS COMMA swaps them).
+enum class DecimalPoint : std::uint8_t {
+    Period,
+    Comma,
+};
+
 struct CodecOptions {
     // Any single-byte page iconv knows, or "ascii" (see code_page_words()).
     std::string codepage = std::string(default_code_page);
@@ -485,6 +498,9 @@ struct CodecOptions {
     BlankNumbers blank_numbers = BlankNumbers::Refuse;
     // Unset: BinaryDigits::Picture under `strict`, BinaryDigits::Bytes otherwise.
     std::optional<BinaryDigits> binary_digits;
+    // The decimal point of edited pictures; values are written with '.'
+    // whatever it is.
+    DecimalPoint decimal_point = DecimalPoint::Period;
 };
 
 // The unknown code page, or iconv's failure to build its table.
@@ -1109,6 +1125,8 @@ ZULDT_RECORDS_API const OptionWords& copybook_format_words();
 ZULDT_RECORDS_API const OptionWords& blank_numbers_words();
 // picture, bytes
 ZULDT_RECORDS_API const OptionWords& binary_digits_words();
+// period, comma
+ZULDT_RECORDS_API const OptionWords& decimal_point_words();
 
 // An option's value refused: a word not in its list, a number out of its
 // range. what() names the option as Python spells it:
@@ -1148,6 +1166,7 @@ ZULDT_RECORDS_API SegmentDefault parse_segment_default(std::string_view word);
 ZULDT_RECORDS_API CopybookFormat parse_copybook_format(std::string_view word);
 ZULDT_RECORDS_API BlankNumbers parse_blank_numbers(std::string_view word);
 ZULDT_RECORDS_API BinaryDigits parse_binary_digits(std::string_view word);
+ZULDT_RECORDS_API DecimalPoint parse_decimal_point(std::string_view word);
 
 // The word of a value: "rdw", "preferred", "jsonl", "string".
 ZULDT_RECORDS_API const char* record_format_word(RecordFormat format);
@@ -1165,6 +1184,7 @@ ZULDT_RECORDS_API const char* segment_default_word(SegmentDefault unknown);
 ZULDT_RECORDS_API const char* copybook_format_word(CopybookFormat format);
 ZULDT_RECORDS_API const char* blank_numbers_word(BlankNumbers blanks);
 ZULDT_RECORDS_API const char* binary_digits_word(BinaryDigits digits);
+ZULDT_RECORDS_API const char* decimal_point_word(DecimalPoint point);
 
 // ---- Compressed input ------------------------------------------------------
 

@@ -13,7 +13,7 @@ scripts/install-dependencies.sh test fuzz
 
 build_dir=${FUZZ_BUILD_DIR:-build-ci-asan}
 seconds=${FUZZ_SECONDS:-45}
-targets=(binary hex packed zoned wide copybook record national float odo wide_decimal)
+targets=(binary hex packed zoned wide copybook record national float odo wide_decimal edited)
 
 scripts/sanitizer-build.sh "$build_dir" address,undefined -DZULDT_BUILD_FUZZERS=ON
 

@@ -67,6 +67,9 @@ std::string parse_option(const std::string& option, const std::string& given) {
     if (option == zuldt::binary_digits_words().option) {
         return zuldt::binary_digits_word(zuldt::parse_binary_digits(given));
     }
+    if (option == zuldt::decimal_point_words().option) {
+        return zuldt::decimal_point_word(zuldt::parse_decimal_point(given));
+    }
     throw py::key_error("no option " + option + " takes words");
 }
 
@@ -131,7 +134,8 @@ void bind_option_words(py::module_& module) {
               &zuldt::float_format_words(), &zuldt::text_format_words(),
               &zuldt::json_numbers_words(), &zuldt::code_page_words(), &zuldt::add_columns_words(),
               &zuldt::segment_default_words(), &zuldt::copybook_format_words(),
-              &zuldt::blank_numbers_words(), &zuldt::binary_digits_words()}) {
+              &zuldt::blank_numbers_words(), &zuldt::binary_digits_words(),
+              &zuldt::decimal_point_words()}) {
             words[list->option] = words_of(*list);
         }
         return words;

@@ -43,7 +43,7 @@ std::string nearest_names(const zuldt::Layout& layout, const std::string& name) 
 
 ColumnType column_type(const zuldt::Item& item, DecimalsAs decimals) {
     if (item.kind == zuldt::FieldKind::Text || item.kind == zuldt::FieldKind::National ||
-        item.kind == zuldt::FieldKind::Group) {
+        item.kind == zuldt::FieldKind::Group || item.kind == zuldt::FieldKind::EditedText) {
         return ColumnType::String;
     }
     // The double nearest the decoded text; as text only when asked for.

@@ -255,7 +255,8 @@ struct ReadArguments {
     zuldt::FloatFormat float_format = zuldt::FloatFormat::Ibm;
     zuldt::BlankNumbers blank_numbers = zuldt::BlankNumbers::Refuse;
     std::optional<zuldt::BinaryDigits> binary_digits;  // none: as strict says
-    std::uint64_t max_errors = 0;                      // 0: no limit
+    zuldt::DecimalPoint decimal_point = zuldt::DecimalPoint::Period;
+    std::uint64_t max_errors = 0;  // 0: no limit
     unsigned threads = 0;
     std::string errors = "raise";
     std::uint64_t first_record = 1;
@@ -345,6 +346,7 @@ py::tuple read_frame(LayoutObject& object, const std::string& path,
     codec_options.positive_sign = arguments.positive_sign;
     codec_options.float_format = arguments.float_format;
     codec_options.binary_digits = arguments.binary_digits;
+    codec_options.decimal_point = arguments.decimal_point;
     codec_options.segments = arguments.segments;
     codec_options.blank_numbers = arguments.blank_numbers;
     const std::unique_ptr<zuldt::RecordCodec> codec = make_codec(*object.layout, codec_options);
@@ -515,7 +517,8 @@ void bind_read_frame(py::module_& module) {
            const std::string& segment_field,
            const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
            const std::string& segment_default, const std::vector<std::string>& segment_filter,
-           bool segment_length, const std::string& float_format, const std::string& blank_numbers) {
+           bool segment_length, const std::string& float_format, const std::string& blank_numbers,
+           const std::string& decimal_point) {
             ReadArguments arguments;
             arguments.file = file_format_of(format, record_length, rdw_endian, rdw_length,
                                             rdw_reserved, variable_occurs, segment_length, framing);
@@ -531,6 +534,7 @@ void bind_read_frame(py::module_& module) {
             arguments.positive_sign = zuldt::parse_positive_sign(positive_sign);
             arguments.float_format = zuldt::parse_float_format(float_format);
             arguments.blank_numbers = zuldt::parse_blank_numbers(blank_numbers);
+            arguments.decimal_point = zuldt::parse_decimal_point(decimal_point);
             arguments.max_errors = max_errors.value_or(0);
             if (binary_digits) {
                 arguments.binary_digits = zuldt::parse_binary_digits(*binary_digits);
@@ -558,7 +562,8 @@ void bind_read_frame(py::module_& module) {
         "segment_default"_a = zuldt::segment_default_words().words[0].word,
         "segment_filter"_a = std::vector<std::string>{}, "segment_length"_a = false,
         "float_format"_a = zuldt::float_format_words().words[0].word,
-        "blank_numbers"_a = zuldt::blank_numbers_words().words[0].word);
+        "blank_numbers"_a = zuldt::blank_numbers_words().words[0].word,
+        "decimal_point"_a = zuldt::decimal_point_words().words[0].word);
     module.def(
         "column_types",
         [](LayoutObject& object, const std::vector<std::string>& columns,
@@ -567,10 +572,12 @@ void bind_read_frame(py::module_& module) {
            const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
            const std::string& segment_default, const std::vector<std::string>& segment_filter,
            const std::vector<std::string>& add_columns, bool hex_columns,
-           const std::string& blank_numbers) {
+           const std::string& blank_numbers, const std::string& decimal_point) {
             // With segments the codec lays out the columns of every alternative they map.
             zuldt::CodecOptions options;
             options.codepage = codepage;
+            // It may give an edited picture another scale, so another type.
+            options.decimal_point = zuldt::parse_decimal_point(decimal_point);
             options.segments =
                 segment_options_of(segment_field, segments, segment_default, segment_filter);
             const std::unique_ptr<zuldt::RecordCodec> codec = make_codec(*object.layout, options);
@@ -595,7 +602,8 @@ void bind_read_frame(py::module_& module) {
         "segment_default"_a = zuldt::segment_default_words().words[0].word,
         "segment_filter"_a = std::vector<std::string>{},
         "add_columns"_a = std::vector<std::string>(), "hex_columns"_a = false,
-        "blank_numbers"_a = zuldt::blank_numbers_words().words[0].word);
+        "blank_numbers"_a = zuldt::blank_numbers_words().words[0].word,
+        "decimal_point"_a = zuldt::decimal_point_words().words[0].word);
 }
 
 }  // namespace zuldt::python

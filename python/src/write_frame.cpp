@@ -106,7 +106,7 @@ public:
                  bool segment_length, const std::string& segment_field,
                  const std::vector<std::pair<std::string, std::vector<std::string>>>& segments,
                  const std::string& segment_default, const std::string& float_format,
-                 const std::string& blank_numbers)
+                 const std::string& blank_numbers, const std::string& decimal_point)
         : layout_(std::move(layout)) {
         const zuldt::FileFormat file =
             file_format_of(format, record_length, rdw_endian, rdw_length, rdw_reserved,
@@ -122,6 +122,7 @@ public:
         if (binary_digits) {
             options.binary_digits = zuldt::parse_binary_digits(*binary_digits);
         }
+        options.decimal_point = zuldt::parse_decimal_point(decimal_point);
         options.segments = segment_options_of(segment_field, segments, segment_default, {});
         options.blank_numbers = zuldt::parse_blank_numbers(blank_numbers);
         codec_ = make_codec(*layout_->layout, options);
@@ -274,7 +275,8 @@ void bind_write_frame(py::module_& module) {
                       const std::string&, const std::string&, bool, const py::dict&, bool,
                       const std::string&,
                       const std::vector<std::pair<std::string, std::vector<std::string>>>&,
-                      const std::string&, const std::string&, const std::string&>(),
+                      const std::string&, const std::string&, const std::string&,
+                      const std::string&>(),
              "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a, "path"_a,
              "positive_sign"_a = zuldt::positive_sign_words().words[0].word,
              "binary_digits"_a = py::none(),
@@ -286,7 +288,8 @@ void bind_write_frame(py::module_& module) {
              "segments"_a = std::vector<std::pair<std::string, std::vector<std::string>>>{},
              "segment_default"_a = zuldt::segment_default_words().words[0].word,
              "float_format"_a = zuldt::float_format_words().words[0].word,
-             "blank_numbers"_a = zuldt::blank_numbers_words().words[0].word)
+             "blank_numbers"_a = zuldt::blank_numbers_words().words[0].word,
+             "decimal_point"_a = zuldt::decimal_point_words().words[0].word)
         .def("write", &RecordWriter::write, "inputs"_a, "first_row"_a)
         .def("commit", &RecordWriter::commit)
         .def("abandon", &RecordWriter::abandon)

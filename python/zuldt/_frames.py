@@ -32,7 +32,8 @@ def read_records(layout, path, columns=None, decimals="decimal",
                  skip_trailer=0, record_prefix=0, record_suffix=0, add_columns=None,
                  hex_columns=False, segment_field=None, segments=None,
                  segment_default=_options.DEFAULT_SEGMENT_DEFAULT, segment_filter=None,
-                 split_segments=False, blank_numbers=_options.DEFAULT_BLANK_NUMBERS):
+                 split_segments=False, blank_numbers=_options.DEFAULT_BLANK_NUMBERS,
+                 decimal_point=_options.DEFAULT_DECIMAL_POINT):
     """Reads a file of host records into a pandas DataFrame, one column per
     field of `layout` (or those named in `columns`, in that order).
 
@@ -90,6 +91,9 @@ def read_records(layout, path, columns=None, decimals="decimal",
     field of blanks is zero whatever it says.
     `binary_digits`: how many digits a binary value may have (None: "picture"
     with `strict`, else "bytes"): {binary_digits_words}.
+    `decimal_point`, of edited pictures (their PICTURE strings and bytes;
+    values keep '.'): {decimal_point_words}. Edited numeric columns are
+    numbers as zoned ones are, edited text columns str.
     `max_errors`: stop at that many refused fields, raising the last one's
     FieldError whatever `errors` says (None: no limit).
 
@@ -133,7 +137,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
     options = _options.read_options(record_format, codepage, threads, record_length, strict,
                                     keep_blanks, positive_sign, max_errors, rdw_endian,
                                     rdw_length, rdw_reserved, variable_occurs, float_format,
-                                    blank_numbers, binary_digits)
+                                    blank_numbers, binary_digits, decimal_point)
     framing = _options.framing_options(record_length_field, record_length_adjust, skip_header,
                                        skip_trailer, record_prefix, record_suffix)
     output = _options.output_columns(add_columns, hex_columns)
@@ -164,7 +168,7 @@ def read_records(layout, path, columns=None, decimals="decimal",
             rdw_reserved=options["rdw_reserved"], variable_occurs=options["variable_occurs"],
             framing=framing, segment_length=options["segment_length"], **output,
             float_format=options["float_format"], blank_numbers=options["blank_numbers"],
-            **segment_options)
+            **segment_options, decimal_point=options["decimal_point"])
     except KeyError as error:
         raise KeyError(error.args[0]) from None
     frame = _frame(arrays, first_index, rows)
@@ -217,7 +221,8 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
                   block_size=_options.DEFAULT_BLOCK_SIZE, record_length_field=None,
                   record_length_adjust=0, segment_field=None, segments=None,
                   segment_default=_options.DEFAULT_SEGMENT_DEFAULT,
-                  blank_numbers=_options.DEFAULT_BLANK_NUMBERS):
+                  blank_numbers=_options.DEFAULT_BLANK_NUMBERS,
+                  decimal_point=_options.DEFAULT_DECIMAL_POINT):
     """Writes the rows of `frame` as host records to `path`: one record a
     row, each column into the layout's column of its name (the generated
     and hex columns read_records adds are passed over). Columns the
@@ -241,7 +246,8 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     COMP-1 and COMP-2 fields are written: {float_format_words}; a float
     goes in as the value of the format nearest that double. `binary_digits`:
     how many digits a binary value may have (None: "bytes"):
-    {binary_digits_words}. RDW descriptors:
+    {binary_digits_words}. `decimal_point`, of edited pictures, as
+    read_records takes it: {decimal_point_words}. RDW descriptors:
     `rdw_endian`: {rdw_endian_words}. `rdw_length`: {rdw_length_words}.
     `rdw_reserved`, as read_records takes it: {rdw_reserved_words}; the
     reserved bytes are written zero either way. A record longer than a descriptor counts (65,531 bytes, 65,535 with
@@ -268,6 +274,7 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
     float_format = _options.word("float_format", float_format)
     blank_numbers = _options.word("blank_numbers", blank_numbers)
     binary_digits = _options.binary_digits_option(binary_digits)
+    decimal_point = _options.word("decimal_point", decimal_point)
     rdw = _options.rdw_options(rdw_endian, rdw_length, rdw_reserved)
     variable_occurs = _options.flag("variable_occurs", variable_occurs)
     framing = dict(_options.length_field_options(record_length_field, record_length_adjust),
@@ -307,7 +314,7 @@ def write_records(layout, frame, path, record_format=_options.DEFAULT_RECORD_FOR
                                  variable_occurs=variable_occurs, framing=framing,
                                  segment_length=segment_length, float_format=float_format,
                                  blank_numbers=blank_numbers,
-                                 **rdw, **segment_options)
+                                 **rdw, **segment_options, decimal_point=decimal_point)
     try:
         for start in range(0, len(frame), _WRITE_CHUNK_ROWS):
             part = frame.iloc[start:start + _WRITE_CHUNK_ROWS]

@@ -18,6 +18,7 @@ DEFAULT_RDW_RESERVED = WORDS["rdw_reserved"][0][0]
 DEFAULT_SEGMENT_DEFAULT = WORDS["segment_default"][0][0]
 DEFAULT_COPYBOOK_FORMAT = WORDS["copybook_format"][0][0]
 DEFAULT_BLANK_NUMBERS = WORDS["blank_numbers"][0][0]
+DEFAULT_DECIMAL_POINT = WORDS["decimal_point"][0][0]
 MAX_RECORD_LENGTH = _zuldt.max_record_length
 MAX_THREADS = _zuldt.max_threads
 DEFAULT_BLOCK_SIZE = _zuldt.default_block_size
@@ -116,7 +117,8 @@ def read_options(record_format, codepage, threads, record_length, strict, keep_b
                  positive_sign, max_errors, rdw_endian=DEFAULT_RDW_ENDIAN,
                  rdw_length=DEFAULT_RDW_LENGTH, rdw_reserved=DEFAULT_RDW_RESERVED,
                  variable_occurs=False, float_format=DEFAULT_FLOAT_FORMAT,
-                 blank_numbers=DEFAULT_BLANK_NUMBERS, binary_digits=None):
+                 blank_numbers=DEFAULT_BLANK_NUMBERS, binary_digits=None,
+                 decimal_point=DEFAULT_DECIMAL_POINT):
     """The decoding options of read_records (and zuldt.dask's), checked."""
     record_length, segment_length = record_length_option(record_length)
     return {
@@ -134,6 +136,7 @@ def read_options(record_format, codepage, threads, record_length, strict, keep_b
         "max_errors": integer("max_errors", max_errors, 1, none=True),
         "blank_numbers": word("blank_numbers", blank_numbers),
         "binary_digits": binary_digits_option(binary_digits),
+        "decimal_point": word("decimal_point", decimal_point),
     }
 
 
@@ -205,12 +208,14 @@ def document(function):
     """Fills a docstring's {record_format_words}, {positive_sign_words}, {float_format_words},
     {rdw_endian_words}, {rdw_length_words}, {rdw_reserved_words},
     {codepage_words}, {add_columns_words}, {segment_default_words},
-    {copybook_format_words}, {blank_numbers_words} and {binary_digits_words}
+    {copybook_format_words}, {blank_numbers_words}, {binary_digits_words} and
+    {decimal_point_words}
     with the record layer's lists."""
     text = function.__doc__
     for option in ("record_format", "rdw_endian", "rdw_length", "rdw_reserved",
                    "positive_sign", "float_format", "codepage", "add_columns",
-                   "segment_default", "copybook_format", "blank_numbers", "binary_digits"):
+                   "segment_default", "copybook_format", "blank_numbers", "binary_digits",
+                   "decimal_point"):
         text = text.replace("{" + option + "_words}", _word_list(option))
     function.__doc__ = text
     return function

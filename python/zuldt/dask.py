@@ -36,7 +36,8 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
                  skip_trailer=0, record_prefix=0, record_suffix=0, add_columns=None,
                  hex_columns=False, segment_field=None, segments=None,
                  segment_default=_options.DEFAULT_SEGMENT_DEFAULT, segment_filter=None,
-                 blank_numbers=_options.DEFAULT_BLANK_NUMBERS):
+                 blank_numbers=_options.DEFAULT_BLANK_NUMBERS,
+                 decimal_point=_options.DEFAULT_DECIMAL_POINT):
     """Reads host record files into a dask.dataframe.DataFrame, each file cut
     into partitions of about `blocksize` bytes on record boundaries: fixed
     length files by arithmetic (their header, trailer, prefixes and suffixes
@@ -69,7 +70,7 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     options = _options.read_options(record_format, codepage, threads, record_length, strict,
                                     keep_blanks, positive_sign, max_errors, rdw_endian,
                                     rdw_length, rdw_reserved, variable_occurs, float_format,
-                                    blank_numbers, binary_digits)
+                                    blank_numbers, binary_digits, decimal_point)
     framing = _options.framing_options(record_length_field, record_length_adjust, skip_header,
                                        skip_trailer, record_prefix, record_suffix)
     output = _options.output_columns(add_columns, hex_columns)
@@ -95,7 +96,7 @@ def read_records(layout, paths_or_glob, blocksize="64MiB", *, columns=None,
     record_format = options["record_format"]
     rdw = {name: options[name] for name in ("rdw_endian", "rdw_length", "rdw_reserved")}
     meta = _meta(layout, columns, decimals, errors, options["codepage"], segment_options,
-                 output, options["blank_numbers"])
+                 output, options["blank_numbers"], options["decimal_point"])
     if record_format == "lines":
         return _read_lines(layout, paths, blocksize, read_options, meta)
 
@@ -135,11 +136,14 @@ def _expand(paths_or_glob):
     return paths
 
 
-def _meta(layout, columns, decimals, errors, codepage, segment_options, output, blank_numbers):
+def _meta(layout, columns, decimals, errors, codepage, segment_options, output, blank_numbers,
+          decimal_point):
     data = {}
+    # The decimal point may give an edited picture another scale, so another type.
     for name, kind, nullable in _zuldt.column_types(layout._native, columns or [], decimals,
                                                     errors, codepage, **segment_options,
-                                                    **output, blank_numbers=blank_numbers):
+                                                    **output, blank_numbers=blank_numbers,
+                                                    decimal_point=decimal_point):
         plain, masked = _DTYPES.get(kind, (numpy.dtype(object), None))
         data[name] = pandas.Series([], dtype=masked if nullable and masked else plain)
     return pandas.DataFrame(data, index=pandas.RangeIndex(0))

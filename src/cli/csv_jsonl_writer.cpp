@@ -315,7 +315,7 @@ void append_nested_json(const RecordTextFormat& format, const RecordSpan& span,
 
 bool is_numeric(FieldKind kind) {
     return kind == FieldKind::Zoned || kind == FieldKind::Packed || kind == FieldKind::Binary ||
-           kind == FieldKind::Float;
+           kind == FieldKind::Float || kind == FieldKind::Edited;
 }
 
 void append_planned_cell(const RecordTextFormat& format, const OutputColumn& column,

@@ -44,6 +44,8 @@ const char* usage_name(const Item& item) {
         case FieldKind::Group:
             return "";
         case FieldKind::Text:
+        case FieldKind::Edited:
+        case FieldKind::EditedText:
             return "DISPLAY";
         case FieldKind::Zoned:
             return item.national ? "NATIONAL" : "DISPLAY";
@@ -67,6 +69,9 @@ std::string kind_description(const Item& item) {
     }
     if (item.kind == FieldKind::Group || text_kind) {
         return text;
+    }
+    if (item.kind == FieldKind::Edited || item.kind == FieldKind::EditedText) {
+        return text + " PIC " + item.picture + (item.blank_when_zero ? ", blank when zero" : "");
     }
     text += ' ';
     text += usage_name(item);

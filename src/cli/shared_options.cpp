@@ -306,6 +306,10 @@ void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse 
     arguments.binary_digits_option = add_word_option(
         command, "--binary-digits", arguments.binary_digits, binary_digits_words(),
         parse_binary_digits, "How many digits a binary value may have", FirstWord::IsNot);
+    add_word_option(command, "--decimal-point", arguments.decimal_point, decimal_point_words(),
+                    parse_decimal_point,
+                    "Decimal point of edited pictures, in the copybook and in the data "
+                    "(DECIMAL-POINT IS COMMA); values keep '.'");
     if (use == CodecUse::Decoding) {
         command.add_flag("--keep-blanks", arguments.keep_blanks,
                          "Keep the trailing blanks of text fields");
@@ -340,6 +344,7 @@ RecordCodec make_codec(const Layout& layout, const CodecArguments& arguments) {
     if (arguments.binary_digits_option != nullptr && arguments.binary_digits_option->count() != 0) {
         options.binary_digits = arguments.binary_digits;
     }
+    options.decimal_point = arguments.decimal_point;
     options.segments = arguments.segments;
     options.blank_numbers = arguments.blank_numbers;
     // The hint is for a page the system lacks, not for a layout the codec refuses.
@@ -452,6 +457,9 @@ std::string repeated_options(const LayoutArguments& layout, const CodecArguments
     }
     if (codec.binary_digits_option != nullptr && codec.binary_digits_option->count() != 0) {
         options += std::string(" --binary-digits ") + binary_digits_word(codec.binary_digits);
+    }
+    if (codec.decimal_point != defaults.decimal_point) {
+        options += std::string(" --decimal-point ") + decimal_point_word(codec.decimal_point);
     }
     const SegmentOptions& segments = codec.segments;
     if (!segments.field.empty()) {

@@ -30,6 +30,7 @@ struct CodecArguments {
     // Given only where --binary-digits is: else it follows --strict.
     BinaryDigits binary_digits = BinaryDigits::Bytes;
     const CLI::Option* binary_digits_option = nullptr;
+    DecimalPoint decimal_point = DecimalPoint::Period;
     bool keep_blanks = false;
     bool strict = false;
     BlankNumbers blank_numbers = BlankNumbers::Refuse;
@@ -46,8 +47,8 @@ void add_output_option(CLI::App& command, std::string& path, const std::string& 
 
 enum class CodecUse : std::uint8_t { Decoding, Encoding };
 // --codepage, --record-format, --record-length, --positive-sign, --float-format,
-// --binary-digits, the segment options, and for decoding --keep-blanks and
-// --strict.
+// --binary-digits, --decimal-point, the segment options, and for decoding
+// --keep-blanks and --strict.
 void add_codec_arguments(CLI::App& command, CodecArguments& arguments, CodecUse use);
 
 // Whether --help calls an option's first word the default.

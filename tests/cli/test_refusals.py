@@ -167,7 +167,7 @@ def test_a_missing_file_is_named(zuldt, write, tmp_path, customer, missing):
 
 @pytest.mark.parametrize("entry, reason", [
     ("05  AMOUNT PIC S9(5)V99 COMP-1.", "COMP-1"),
-    ("05  PRICE PIC ZZ9.99.", "ZZ9"),
+    ("05  PRICE PIC ZZ9.99P.", "decimal scaling"),
     ("05  NAME PIC X(4) SYNC.", "SYNC"),
     ("COPY OTHERBOOK.", "COPY"),
 ])

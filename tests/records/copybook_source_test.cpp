@@ -75,8 +75,8 @@ TEST(SourceFormat, TabsExpandToEveryEighthColumnAndLineEndsMayBeCrLf) {
     EXPECT_EQ(describe(layout), kExpected);
     EXPECT_EQ(layout.items[1].where.column, 13U);
     try {
-        (void)zuldt::read_copybook("\t01 R.\n\t    05 A\tPIC ZZ.\n", "t.cpy");
-        FAIL() << "edited picture accepted";
+        (void)zuldt::read_copybook("\t01 R.\n\t    05 A\tPIC SZZ.\n", "t.cpy");
+        FAIL() << "S in an edited picture accepted";
     } catch (const zuldt::LayoutError& error) {
         EXPECT_EQ(error.where().line, 2U);
         EXPECT_EQ(error.where().column, 29U);  // 9 + 4 + "05 A" to 17, tab to 25, "PIC "

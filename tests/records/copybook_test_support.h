@@ -44,6 +44,10 @@ inline const char* kind_word(zuldt::FieldKind kind) {
             return "national";
         case zuldt::FieldKind::Float:
             return "float";
+        case zuldt::FieldKind::Edited:
+            return "edited";
+        case zuldt::FieldKind::EditedText:
+            return "edited-text";
     }
     return "?";
 }

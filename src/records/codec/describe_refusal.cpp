@@ -6,6 +6,7 @@
 
 #include "codec/codec_core.h"
 #include "fields/scaled_field.h"
+#include "fields/edited_picture.h"
 #include "fields/utf8_reader.h"
 #include "fields/wide_integer.h"
 #include "segments/segment_plan.h"
@@ -92,6 +93,9 @@ std::string ps(std::uint32_t count) { return count == 1 ? "P" : "P(" + number(co
 
 // "S9(5)V9(2) COMP-3", "9(3)P(3)", as the field's picture and usage read.
 std::string picture_of(const FieldPlan& field) {
+    if (field.edited) {
+        return field.edited->written;
+    }
     if (field.converter == FieldConverter::Text) {
         return field.length == 1 ? "X" : "X(" + number(field.length) + ")";
     }
@@ -167,7 +171,8 @@ std::string limit_of(const FieldPlan& field) {
         return "no digit before the point";
     }
     if (field.converter == FieldConverter::Zoned || field.converter == FieldConverter::Packed ||
-        field.converter == FieldConverter::NationalDecimal) {
+        field.converter == FieldConverter::NationalDecimal ||
+        field.converter == FieldConverter::Edited) {
         const std::uint32_t whole = field.digits - field.scale;
         if (field.scale == 0) {
             return "at most " + number(whole) + (whole == 1 ? " digit" : " digits");
@@ -384,6 +389,17 @@ std::string decode_cause(RefusalReason reason, const FieldPlan& field, const Cod
             return "the bytes hold " + binary_value(field, r) + ", more than the " +
                    digits_of(field) + " of " + picture_of(field) +
                    " (--binary-digits bytes reads the whole range of the bytes)";
+        case RefusalReason::NotEditedNumber:
+            return byte_at(field, r) + " is no digit, sign or inserted character where PIC " +
+                   picture_of(field) + " has one, nor part of a number written elsewhere in it";
+        case RefusalReason::NotMoveForm:
+            if (field.converter == FieldConverter::EditedText) {
+                return byte_at(field, r) + " is not the character PIC " + picture_of(field) +
+                       " inserts there (strict mode accepts only the form the encoder writes)";
+            }
+            return byte_at(field, r) + " is not what a MOVE of the value to PIC " +
+                   picture_of(field) +
+                   " writes (strict mode accepts only the form the encoder writes)";
         default:
             return "refused at byte " + number(r.position) + " of " + hex_bytes(r.bytes);
     }

@@ -38,7 +38,8 @@ std::size_t RecordCodec::length_field_column(std::string_view name) const {
         }
         const Item& item = s.layout.items[column.item];
         const records::ColumnPlan& plan = s.plan.columns[i];
-        if (item.kind == FieldKind::Text || item.kind == FieldKind::National) {
+        if (item.kind == FieldKind::Text || item.kind == FieldKind::National ||
+            item.kind == FieldKind::EditedText) {
             refuse("it is text", name);
         }
         if (item.scale != 0) {

@@ -166,6 +166,16 @@ RecordCodec::RecordCodec(const Layout& layout, const CodecOptions& options)
     }
     state_->segments = records::plan_segments(state_->layout, options.segments, state_->page);
     state_->plan = records::build_record_plan(state_->layout, state_->options);
+    // The decimal point may give an edited picture another scale than the
+    // copybook reader's '.': the codec's layout shows the one it uses.
+    for (std::size_t i = 0; i < state_->plan.columns.size(); ++i) {
+        const records::FieldPlan& field = state_->plan.columns[i].field;
+        if (field.edited) {
+            Item& item = state_->layout.items[state_->layout.columns[i].item];
+            item.digits = field.digits;
+            item.scale = static_cast<std::int16_t>(field.scale);
+        }
+    }
 }
 
 RecordCodec::~RecordCodec() = default;
@@ -507,6 +517,9 @@ void decode_line(const CodecCore& s, const unsigned char* line, std::size_t leng
     for (std::size_t i = 0; i < plan.columns.size(); ++i) {
         const ColumnPlan& c = plan.columns[i];
         if (c.field.converter == records::FieldConverter::Text ||
+            c.field.converter == records::FieldConverter::EditedText ||
+            // Edited numbers are text too: a positive sign or CR may be blanks.
+            c.field.converter == records::FieldConverter::Edited ||
             place(c, shape) != Placement::Present) {
             continue;
         }
@@ -801,6 +814,9 @@ bool RecordCodec::encode(const std::vector<std::optional<std::string_view>>& val
             if (c.field.converter == records::FieldConverter::National) {
                 // Blanks, as for text; the record's own blanks are the code page's.
                 (void)records::encode_field(c.field, s.page, "", bytes + offset);
+            } else if (c.field.converter == records::FieldConverter::EditedText) {
+                // The inserted characters stand even where no text is given.
+                (void)records::encode_field(c.field, s.page, std::string_view(), bytes + offset);
             } else if (c.field.converter != records::FieldConverter::Text) {
                 const FieldFault f =
                     records::fault(Status::MissingValue, RefusalReason::ValueMissing, 0);

@@ -25,6 +25,10 @@ const char* converter_name(const Item& item) {
             return "record layer: UTF-16 text";
         case FieldKind::Float:
             return "record layer: floating point";
+        case FieldKind::Edited:
+            return "record layer: edited picture";
+        case FieldKind::EditedText:
+            return "zulDT_EBCDICToEBCDIC (edited text)";
     }
     // The library's binary functions take 2 and 4 signed bytes only.
     if (item.length == 8) {

@@ -5,6 +5,7 @@
 #include "copybook/copybook_build.h"
 #include "copybook/copybook_picture.h"
 #include "fields/wide_integer.h"
+#include "fields/edited_picture.h"
 
 namespace zuldt::copybook {
 
@@ -90,6 +91,10 @@ private:
                    item.name +
                        " has no PICTURE: an elementary item needs one (or items of a "
                        "higher level after it, to make it a group)");
+        }
+        if (records::is_edited_picture(entry.picture)) {
+            type_edited(item, entry, mine);
+            return;
         }
         const Picture picture = parse_picture(entry.picture, entry.picture_at, file_);
         item.blank_when_zero = entry.blank_when_zero;
@@ -180,6 +185,49 @@ private:
         item.length = mine.usage == Usage::ShortFloat ? 4 : 8;
     }
 
+    // An edited picture is read if either decimal point makes it valid: the
+    // codec's --decimal-point decides which one its bytes use.
+    void type_edited(Item& item, const Entry& entry, const Inherited& mine) const {
+        records::EditedPicture picture;
+        records::PictureFault period;
+        records::PictureFault comma;
+        if (!records::parse_edited_picture(entry.picture, DecimalPoint::Period, picture, period) &&
+            !records::parse_edited_picture(entry.picture, DecimalPoint::Comma, picture, comma)) {
+            refuse(file_,
+                   Place{entry.picture_at.line,
+                         entry.picture_at.column + static_cast<std::uint32_t>(period.index)},
+                   "PIC " + entry.picture + ": " + period.reason);
+        }
+        if (mine.usage != Usage::NotGiven && mine.usage != Usage::Display) {
+            const bool own = entry.usage != Usage::NotGiven;
+            refuse(file_, own ? entry.usage_at : entry.where,
+                   item.name + " is PIC " + entry.picture + ", an edited picture, but has USAGE " +
+                       mine.usage_word +
+                       (own ? std::string() : " from its group " + mine.usage_group) +
+                       "; edited items are DISPLAY");
+        }
+        if (entry.has_sign) {
+            refuse(file_, entry.sign_at,
+                   "SIGN applies to signed numeric DISPLAY items; " + item.name +
+                       " is the edited PIC " + entry.picture);
+        }
+        if (entry.justified) {
+            refuse(file_, entry.justified_at,
+                   "JUSTIFIED does not apply to the edited item " + item.name);
+        }
+        if (entry.blank_when_zero && picture.text) {
+            refuse(file_, entry.blank_at,
+                   "BLANK WHEN ZERO applies to numeric DISPLAY items; " + item.name +
+                       " is the edited text PIC " + entry.picture);
+        }
+        item.kind = picture.text ? FieldKind::EditedText : FieldKind::Edited;
+        item.blank_when_zero = entry.blank_when_zero;
+        item.picture = entry.picture;
+        item.length = picture.length;
+        item.digits = picture.digits;
+        item.scale = static_cast<std::int16_t>(picture.scale);
+    }
+
     void type_text(Item& item, const Entry& entry, const Picture& picture,
                    const Inherited& mine) const {
         if (mine.usage == Usage::National) {
@@ -217,7 +265,7 @@ private:
                    "JUSTIFIED applies to text items, not to the number " + item.name);
         }
         item.digits = picture.digits;
-        item.scale = picture.scale;
+        item.scale = static_cast<std::int16_t>(picture.scale);
         if (mine.usage == Usage::National) {
             type_national_number(item, entry, picture, mine);
             return;

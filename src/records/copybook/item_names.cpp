@@ -19,6 +19,10 @@ const char* kind_name(FieldKind kind) {
             return "national";
         case FieldKind::Float:
             return "float";
+        case FieldKind::Edited:
+            return "edited";
+        case FieldKind::EditedText:
+            return "edited text";
     }
     return "?";
 }

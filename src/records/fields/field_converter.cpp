@@ -33,6 +33,30 @@ void plan_national_decimal(const Item& item, FieldPlan& field) {
     field.strict_signs = 1U << 0xFU;
 }
 
+// The picture read with the codec's decimal point, which may move the
+// digits' scale from what the layout read with '.'.
+void plan_edited(const Item& item, const CodecOptions& options, FieldPlan& field) {
+    auto picture = std::make_shared<EditedPicture>();
+    PictureFault why;
+    if (!parse_edited_picture(item.picture, options.decimal_point, *picture, why)) {
+        refuse_item(item, "PIC " + item.picture + ": " + why.reason);
+    }
+    if (picture->length != item.length || picture->text != (item.kind == FieldKind::EditedText)) {
+        refuse_item(item, "PIC " + item.picture + " does not describe its " +
+                              std::to_string(item.length) + " bytes as " + kind_name(item.kind));
+    }
+    picture->blank_when_zero = item.blank_when_zero;
+    field.converter = picture->text ? FieldConverter::EditedText : FieldConverter::Edited;
+    field.sign = SignMode::Unsigned;
+    field.digits = picture->digits;
+    field.scale = picture->scale;
+    field.edited = std::move(picture);
+    // The picture's own reading and writing take BLANK WHEN ZERO: its
+    // blanks are the MOVE form of zero, strictly too.
+    field.blank_when_zero = false;
+    field.refuse_zero_digits = false;
+}
+
 }  // namespace
 
 std::size_t text_room(const FieldPlan& field) {
@@ -57,6 +81,10 @@ std::size_t text_room(const FieldPlan& field) {
             return text_room(stored) +
                    static_cast<std::size_t>(field.p_scale < 0 ? -field.p_scale : field.p_scale) + 2;
         }
+        case FieldConverter::Edited:
+            return std::size_t{field.digits} + 3 + kNumberSlack;
+        case FieldConverter::EditedText:
+            return std::size_t{4} * field.length;
         default:
             return field.length <= 8 ? 24 : 44;  // 20 (39) digits, a sign, "0."
     }
@@ -64,8 +92,9 @@ std::size_t text_room(const FieldPlan& field) {
 
 FieldFault encode_field(const FieldPlan& field, const CodePage& page, std::string_view value,
                         unsigned char* bytes) {
-    const bool text =
-        field.converter == FieldConverter::Text || field.converter == FieldConverter::National;
+    const bool text = field.converter == FieldConverter::Text ||
+                      field.converter == FieldConverter::National ||
+                      field.converter == FieldConverter::EditedText;
     if (!text && value.size() > kMaxNumberText) {
         return fault(Status::NotANumber, FaultReason::ValueTooLong,
                      static_cast<std::uint32_t>(kMaxNumberText + 1));
@@ -91,6 +120,10 @@ FieldFault encode_field(const FieldPlan& field, const CodePage& page, std::strin
             return encode_float(field, value, bytes);
         case FieldConverter::Scaled:
             return encode_scaled(field, page, value, bytes);
+        case FieldConverter::Edited:
+            return encode_edited(field, page, value, bytes);
+        case FieldConverter::EditedText:
+            return encode_edited_text(field, page, value, bytes);
     }
     return {};
 }
@@ -138,7 +171,8 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
         static_cast<std::uint16_t>((1U << field.positive_sign) | (signed_field ? 1U << 0xDU : 0U));
     // P scaling: the stored digits are an integer, shifted by the Ps.
     const bool text = item.kind == FieldKind::Text || item.kind == FieldKind::National;
-    const bool number = !text && item.kind != FieldKind::Float;
+    const bool edited = item.kind == FieldKind::Edited || item.kind == FieldKind::EditedText;
+    const bool number = !text && !edited && item.kind != FieldKind::Float;
     const bool scaled = number && (item.scale < 0 || item.scale > item.digits);
     field.scale = scaled ? 0 : static_cast<std::uint16_t>(item.scale);
     if (number && (item.digits == 0 || item.scale < -static_cast<int>(kMostDecimalDigits) ||
@@ -221,6 +255,10 @@ FieldPlan plan_field(const Item& item, const CodecOptions& options) {
             if (item.length != 4 && item.length != 8) {
                 refuse_item(item, "a floating-point field is 4 bytes (COMP-1) or 8 (COMP-2)");
             }
+            break;
+        case FieldKind::Edited:
+        case FieldKind::EditedText:
+            plan_edited(item, options, field);
             break;
     }
     if (scaled) {

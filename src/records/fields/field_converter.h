@@ -7,6 +7,7 @@
 
 #include "fields/binary_field.h"
 #include "fields/code_page.h"
+#include "fields/edited_field.h"
 #include "fields/field_plan.h"
 #include "fields/float_field.h"
 #include "fields/full_range_binary.h"
@@ -47,6 +48,10 @@ inline FieldFault decode_field(const FieldPlan& field, const CodePage& page,
             return decode_float(field, options.strict, bytes, out);
         case FieldConverter::Scaled:
             return decode_scaled(field, page, options, bytes, out);
+        case FieldConverter::Edited:
+            return decode_edited(field, page, options.strict, bytes, out);
+        case FieldConverter::EditedText:
+            return decode_edited_text(field, page, options, bytes, out);
     }
     return {};
 }

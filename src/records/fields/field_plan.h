@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "zuldt_records.hpp"
 
@@ -24,7 +25,11 @@ enum class FieldConverter : std::uint8_t {
     IbmFloat,         // COMP-1 / COMP-2 in IBM hexadecimal floating point: our own code
     IeeeFloat,        // COMP-1 / COMP-2 in IEEE 754 big-endian: our own code
     Scaled,           // P scaling: `stored_converter` on the stored digits, shifted by the Ps
+    Edited,           // numeric edited: our own code
+    EditedText,       // alphanumeric edited: text with inserted characters
 };
+
+struct EditedPicture;
 
 struct FieldPlan {
     std::uint32_t offset = 0;  // in the record, every variable table at its largest
@@ -56,6 +61,9 @@ struct FieldPlan {
     // strictly. One test on the success path; sign_fault() tells why not.
     std::uint16_t lenient_signs = 0;
     std::uint16_t strict_signs = 0;
+    // Edited fields: what each byte of the picture shows. Last, after the
+    // members that every field's decoding reads.
+    std::shared_ptr<const EditedPicture> edited;
 
     FieldPlan()
         : justified(false),
@@ -63,7 +71,8 @@ struct FieldPlan {
           blank_when_zero(false),
           refuse_zero_digits(false) {}
 };
-static_assert(sizeof(FieldPlan) == 24, "see the order of the members");
+static_assert(sizeof(FieldPlan) == 24 + sizeof(std::shared_ptr<const EditedPicture>),
+              "the members every decode reads keep to 24 bytes: see their order");
 
 // Why a field was refused: the public reason, of which the field
 // converters use the field ones.

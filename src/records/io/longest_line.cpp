@@ -16,7 +16,8 @@ namespace {
 // a number's text, whatever its picture, is refused past the codec's longest.
 std::uint64_t longest_value(const Layout& layout, const Column& column) {
     const Item& item = layout.items[column.item];
-    const bool text = item.kind == FieldKind::Text || item.kind == FieldKind::National;
+    const bool text = item.kind == FieldKind::Text || item.kind == FieldKind::National ||
+                      item.kind == FieldKind::EditedText;
     return text ? item.length : records::kMaxNumberText;
 }
 

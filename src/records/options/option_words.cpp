@@ -107,6 +107,11 @@ constexpr std::array<OptionWord, 3> blank_number_words = {{
      "encode writes zero for no value"},
 }};
 
+constexpr std::array<OptionWord, 2> decimal_points = {{
+    {"period", "'.' is the decimal point of edited pictures, ',' groups digits"},
+    {"comma", "',' is the decimal point of edited pictures, '.' groups digits"},
+}};
+
 constexpr std::array<OptionWord, 8> code_pages = {{
     {"cp037", "EBCDIC of the USA and Canada"},
     {"cp273", "EBCDIC of Germany and Austria"},
@@ -149,6 +154,7 @@ constexpr OptionWords segment_default_list = words_of("segment_default", segment
 constexpr OptionWords copybook_format_list = words_of("copybook_format", copybook_formats);
 constexpr OptionWords blank_numbers_list = words_of("blank_numbers", blank_number_words);
 constexpr OptionWords binary_digits_list = words_of("binary_digits", binary_digit_limits);
+constexpr OptionWords decimal_point_list = words_of("decimal_point", decimal_points);
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -216,6 +222,7 @@ const OptionWords& segment_default_words() { return segment_default_list; }
 const OptionWords& copybook_format_words() { return copybook_format_list; }
 const OptionWords& blank_numbers_words() { return blank_numbers_list; }
 const OptionWords& binary_digits_words() { return binary_digits_list; }
+const OptionWords& decimal_point_words() { return decimal_point_list; }
 
 // The word given comes from the user: it is shown printable.
 OptionError::OptionError(std::string option, std::string expected, const std::string& given)
@@ -248,6 +255,7 @@ static_assert(static_cast<std::size_t>(SegmentDefault::Skip) == 2);
 static_assert(static_cast<std::size_t>(CopybookFormat::Free) == 2);
 static_assert(static_cast<std::size_t>(BlankNumbers::Zero) == 2);
 static_assert(static_cast<std::size_t>(BinaryDigits::Bytes) == 1);
+static_assert(static_cast<std::size_t>(DecimalPoint::Comma) == 1);
 
 RecordFormat parse_record_format(std::string_view word) {
     return parse_word<RecordFormat>(record_format_list, word);
@@ -332,6 +340,10 @@ const char* copybook_format_word(CopybookFormat format) {
     return word_of(copybook_format_list, format);
 }
 const char* blank_numbers_word(BlankNumbers blanks) { return word_of(blank_numbers_list, blanks); }
+DecimalPoint parse_decimal_point(std::string_view word) {
+    return parse_word<DecimalPoint>(decimal_point_list, word);
+}
+const char* decimal_point_word(DecimalPoint point) { return word_of(decimal_point_list, point); }
 
 void check_code_page(std::string_view name) { static_cast<void>(records::load_code_page(name)); }
 
