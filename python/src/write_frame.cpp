@@ -269,14 +269,13 @@ private:
 void bind_write_frame(py::module_& module) {
     using namespace pybind11::literals;
     py::class_<RecordWriter>(module, "RecordWriter")
-        .def(py::init<std::shared_ptr<LayoutObject>, const std::vector<std::string>&,
-                      const std::string&, const std::string&, std::uint32_t, const std::string&,
-                      const std::string&, const std::optional<std::string>&, const std::string&,
-                      const std::string&, const std::string&, bool, const py::dict&, bool,
-                      const std::string&,
-                      const std::vector<std::pair<std::string, std::vector<std::string>>>&,
-                      const std::string&, const std::string&, const std::string&,
-                      const std::string&>(),
+        .def(py::init<
+                 std::shared_ptr<LayoutObject>, const std::vector<std::string>&, const std::string&,
+                 const std::string&, std::uint32_t, const std::string&, const std::string&,
+                 const std::optional<std::string>&, const std::string&, const std::string&,
+                 const std::string&, bool, const py::dict&, bool, const std::string&,
+                 const std::vector<std::pair<std::string, std::vector<std::string>>>&,
+                 const std::string&, const std::string&, const std::string&, const std::string&>(),
              "layout"_a, "names"_a, "record_format"_a, "codepage"_a, "record_length"_a, "path"_a,
              "positive_sign"_a = zuldt::positive_sign_words().words[0].word,
              "binary_digits"_a = py::none(),

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "codec/codec_core.h"
-#include "fields/scaled_field.h"
 #include "fields/edited_picture.h"
+#include "fields/scaled_field.h"
 #include "fields/utf8_reader.h"
 #include "fields/wide_integer.h"
 #include "segments/segment_plan.h"

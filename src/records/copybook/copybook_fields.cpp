@@ -4,8 +4,8 @@
 
 #include "copybook/copybook_build.h"
 #include "copybook/copybook_picture.h"
-#include "fields/wide_integer.h"
 #include "fields/edited_picture.h"
+#include "fields/wide_integer.h"
 
 namespace zuldt::copybook {
 
