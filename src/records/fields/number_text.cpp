@@ -75,11 +75,6 @@ std::size_t leading_zeros(const char* digits, std::size_t limit) {
 // stored, so that the copy does not branch on a count that varies from
 // value to value.
 void move_left(char* write, const char* read, std::size_t most) {
-    if (most > 32) {
-        // Only numbers of more digits than the field library takes.
-        std::memmove(write, read, most);
-        return;
-    }
     char low[16];
     std::memcpy(low, read, sizeof low);
     if (most > 16) {
@@ -168,8 +163,16 @@ char* normalise_library_number(char* text, std::uint32_t digits, std::uint16_t s
     const char* read = text + 1 + zeros;
     const std::size_t kept = integer_digits - zeros;
     const std::size_t count = kept + tail;
-    // What follows the number is slack, for the copy to spill into.
-    move_left(write, read, std::size_t{integer_digits} + tail);
+    const std::size_t most = std::size_t{integer_digits} + tail;
+    if (most > 32) {
+        // Only numbers of more digits than the field library takes: the
+        // slack after the text does not cover a copy of `most` from past
+        // the zeros, so exactly the digits kept move.
+        std::memmove(write, read, count);
+    } else {
+        // What follows the number is slack, for the copy to spill into.
+        move_left(write, read, most);
+    }
     if (scale != 0) {
         write[kept] = '.';
     }
