@@ -12,6 +12,9 @@
 
 namespace {
 
+using zuldt::records::DecimalText;
+using zuldt::records::Exponent;
+using zuldt::records::FaultReason;
 using zuldt::records::FieldFault;
 using zuldt::records::LibraryNumber;
 
@@ -98,6 +101,70 @@ TEST(PrepareDecimal, MatchesThePlainWayOnRandomValues) {
         }
         const auto scale = static_cast<std::uint16_t>(random() % 6);
         expect_same(value, scale, random() % 2 == 0, random() % 2 == 0 ? '.' : ',');
+    }
+}
+
+// The reader of plain decimal values the binary, edited and float encoders
+// share: the parts it finds, and the refusal and its 1-based position. A
+// refusal keeps what was read before it (the binary encoder refuses a minus
+// sign or a cut fraction ahead of what follows them).
+TEST(ReadDecimalValue, PartsAndRefusals) {
+    struct Case {
+        const char* value;
+        Exponent exponent;
+        FaultReason reason;  // None: read
+        std::uint32_t position;
+        bool negative;
+        const char* integer;
+        const char* fraction;
+        const char* power;  // the exponent's digits
+    };
+    const Exponent no = Exponent::Refused;
+    const Exponent yes = Exponent::Taken;
+    const FaultReason ok = FaultReason::None;
+    const FaultReason none = FaultReason::NoDigit;
+    const FaultReason bad = FaultReason::NotANumberCharacter;
+    const Case cases[] = {
+        {"  -12.50  ", no, ok, 0, true, "12", "50", ""},
+        {"+.5", no, ok, 0, false, "", "5", ""},
+        {"3.", no, ok, 0, false, "3", "", ""},
+        {"- 7", no, ok, 0, true, "7", "", ""},
+        {"", no, none, 1, false, "", "", ""},
+        {"   ", no, none, 4, false, "", "", ""},
+        {"-", no, none, 2, true, "", "", ""},
+        {".", no, none, 2, false, "", "", ""},
+        {"x", no, bad, 1, false, "", "", ""},
+        {"-.x", no, bad, 3, true, "", "", ""},
+        {"--1", no, bad, 2, true, "", "", ""},
+        {"1 2", no, bad, 2, false, "1", "", ""},
+        {"1  x", no, bad, 4, false, "1", "", ""},
+        {"-12.5x", no, bad, 6, true, "12", "5", ""},
+        {"1.2.3", no, bad, 4, false, "1", "2", ""},
+        {"1E5", no, bad, 2, false, "1", "", ""},
+        {"1E5", yes, ok, 0, false, "1", "", "5"},
+        {" -2.5e-03 ", yes, ok, 0, true, "2", "5", "03"},
+        {"1E", yes, none, 3, false, "1", "", ""},
+        {"1E+", yes, none, 4, false, "1", "", ""},
+        {"1Ex", yes, bad, 3, false, "1", "", ""},
+        {"1E5 6", yes, bad, 4, false, "1", "", "5"},
+        {"1E5.", yes, bad, 4, false, "1", "", "5"},
+        {"E5", yes, bad, 1, false, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("value \"") + c.value + "\"");
+        const std::string_view value = c.value;
+        DecimalText text;
+        const FieldFault f = zuldt::records::read_decimal_value(value, c.exponent, text);
+        EXPECT_EQ(f.reason, c.reason);
+        EXPECT_EQ(f.position, c.position);
+        EXPECT_EQ(f.status == zuldt::Status::Ok, c.reason == ok);
+        EXPECT_EQ(text.negative, c.negative);
+        const auto run = [&](std::size_t begin, std::size_t end) {
+            return std::string(value.substr(begin, end - begin));
+        };
+        EXPECT_EQ(run(text.integer_begin, text.integer_end), c.integer);
+        EXPECT_EQ(run(text.fraction_begin, text.fraction_end), c.fraction);
+        EXPECT_EQ(run(text.exponent_begin, text.exponent_end), c.power);
     }
 }
 

@@ -413,72 +413,38 @@ FieldFault decode_edited(const FieldPlan& field, const CodePage& page, bool stri
 FieldFault encode_edited(const FieldPlan& field, const CodePage& page, std::string_view value,
                          unsigned char* bytes) {
     const EditedPicture& p = *field.edited;
-    const std::size_t n = value.size();
     const std::uint32_t whole = p.digits - p.scale;
-    std::size_t i = 0;
-    const auto skip_blanks = [&] {
-        while (i < n && value[i] == ' ') {
-            ++i;
-        }
-    };
-    const auto refuse = [&](std::size_t at) {
-        return fault(Status::NotANumber, FaultReason::NotANumberCharacter, position_of(at));
-    };
-    skip_blanks();
-    bool negative = false;
-    std::size_t sign_at = 0;
-    if (i < n && (value[i] == '+' || value[i] == '-')) {
-        negative = value[i] == '-';
-        sign_at = i++;
-        skip_blanks();
+    DecimalText number;
+    if (FieldFault f = read_decimal_value(value, Exponent::Refused, number);
+        f.status != Status::Ok) {
+        return f;
     }
-    const std::size_t integer_begin = i;
-    while (i < n && is_digit(value[i])) {
-        ++i;
-    }
-    const std::size_t integer_end = i;
-    std::size_t fraction_begin = i;
-    std::size_t fraction_end = i;
-    if (i < n && value[i] == '.') {
-        fraction_begin = ++i;
-        while (i < n && is_digit(value[i])) {
-            ++i;
-        }
-        fraction_end = i;
-    }
-    if (integer_end == integer_begin && fraction_end == fraction_begin) {
-        return i < n ? refuse(i) : fault(Status::NotANumber, FaultReason::NoDigit, position_of(n));
-    }
-    const std::size_t after = i;
-    skip_blanks();
-    if (i < n) {
-        return refuse(is_digit(value[i]) ? after : i);
-    }
-    std::size_t significant = integer_begin;
-    while (significant < integer_end && value[significant] == '0') {
+    std::size_t significant = number.integer_begin;
+    while (significant < number.integer_end && value[significant] == '0') {
         ++significant;
     }
-    if (integer_end - significant > whole) {
+    if (number.integer_end - significant > whole) {
         return fault(Status::Overflow, FaultReason::ValueOverflow, 0);
     }
     // Zeros past the scale lose nothing; any other digit there would be cut.
-    for (std::size_t k = fraction_begin + p.scale; k < fraction_end; ++k) {
+    for (std::size_t k = number.fraction_begin + p.scale; k < number.fraction_end; ++k) {
         if (value[k] != '0') {
             return fault(Status::TooManyDecimals, FaultReason::TooManyDecimals, position_of(k));
         }
     }
     char digits[kDigitRoom] = {};
-    const std::size_t integer_size = integer_end - significant;
+    const std::size_t integer_size = number.integer_end - significant;
     std::memset(digits, '0', p.digits);
     std::memcpy(digits + (whole - integer_size), value.data() + significant, integer_size);
-    std::memcpy(digits + whole, value.data() + fraction_begin,
-                std::min<std::size_t>(fraction_end - fraction_begin, p.scale));
+    std::memcpy(digits + whole, value.data() + number.fraction_begin,
+                std::min<std::size_t>(number.fraction_end - number.fraction_begin, p.scale));
     const bool zero = std::all_of(digits, digits + p.digits, [](char c) { return c == '0'; });
-    if (negative && !zero && !p.shows_sign) {
-        return fault(Status::NotANumber, FaultReason::NegativeForUnsigned, position_of(sign_at));
+    if (number.negative && !zero && !p.shows_sign) {
+        return fault(Status::NotANumber, FaultReason::NegativeForUnsigned,
+                     position_of(number.sign_at));
     }
     char text[kMaxEditedNumberLength] = {};
-    edit_number(p, negative, digits, text);
+    edit_number(p, number.negative, digits, text);
     for (std::uint32_t k = 0; k < p.length; ++k) {
         const int byte = byte_for(page, static_cast<unsigned char>(text[k]));
         if (byte < 0) {

@@ -9,10 +9,6 @@ namespace zuldt {
 namespace records {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-std::uint32_t position_of(std::size_t index) { return static_cast<std::uint32_t>(index + 1); }
-
 // Exponents past this are read as this: any value so large or small is far
 // outside every floating-point format, and the sums stay in range.
 constexpr std::int64_t kLargestExponent = 1000000000;
@@ -37,30 +33,13 @@ FieldFault parse_float_text(std::string_view value, DecimalValue& out) {
     if (const std::uint32_t foreign = foreign_character_position(value, '.'); foreign != 0) {
         return fault(Status::NotANumber, FaultReason::ForeignCharacter, foreign);
     }
-    const std::size_t n = value.size();
-    std::size_t i = 0;
-    const auto skip_blanks = [&] {
-        while (i < n && value[i] == ' ') {
-            ++i;
-        }
-    };
-    const auto refuse = [&](std::size_t at) {
-        return fault(Status::NotANumber, FaultReason::NotANumberCharacter, position_of(at));
-    };
-    skip_blanks();
-    if (i < n && (value[i] == '+' || value[i] == '-')) {
-        out.negative = value[i] == '-';
-        ++i;
-        skip_blanks();
+    DecimalText text;
+    if (FieldFault f = read_decimal_value(value, Exponent::Taken, text); f.status != Status::Ok) {
+        return f;
     }
-    std::size_t digits = 0;
-    std::int64_t point_shift = 0;  // fraction digits kept, as a negative exponent
+    out.negative = text.negative;
     std::size_t trailing_zeros = 0;
-    const auto take_digit = [&](char c, bool fraction) {
-        ++digits;
-        if (fraction) {
-            --point_shift;
-        }
+    const auto take_digit = [&](char c) {
         if (c == '0' && out.digits.empty()) {
             return;  // a leading zero
         }
@@ -72,47 +51,21 @@ FieldFault parse_float_text(std::string_view value, DecimalValue& out) {
         trailing_zeros = 0;
         out.digits.push_back(c);
     };
-    while (i < n && is_digit(value[i])) {
-        take_digit(value[i], false);
-        ++i;
+    for (std::size_t k = text.integer_begin; k < text.integer_end; ++k) {
+        take_digit(value[k]);
     }
-    if (i < n && value[i] == '.') {
-        ++i;
-        while (i < n && is_digit(value[i])) {
-            take_digit(value[i], true);
-            ++i;
-        }
+    for (std::size_t k = text.fraction_begin; k < text.fraction_end; ++k) {
+        take_digit(value[k]);
     }
-    if (digits == 0) {
-        return i < n ? refuse(i) : fault(Status::NotANumber, FaultReason::NoDigit, position_of(n));
-    }
+    // The fraction digits, as a negative exponent.
+    const auto point_shift = -static_cast<std::int64_t>(text.fraction_end - text.fraction_begin);
     std::int64_t exponent = 0;
-    if (i < n && (value[i] == 'E' || value[i] == 'e')) {
-        ++i;
-        bool negative_exponent = false;
-        if (i < n && (value[i] == '+' || value[i] == '-')) {
-            negative_exponent = value[i] == '-';
-            ++i;
+    for (std::size_t k = text.exponent_begin; k < text.exponent_end; ++k) {
+        if (exponent < kLargestExponent) {
+            exponent = exponent * 10 + (value[k] - '0');
         }
-        if (i >= n || !is_digit(value[i])) {
-            return i < n ? refuse(i)
-                         : fault(Status::NotANumber, FaultReason::NoDigit, position_of(n));
-        }
-        while (i < n && is_digit(value[i])) {
-            if (exponent < kLargestExponent) {
-                exponent = exponent * 10 + (value[i] - '0');
-            }
-            ++i;
-        }
-        exponent = negative_exponent ? -exponent : exponent;
     }
-    // Blanks may follow; a character after them is refused at the first
-    // blank, as the other number fields do.
-    const std::size_t after = i;
-    skip_blanks();
-    if (i < n) {
-        return refuse(is_digit(value[i]) ? after : i);
-    }
+    exponent = text.exponent_negative ? -exponent : exponent;
     if (out.digits.empty()) {
         out.exponent = 0;
         return {};

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "fields/full_range_binary.h"
 
+#include <algorithm>
+
 #include "fields/number_text.h"
 #include "fields/wide_integer.h"
 
 namespace zuldt {
 namespace records {
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 std::uint32_t position_of(std::size_t index) { return static_cast<std::uint32_t>(index + 1); }
 
@@ -48,25 +48,25 @@ FieldFault read_magnitude(const FieldPlan& field, std::string_view value, Number
     const bool field_signed = field.sign != SignMode::Unsigned;
     const unsigned bits = 8 * field.length;
     const Number unsigned_max = bits == 8 * sizeof(Number) ? ~Number{0} : (Number{1} << bits) - 1;
-    std::size_t i = 0;
-    const std::size_t n = value.size();
-    const auto skip_blanks = [&] {
-        while (i < n && value[i] == ' ') {
-            ++i;
+    DecimalText text;
+    const FieldFault read = read_decimal_value(value, Exponent::Refused, text);
+    negative = text.negative;
+    // A minus sign of an unsigned field, and a digit past the scale that is
+    // not a zero, are refused before what follows them.
+    if (negative && !field_signed) {
+        return fault(Status::NotANumber, FaultReason::NegativeForUnsigned,
+                     position_of(text.sign_at));
+    }
+    const std::size_t fraction =
+        std::min<std::size_t>(text.fraction_end - text.fraction_begin, field.scale);
+    // Zeros past the scale lose nothing.
+    for (std::size_t k = text.fraction_begin + fraction; k < text.fraction_end; ++k) {
+        if (value[k] != '0') {
+            return fault(Status::TooManyDecimals, FaultReason::TooManyDecimals, position_of(k));
         }
-    };
-    const auto refuse = [&](std::size_t at) {
-        return fault(Status::NotANumber, FaultReason::NotANumberCharacter, position_of(at));
-    };
-    skip_blanks();
-    negative = false;
-    if (i < n && (value[i] == '+' || value[i] == '-')) {
-        negative = value[i] == '-';
-        if (negative && !field_signed) {
-            return fault(Status::NotANumber, FaultReason::NegativeForUnsigned, position_of(i));
-        }
-        ++i;
-        skip_blanks();
+    }
+    if (read.status != Status::Ok) {
+        return read;
     }
     // The largest magnitude: 2^63 for a negative 8-byte value; under the
     // picture's limit the picture's digits.
@@ -79,43 +79,14 @@ FieldFault read_magnitude(const FieldPlan& field, std::string_view value, Number
     }
     magnitude = 0;
     bool overflow = false;
-    std::size_t digits = 0;
-    while (i < n && is_digit(value[i])) {
-        overflow = overflow || !add_digit(magnitude, static_cast<unsigned>(value[i] - '0'), limit);
-        ++digits;
-        ++i;
-    }
-    std::size_t fraction = 0;
-    if (i < n && value[i] == '.') {
-        ++i;
-        while (i < n && is_digit(value[i])) {
-            if (fraction == field.scale) {
-                // Zeros past the scale lose nothing.
-                if (value[i] != '0') {
-                    return fault(Status::TooManyDecimals, FaultReason::TooManyDecimals,
-                                 position_of(i));
-                }
-                ++digits;
-                ++i;
-                continue;
-            }
+    const auto take = [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
             overflow =
-                overflow || !add_digit(magnitude, static_cast<unsigned>(value[i] - '0'), limit);
-            ++fraction;
-            ++i;
+                overflow || !add_digit(magnitude, static_cast<unsigned>(value[k] - '0'), limit);
         }
-        digits += fraction;
-    }
-    if (digits == 0) {
-        return i < n ? refuse(i) : fault(Status::NotANumber, FaultReason::NoDigit, position_of(n));
-    }
-    // Blanks may follow; a digit after them is refused at the first blank,
-    // as the library's writers do.
-    const std::size_t after = i;
-    skip_blanks();
-    if (i < n) {
-        return refuse(is_digit(value[i]) ? after : i);
-    }
+    };
+    take(text.integer_begin, text.integer_end);
+    take(text.fraction_begin, text.fraction_begin + fraction);
     for (std::size_t k = fraction; k < field.scale; ++k) {
         overflow = overflow || !add_digit(magnitude, 0, limit);
     }

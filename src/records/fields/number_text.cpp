@@ -203,6 +203,57 @@ std::uint32_t foreign_character_position(std::string_view value, char separator)
     return 0;
 }
 
+FieldFault read_decimal_value(std::string_view value, Exponent exponent, DecimalText& text) {
+    const std::size_t n = value.size();
+    const auto refuse = [](std::size_t at) {
+        return fault(Status::NotANumber, FaultReason::NotANumberCharacter, position_of(at));
+    };
+    const auto no_digit = [n] {
+        return fault(Status::NotANumber, FaultReason::NoDigit, position_of(n));
+    };
+    text = DecimalText{};
+    std::size_t i = skip_blanks(value, 0);
+    if (i < n && (value[i] == '+' || value[i] == '-')) {
+        text.negative = value[i] == '-';
+        text.sign_at = i;
+        i = skip_blanks(value, i + 1);
+    }
+    text.integer_begin = i;
+    i = skip_digits(value, i);
+    text.integer_end = i;
+    text.fraction_begin = i;
+    text.fraction_end = i;
+    if (i < n && value[i] == '.') {
+        text.fraction_begin = i + 1;
+        i = skip_digits(value, i + 1);
+        text.fraction_end = i;
+    }
+    if (text.integer_end == text.integer_begin && text.fraction_end == text.fraction_begin) {
+        return i < n ? refuse(i) : no_digit();
+    }
+    if (exponent == Exponent::Taken && i < n && (value[i] == 'E' || value[i] == 'e')) {
+        ++i;
+        if (i < n && (value[i] == '+' || value[i] == '-')) {
+            text.exponent_negative = value[i] == '-';
+            ++i;
+        }
+        text.exponent_begin = i;
+        i = skip_digits(value, i);
+        text.exponent_end = i;
+        if (text.exponent_end == text.exponent_begin) {
+            return i < n ? refuse(i) : no_digit();
+        }
+    }
+    // Blanks may follow; a digit after them is refused at the first blank,
+    // as the library's writers do.
+    const std::size_t after = i;
+    i = skip_blanks(value, i);
+    if (i < n) {
+        return refuse(is_digit(value[i]) ? after : i);
+    }
+    return {};
+}
+
 void LibraryNumber::start(std::size_t capacity) {
     size_ = 0;
     positions_kept_ = true;

@@ -40,6 +40,31 @@ constexpr std::size_t kNumberSlack = 32;
 // The plain form of `magnitude` with `scale` fraction digits.
 void append_scaled_integer(char*& out, bool negative, std::uint64_t magnitude, std::uint16_t scale);
 
+// A value in the plain decimal grammar the number fields take: blanks, a
+// sign and blanks, digits with a point among or after them, an exponent
+// ('E' or 'e', a sign, digits) where the caller takes one, then blanks.
+// Places are 0-based indices into the value; a run is [begin, end).
+struct DecimalText {
+    bool negative = false;
+    std::size_t sign_at = 0;
+    std::size_t integer_begin = 0;
+    std::size_t integer_end = 0;
+    std::size_t fraction_begin = 0;  // past the point, or integer_end without one
+    std::size_t fraction_end = 0;
+    bool exponent_negative = false;
+    std::size_t exponent_begin = 0;  // no exponent: both 0
+    std::size_t exponent_end = 0;
+};
+
+enum class Exponent { Refused, Taken };
+
+// Reads `value` into `text`: Ok, or NoDigit (at one past the end) where the
+// number or its exponent has no digit, or NotANumberCharacter at the first
+// character outside the grammar (a digit after the trailing blanks at the
+// first of them). On a fault `text` holds what was read before it, so that
+// a caller may put its own refusals of the sign or the fraction first.
+FieldFault read_decimal_value(std::string_view value, Exponent exponent, DecimalText& text);
+
 // A user's value made into the text a field writer of the library reads,
 // with the position in the value each character came from, so that the
 // writer's positions can be given back in the user's terms. The text is
