@@ -54,6 +54,9 @@ const Refused kRefused[] = {
     {fixed({"01 R.", "    05 A PIC +9(3)+."}), 2, 22, "breaks the floating string"},
     {fixed({"01 R.", "    05 A PIC S9(3).99."}), 2, 21, "no place in an edited picture"},
     {fixed({"01 R.", "    05 A PIC $9(3)P."}), 2, 26, "decimal scaling"},
+    // a floating sign string ends in digit positions: no currency sign after it
+    {fixed({"01 R.", "    05 A PIC ++$9B0999."}), 2, 23, "at either end"},
+    {fixed({"01 R.", "    05 A PIC -V$$$99."}), 2, 23, "begins before the point"},
     {fixed({"01 R.", "    05 A PIC X(3)Z."}), 2, 25, "numeric editing symbol"},
     {fixed({"01 R.", "    05 A PIC ZZ9.99 COMP-3."}), 2, 28, "edited items are DISPLAY"},
     {fixed({"01 R.", "    05 A PIC 1(8)."}), 2, 21, "boolean"},

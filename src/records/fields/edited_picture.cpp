@@ -293,8 +293,11 @@ private:
                 continue;
             }
             if (t.symbol == '$') {
-                const bool after_sign =
-                    k == 1 && (tokens_[0].symbol == '+' || tokens_[0].symbol == '-');
+                // After a fixed sign only: a floating string of signs ends
+                // in digit positions, which no currency sign may follow.
+                const bool after_sign = k == 1 && tokens_[0].count == 1 &&
+                                        tokens_[0].symbol != floating &&
+                                        (tokens_[0].symbol == '+' || tokens_[0].symbol == '-');
                 const bool before_sign =
                     k + 2 == n && (tokens_[n - 1].symbol == '+' || tokens_[n - 1].symbol == '-' ||
                                    tokens_[n - 1].symbol == 'C' || tokens_[n - 1].symbol == 'D');
@@ -311,6 +314,16 @@ private:
         if (suppress_after_point && seen_nine) {
             return fail(0, std::string("after the point, ") + suppress +
                                " is allowed only when every digit position is " + suppress);
+        }
+        if (floating != 0) {
+            // The first symbol of a floating string is the currency or the
+            // sign, which has no place in the fraction.
+            for (std::size_t k = 0; k < float_begin; ++k) {
+                if (tokens_[k].symbol == point_ || tokens_[k].symbol == 'V') {
+                    return fail(tokens_[float_begin].index,
+                                "a floating string begins before the point");
+                }
+            }
         }
         if (floating != 0 && seen_nine) {
             for (std::size_t k = float_begin; k < float_end; ++k) {
